@@ -1,0 +1,39 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/text_rasterizer.h"
+#include "engine/text/font_cache.h"
+#include "engine/text/font_resolver.h"
+
+namespace engine::text {
+
+/// The fonts one label draws with, in order of preference: the style's own font, the
+/// system sans, a Korean face, then whatever fontconfig finds for a code point none of
+/// them has. Each code point is drawn with the first font that provides it.
+class FontChain {
+  public:
+    FontChain(FontResolver& resolver, FontCache& cache, const TextStyle& style, int pixelSize);
+
+    /// The style's font (the system sans when it is missing); it sets the line height.
+    /// nullptr only when no font at all could be opened.
+    [[nodiscard]] TtfFont* primary() const { return fonts_.empty() ? nullptr : fonts_.front(); }
+    /// The font that draws `codePoint`; the primary font (its missing-glyph box) when no
+    /// installed font has it.
+    TtfFont* fontFor(char32_t codePoint);
+    /// True when some font of the chain really provides `codePoint`.
+    bool provides(char32_t codePoint);
+
+  private:
+    TtfFont* lookUp(char32_t codePoint);
+    void add(const std::optional<FontFace>& face);
+
+    FontResolver& resolver_;
+    FontCache& cache_;
+    int pixelSize_;
+    std::vector<TtfFont*> fonts_;
+    std::unordered_map<char32_t, TtfFont*> chosen_;  // nullptr: nobody has it
+};
+
+}  // namespace engine::text

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+// fontconfig's configuration handle, kept out of this header.
+struct _FcConfig;
+
+namespace engine::text {
+
+/// One face inside a font file (collections such as .ttc hold several).
+struct FontFace {
+    std::string file;
+    int index = 0;
+
+    bool operator==(const FontFace&) const = default;
+};
+
+/// Finds installed fonts through fontconfig: a family by name ("Arial" gives its
+/// metric-compatible stand-in), the default sans face, a face for Korean, and a face that
+/// covers a given code point. Every answer is cached.
+class FontResolver {
+  public:
+    FontResolver();
+    ~FontResolver();
+    FontResolver(const FontResolver&) = delete;
+    FontResolver& operator=(const FontResolver&) = delete;
+
+    /// The best installed match for a family name; an unknown name gives the default sans.
+    std::optional<FontFace> family(const std::string& name);
+    /// The system's default sans-serif face.
+    std::optional<FontFace> sans();
+    /// A sans face whose character set covers Hangul.
+    std::optional<FontFace> korean();
+    /// The preferred scalable face that contains `codePoint`, if any is installed.
+    std::optional<FontFace> covering(char32_t codePoint);
+
+  private:
+    std::optional<FontFace> matchFamily(const std::string& name, const char* lang);
+
+    _FcConfig* config_ = nullptr;
+    std::unordered_map<std::string, std::optional<FontFace>> families_;
+    std::optional<std::optional<FontFace>> korean_;
+    std::unordered_map<char32_t, std::optional<FontFace>> covering_;
+};
+
+}  // namespace engine::text
