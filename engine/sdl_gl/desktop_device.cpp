@@ -1,0 +1,94 @@
+#include "engine/sdl_gl/desktop_device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "engine/core/device_support.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+std::string nonEmpty(const DesktopDevice::EnvironmentLookup& lookup, const char* name) {
+    const char* value = lookup(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+DesktopDevice::DesktopDevice()
+    : languageCode_(normalizeLanguageCode(
+          localeFromEnvironment([](const char* name) { return std::getenv(name); }))) {}
+
+DesktopDevice::~DesktopDevice() { reapOpeners(); }
+
+std::string DesktopDevice::localeFromEnvironment(const EnvironmentLookup& lookup) {
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = nonEmpty(lookup, name);
+        if (!locale.empty()) {
+            break;
+        }
+    }
+    // As gettext does: LANGUAGE is a list of preferences ("de:en") that only counts once a
+    // real locale has been chosen.
+    if (!locale.empty() && locale != "C" && locale != "POSIX") {
+        const std::string languages = nonEmpty(lookup, "LANGUAGE");
+        std::size_t start = 0;
+        while (start < languages.size()) {
+            const std::size_t colon = languages.find(':', start);
+            const std::string first = languages.substr(start, colon - start);
+            if (!first.empty()) {
+                return first;
+            }
+            if (colon == std::string::npos) {
+                break;
+            }
+            start = colon + 1;
+        }
+    }
+    return locale.empty() ? "C" : locale;
+}
+
+LanguageType DesktopDevice::getCurrentLanguage() { return languageFromCode(languageCode_); }
+
+std::string DesktopDevice::getCurrentLanguageCode() { return languageCode_; }
+
+bool DesktopDevice::openURL(const std::string& url) {
+    reapOpeners();
+    if (!isWebUrl(url)) {
+        return false;
+    }
+    std::string program = opener_;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        std::cerr << "device: cannot start " << opener_ << ": " << std::strerror(error) << '\n';
+        return false;
+    }
+    openers_.push_back(pid);
+    return true;
+}
+
+void DesktopDevice::vibrate(float seconds) { vibrations.push_back(seconds); }
+
+std::size_t DesktopDevice::reapOpeners() {
+    std::erase_if(openers_, [](pid_t pid) {
+        int status = 0;
+        const pid_t result = waitpid(pid, &status, WNOHANG);
+        // Gone (reaped now, or by someone else: ECHILD) unless it is still running.
+        return result == pid || (result < 0 && errno != EINTR);
+    });
+    return openers_.size();
+}
+
+}  // namespace engine

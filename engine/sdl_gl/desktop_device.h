@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/device.h"
+
+namespace engine {
+
+/// Device services on a desktop: the language comes from the locale environment, URLs open
+/// in the user's browser through xdg-open, and vibration (there is no motor) is only
+/// recorded.
+class DesktopDevice : public Device {
+  public:
+    using EnvironmentLookup = std::function<const char*(const char*)>;
+
+    /// The length of every vibrate call, in order.
+    std::vector<float> vibrations;
+
+    /// Reads the language from the process environment.
+    DesktopDevice();
+    ~DesktopDevice() override;
+    DesktopDevice(const DesktopDevice&) = delete;
+    DesktopDevice& operator=(const DesktopDevice&) = delete;
+
+    /// The locale that decides the language of messages: the first entry of LANGUAGE when a
+    /// locale is set and it is not C/POSIX, else the first non-empty of LC_ALL, LC_MESSAGES
+    /// and LANG; "C" when none is set.
+    static std::string localeFromEnvironment(const EnvironmentLookup& lookup);
+
+    LanguageType getCurrentLanguage() override;
+    std::string getCurrentLanguageCode() override;
+    /// Starts `opener` (xdg-open) with the URL as its one argument, never through a shell;
+    /// false for a URL that is not http/https or when the opener cannot be started.
+    bool openURL(const std::string& url) override;
+    void vibrate(float seconds) override;
+
+    /// The program openURL starts, looked up in PATH ("xdg-open" by default).
+    void setOpener(const std::string& program) { opener_ = program; }
+    /// Reaps the opener processes that have exited, without waiting; returns how many are
+    /// still running. openURL sweeps the same way, so none lingers as a zombie for long.
+    std::size_t reapOpeners();
+
+  private:
+    std::string languageCode_;
+    std::string opener_ = "xdg-open";
+    std::vector<pid_t> openers_;
+};
+
+}  // namespace engine

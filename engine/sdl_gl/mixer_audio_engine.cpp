@@ -1,0 +1,332 @@
+#include "engine/sdl_gl/mixer_audio_engine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr int kFirstChannels = 16;
+constexpr int kMostChannels = 256;
+constexpr int kSampleFrames = 1024;
+
+// SDL_mixer reports the end of a channel's play on its audio thread (or, for a halt, on the
+// thread that halted it). The hook only queues the channel; the main thread turns the queue
+// into finish call-backs. No SDL call is ever made while this mutex is held, so the hook
+// cannot deadlock against the mixer's own lock.
+std::mutex gEndsMutex;
+std::vector<int> gEnds;
+bool gEngineOpen = false;  // main thread only
+
+void onChannelFinished(int channel) {
+    const std::lock_guard<std::mutex> lock(gEndsMutex);
+    gEnds.push_back(channel);
+}
+
+std::vector<int> takeEnds() {
+    std::vector<int> fresh;
+    fresh.reserve(kMostChannels);  // the audio thread should not have to allocate
+    const std::lock_guard<std::mutex> lock(gEndsMutex);
+    std::swap(fresh, gEnds);
+    return fresh;
+}
+
+int mixerVolume(float volume) {
+    if (!(volume > 0.0f)) {
+        return 0;  // also NaN
+    }
+    return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+MixerAudioEngine::MixerAudioEngine() {
+    if (gEngineOpen) {
+        std::cerr << "audio: another audio engine is open; this one stays silent\n";
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cerr << "audio: no audio device (" << SDL_GetError() << "); the game runs silently\n";
+        return;
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+        std::cerr << "audio: no MP3 decoder (" << Mix_GetError() << "); MP3 files stay silent\n";
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kSampleFrames) != 0) {
+        std::cerr << "audio: cannot open the audio device (" << Mix_GetError()
+                  << "); the game runs silently\n";
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+    takeEnds();
+    Mix_ChannelFinished(onChannelFinished);
+    gEngineOpen = true;
+    open_ = true;
+}
+
+MixerAudioEngine::~MixerAudioEngine() { end(); }
+
+void MixerAudioEngine::reportOnce(const std::string& path, const std::string& message) {
+    if (reported_.insert(path).second) {
+        std::cerr << "audio: cannot play '" << path << "': " << message << '\n';
+    }
+}
+
+Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
+    if (const auto cached = chunks_.find(path); cached != chunks_.end()) {
+        return cached->second;
+    }
+    if (undecodable_.contains(path)) {
+        return nullptr;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        reportOnce(path, "no such file");
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (chunk != nullptr && chunk->alen == 0) {
+        Mix_FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
+        chunk = nullptr;
+        SDL_SetError("no audio in the file");
+    }
+    if (chunk == nullptr) {
+        undecodable_.insert(path);
+        reportOnce(path, Mix_GetError());
+        return nullptr;
+    }
+    chunks_.emplace(path, chunk);
+    return chunk;
+}
+
+int MixerAudioEngine::freeChannel() {
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        if (channels_[i].live == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    const int have = static_cast<int>(channels_.size());
+    const int want = std::min(std::max(have * 2, kFirstChannels), kMostChannels);
+    if (want <= have) {
+        return -1;
+    }
+    const int got = Mix_AllocateChannels(want);
+    if (got <= have) {
+        return -1;
+    }
+    channels_.resize(static_cast<std::size_t>(got));
+    return have;
+}
+
+void MixerAudioEngine::collectEnds() {
+    for (const int channel : takeEnds()) {
+        if (channel < 0 || static_cast<std::size_t>(channel) >= channels_.size()) {
+            continue;
+        }
+        Channel& slot = channels_[static_cast<std::size_t>(channel)];
+        if (slot.plays.empty()) {
+            continue;  // a play this engine did not start
+        }
+        const int id = slot.plays.front();
+        slot.plays.pop_front();
+        if (slot.live == id) {
+            slot.live = 0;
+        }
+        if (const auto it = sounds_.find(id); it != sounds_.end()) {
+            finished_.push_back(Finished{id, it->second.path, std::move(it->second.callback)});
+            sounds_.erase(it);
+        }
+    }
+}
+
+int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
+    if (!open_) {
+        return -1;
+    }
+    collectEnds();
+    Mix_Chunk* chunk = loadChunk(path);
+    if (chunk == nullptr) {
+        return -1;
+    }
+    const int channel = freeChannel();
+    if (channel < 0) {
+        std::cerr << "audio: all " << channels_.size() << " channels busy; '" << path
+                  << "' does not play\n";
+        return -1;
+    }
+    Mix_Volume(channel, mixerVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        reportOnce(path, Mix_GetError());
+        return -1;
+    }
+    // The play may already have ended on the audio thread; its end waits in the queue
+    // until the next collectEnds, which runs on this thread, after these lines.
+    const int id = nextId_++;
+    Channel& slot = channels_[static_cast<std::size_t>(channel)];
+    slot.plays.push_back(id);
+    slot.live = id;
+    sounds_.emplace(id, Sound{path, channel, nullptr});
+    return id;
+}
+
+void MixerAudioEngine::halt(int audioId) {
+    const auto it = sounds_.find(audioId);
+    if (it == sounds_.end()) {
+        return;
+    }
+    const int channel = it->second.channel;
+    Channel& slot = channels_[static_cast<std::size_t>(channel)];
+    if (slot.live == audioId) {
+        slot.live = 0;
+    }
+    sounds_.erase(it);
+    // Erased first: the end this reports (now, on this thread) is dropped by collectEnds.
+    Mix_HaltChannel(channel);
+}
+
+void MixerAudioEngine::stop(int audioId) {
+    if (!open_) {
+        return;
+    }
+    halt(audioId);
+    // Ended by itself but not delivered yet: a stop still silences it.
+    std::erase_if(finished_, [audioId](const Finished& done) { return done.id == audioId; });
+}
+
+void MixerAudioEngine::stopAll() {
+    if (!open_) {
+        return;
+    }
+    std::vector<int> ids;
+    ids.reserve(sounds_.size());
+    for (const auto& entry : sounds_) {
+        ids.push_back(entry.first);
+    }
+    for (const int id : ids) {
+        halt(id);
+    }
+    finished_.clear();
+}
+
+void MixerAudioEngine::pause(int audioId) {
+    if (const auto it = sounds_.find(audioId); open_ && it != sounds_.end()) {
+        Mix_Pause(it->second.channel);
+    }
+}
+
+void MixerAudioEngine::resume(int audioId) {
+    if (const auto it = sounds_.find(audioId); open_ && it != sounds_.end()) {
+        Mix_Resume(it->second.channel);
+    }
+}
+
+void MixerAudioEngine::setFinishCallback(int audioId, FinishCallback callback) {
+    if (!open_) {
+        return;
+    }
+    if (const auto it = sounds_.find(audioId); it != sounds_.end()) {
+        it->second.callback = std::move(callback);
+        return;
+    }
+    for (Finished& done : finished_) {
+        if (done.id == audioId) {
+            done.callback = std::move(callback);
+            return;
+        }
+    }
+}
+
+void MixerAudioEngine::preload(const std::string& path) {
+    if (open_) {
+        loadChunk(path);
+    }
+}
+
+void MixerAudioEngine::uncache(const std::string& path) {
+    if (!open_) {
+        return;
+    }
+    std::vector<int> users;
+    for (const auto& [id, sound] : sounds_) {
+        if (sound.path == path) {
+            users.push_back(id);
+        }
+    }
+    for (const int id : users) {
+        halt(id);
+    }
+    if (const auto it = chunks_.find(path); it != chunks_.end()) {
+        Mix_FreeChunk(it->second);
+        chunks_.erase(it);
+    }
+    undecodable_.erase(path);
+}
+
+void MixerAudioEngine::uncacheAll() {
+    if (!open_) {
+        return;
+    }
+    stopAll();
+    for (const auto& entry : chunks_) {
+        Mix_FreeChunk(entry.second);
+    }
+    chunks_.clear();
+    undecodable_.clear();
+}
+
+void MixerAudioEngine::update() {
+    if (!open_) {
+        return;
+    }
+    collectEnds();
+    // Call-backs may play, stop or uncache (a track that restarts itself does all three),
+    // so they run on a list of their own.
+    std::vector<Finished> done = std::move(finished_);
+    finished_.clear();
+    for (Finished& sound : done) {
+        if (sound.callback) {
+            sound.callback(sound.id, sound.path);
+        }
+    }
+}
+
+void MixerAudioEngine::end() {
+    if (!open_) {
+        return;
+    }
+    sounds_.clear();
+    finished_.clear();
+    Mix_HaltChannel(-1);
+    Mix_ChannelFinished(nullptr);
+    takeEnds();
+    for (const auto& entry : chunks_) {
+        Mix_FreeChunk(entry.second);
+    }
+    chunks_.clear();
+    channels_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+    gEngineOpen = false;
+}
+
+bool MixerAudioEngine::isPlaying(int audioId) {
+    if (!open_) {
+        return false;
+    }
+    collectEnds();
+    return sounds_.contains(audioId);
+}
+
+}  // namespace engine

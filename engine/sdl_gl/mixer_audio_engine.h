@@ -1,0 +1,86 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/audio_engine.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+/// The audio engine of the desktop build, on SDL2_mixer. Every sound, music included, is a
+/// decoded chunk played on a mixer channel of its own, so any number overlap and stop, pause
+/// and resume work alike on all of them; channels are added when all are busy. Decoded data
+/// is cached per path until uncached.
+///
+/// When no audio device can be opened the engine says so once on stderr and every call is a
+/// no-op returning −1: the game runs silently. SDL_mixer's channel hooks are global, so one
+/// engine is open at a time; a second one stays silent the same way.
+class MixerAudioEngine : public AudioEngine {
+  public:
+    /// Opens the audio device (SDL's audio subsystem with SDL_mixer and its MP3 decoder).
+    MixerAudioEngine();
+    ~MixerAudioEngine() override;
+    MixerAudioEngine(const MixerAudioEngine&) = delete;
+    MixerAudioEngine& operator=(const MixerAudioEngine&) = delete;
+
+    int play2d(const std::string& path, bool loop = false, float volume = 1.0f) override;
+    void stop(int audioId) override;
+    void stopAll() override;
+    void pause(int audioId) override;
+    void resume(int audioId) override;
+    void setFinishCallback(int audioId, FinishCallback callback) override;
+    void preload(const std::string& path) override;
+    void uncache(const std::string& path) override;
+    void uncacheAll() override;
+    void update() override;
+    void end() override;
+
+    /// True while the device is open (from construction until end, when it opened).
+    [[nodiscard]] bool isOpen() const { return open_; }
+    /// True while `audioId` plays or is paused; false once it ended, even before update.
+    [[nodiscard]] bool isPlaying(int audioId);
+    /// Mixer channels allocated so far.
+    [[nodiscard]] int channelCount() const { return static_cast<int>(channels_.size()); }
+
+  private:
+    struct Sound {
+        std::string path;
+        int channel = -1;
+        FinishCallback callback;
+    };
+    struct Finished {
+        int id;
+        std::string path;
+        FinishCallback callback;
+    };
+    struct Channel {
+        // Ids of the plays started here whose end the mixer has not reported yet, oldest
+        // first: the mixer reports every play's end exactly once and in order.
+        std::deque<int> plays;
+        int live = 0;  // id of the sound that owns the channel, 0 when free
+    };
+
+    // Turns the ends the mixer reported into finishes (sounds still live) or nothing
+    // (sounds stopped meanwhile), and frees their channels.
+    void collectEnds();
+    Mix_Chunk* loadChunk(const std::string& path);
+    int freeChannel();
+    void halt(int audioId);
+    void reportOnce(const std::string& path, const std::string& message);
+
+    bool open_ = false;
+    std::vector<Channel> channels_;
+    std::unordered_map<int, Sound> sounds_;
+    std::vector<Finished> finished_;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_set<std::string> undecodable_;
+    std::unordered_set<std::string> reported_;
+    int nextId_ = 1;
+};
+
+}  // namespace engine
