@@ -1,0 +1,141 @@
+#include <algorithm>
+
+#include "engine/core/action.h"
+#include "engine/core/node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Entry* ActionManager::find(const Node* target) {
+    for (Entry& e : entries_)
+        if (e.target == target) return &e;
+    return nullptr;
+}
+
+const ActionManager::Entry* ActionManager::find(const Node* target) const {
+    for (const Entry& e : entries_)
+        if (e.target == target) return &e;
+    return nullptr;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target || action->managed_) return;
+    Entry* e = find(target);
+    if (!e) {
+        entries_.push_back(Entry{target, {}, paused});
+        e = &entries_.back();
+    }
+    action->retain();
+    action->managed_ = true;
+    e->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::eraseEntryIfEmpty(Node* target) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [target](const Entry& e) { return e.target == target; });
+    if (it != entries_.end() && it->actions.empty()) entries_.erase(it);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action || !action->managed_) return;
+    Node* target = action->getOriginalTarget();
+    Entry* e = find(target);
+    if (!e) return;
+    auto it = std::find(e->actions.begin(), e->actions.end(), action);
+    if (it == e->actions.end()) return;
+    e->actions.erase(it);
+    action->managed_ = false;
+    eraseEntryIfEmpty(target);
+    action->stop();
+    action->release();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    std::vector<Action*> actions;
+    actions.swap(e->actions);
+    eraseEntryIfEmpty(target);
+    for (Action* a : actions) {
+        a->managed_ = false;
+        a->stop();
+        a->release();
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (Action* a : e->actions) {
+        if (a->getTag() == tag) {
+            removeAction(a);
+            return;
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const Entry* e = find(target);
+    if (!e) return nullptr;
+    for (Action* a : e->actions)
+        if (a->getTag() == tag) return a;
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Entry* e = find(target);
+    return e ? e->actions.size() : 0;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = false;
+}
+
+void ActionManager::removeAllActions() {
+    while (!entries_.empty()) removeAllActionsFromTarget(entries_.back().target);
+}
+
+std::size_t ActionManager::getTotalActionCount() const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_) n += e.actions.size();
+    return n;
+}
+
+void ActionManager::update(float dt) {
+    // Work on a snapshot: call-backs may add or remove actions and nodes while we step.
+    struct Item {
+        Node* target;
+        Action* action;
+    };
+    std::vector<Item> items;
+    items.reserve(getTotalActionCount());
+    for (const Entry& e : entries_) {
+        if (e.paused) continue;
+        for (Action* a : e.actions) {
+            e.target->retain();
+            a->retain();
+            items.push_back({e.target, a});
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item& it = items[i];
+        const Entry* e = find(it.target);
+        // Skip what was removed or paused by an earlier call-back of this pass.
+        if (it.action->managed_ && e && !e->paused) {
+            it.action->step(dt);
+            if (it.action->managed_ && it.action->isDone()) removeAction(it.action);
+        }
+    }
+    for (Item& it : items) {
+        it.action->release();
+        it.target->release();
+    }
+}
+
+}  // namespace engine

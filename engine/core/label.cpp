@@ -1,0 +1,155 @@
+#include "engine/core/label.h"
+
+#include "engine/core/director.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/renderer.h"
+#include "engine/core/texture.h"
+
+namespace engine {
+
+namespace {
+
+Label* makeLabel(const std::string& text, const TextStyle& style) {
+    auto* l = new Label();
+    if (!l->initWithStyle(text, style)) {
+        l->release();
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+/// The rasteriser's premultiplied white glyphs as straight alpha, as textures expect.
+void unpremultiply(std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = a == 0 ? 255 : static_cast<std::uint8_t>(std::min(255u, rgba[i + c] * 255u / a));
+    }
+}
+
+}  // namespace
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font,
+                                   float fontSize, const Size& dimensions, TextHAlignment hAlign,
+                                   TextVAlignment vAlign) {
+    TextStyle s;
+    s.font = font;
+    s.isFontFile = false;
+    s.fontSize = fontSize;
+    s.dimensions = dimensions;
+    s.hAlign = hAlign;
+    s.vAlign = vAlign;
+    return makeLabel(text, s);
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign,
+                            TextVAlignment vAlign) {
+    TextStyle s;
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(fontFile);
+    s.font = full.empty() ? fontFile : full;  // the rasteriser reports a missing file
+    s.isFontFile = true;
+    s.fontSize = fontSize;
+    s.dimensions = dimensions;
+    s.hAlign = hAlign;
+    s.vAlign = vAlign;
+    return makeLabel(text, s);
+}
+
+bool Label::initWithStyle(const std::string& text, const TextStyle& style) {
+    if (!Node::init()) return false;
+    text_ = text;
+    style_ = style;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    relayout();
+    return true;
+}
+
+Label::~Label() = default;
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    style_.dimensions = Size(width, height);
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    style_.hAlign = a;
+    relayout();
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    style_.vAlign = a;
+    relayout();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    style_.hAlign = h;
+    style_.vAlign = v;
+    relayout();
+}
+
+void Label::setLineSpacing(float spacing) {
+    style_.lineSpacing = spacing;
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    style_.fontSize = size;
+    relayout();
+}
+
+void Label::setContentSize(const Size&) {}
+
+void Label::relayout() {
+    textureDirty_ = true;
+    TextRasterizer* r = Director::getInstance()->getTextRasterizer();
+    Size size = style_.dimensions;
+    if (r) size = r->render(text_, style_, 1.f, false).size;
+    Node::setContentSize(size);
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    Director* d = Director::getInstance();
+    TextRasterizer* r = d->getTextRasterizer();
+    TextureFactory* factory = d->getTextureCache().getFactory();
+    if (!r || !factory || text_.empty()) return;
+    const float ppp = d->getTextPixelsPerPoint();
+    if (textureDirty_ || ppp != texturePixelsPerPoint_) {
+        TextImage img = r->render(text_, style_, ppp, true);
+        texture_ = nullptr;
+        if (img.pixelWidth > 0 && img.pixelHeight > 0) {
+            unpremultiply(img.rgba);
+            Texture* t = factory->createFromPixels(img.pixelWidth, img.pixelHeight,
+                                                   img.rgba.data(), ppp);
+            texture_ = t;
+            if (t) t->release();  // the factory's reference
+        }
+        textureDirty_ = false;
+        texturePixelsPerPoint_ = ppp;
+    }
+    if (!texture_) return;
+    const Color3B nc = getDisplayedColor();
+    const Color4B col{static_cast<std::uint8_t>(textColor_.r * nc.r / 255),
+                      static_cast<std::uint8_t>(textColor_.g * nc.g / 255),
+                      static_cast<std::uint8_t>(textColor_.b * nc.b / 255),
+                      static_cast<std::uint8_t>(textColor_.a * getDisplayedOpacity() / 255)};
+    if (col.a == 0) return;
+    const Size& s = getContentSize();
+    const Vec2 p0 = nodeToWorld.apply({0.f, 0.f});
+    const Vec2 p1 = nodeToWorld.apply({s.width, 0.f});
+    const Vec2 p2 = nodeToWorld.apply({0.f, s.height});
+    const Vec2 p3 = nodeToWorld.apply({s.width, s.height});
+    const Vertex v[6] = {{p0.x, p0.y, col, 0.f, 1.f}, {p1.x, p1.y, col, 1.f, 1.f},
+                         {p2.x, p2.y, col, 0.f, 0.f}, {p2.x, p2.y, col, 0.f, 0.f},
+                         {p1.x, p1.y, col, 1.f, 1.f}, {p3.x, p3.y, col, 1.f, 0.f}};
+    renderer.drawTriangles(texture_.get(), getProgramState(), v, 6);
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+/// Backend-owned data attached to an engine object (a GL texture, a compiled program).
+class BackendResource {
+public:
+    virtual ~BackendResource() = default;
+};
+
+/// A picture in memory. Its size in points is its pixel size divided by the content scale
+/// factor in force when it was loaded.
+class Texture : public Ref {
+public:
+    Texture(int pixelsWide, int pixelsHigh, float contentScale);
+
+    [[nodiscard]] int getPixelsWide() const { return pixelsWide_; }
+    [[nodiscard]] int getPixelsHigh() const { return pixelsHigh_; }
+    [[nodiscard]] Size getContentSize() const;
+    [[nodiscard]] float getContentScale() const { return contentScale_; }
+    [[nodiscard]] const std::string& getPath() const { return path_; }
+    void setPath(const std::string& path) { path_ = path; }
+
+    /// Set by the backend that made the texture.
+    [[nodiscard]] BackendResource* getBackendResource() const { return backend_.get(); }
+    void setBackendResource(std::unique_ptr<BackendResource> r) { backend_ = std::move(r); }
+
+private:
+    int pixelsWide_;
+    int pixelsHigh_;
+    float contentScale_;
+    std::string path_;
+    std::unique_ptr<BackendResource> backend_;
+};
+
+/// Makes textures for one backend: the headless one reads only the picture's size, the
+/// OpenGL one decodes and uploads it. Both calls return a new texture whose one reference
+/// belongs to the caller (not autoreleased).
+class TextureFactory {
+public:
+    virtual ~TextureFactory() = default;
+    /// Loads a PNG from a full path; none (and one line on stderr) on failure.
+    virtual Texture* loadFromFile(const std::string& fullPath, float contentScale) = 0;
+    /// A texture from straight-alpha RGBA8 pixels, row 0 at the top (labels).
+    virtual Texture* createFromPixels(int width, int height, const std::uint8_t* rgba,
+                                      float contentScale) = 0;
+};
+
+/// Pictures by file name, found through the file utilities' search paths and kept until
+/// removed. A picture that is missing is reported once and gives none.
+class TextureCache {
+public:
+    explicit TextureCache(TextureFactory* factory = nullptr) : factory_(factory) {}
+    void setFactory(TextureFactory* factory);
+    [[nodiscard]] TextureFactory* getFactory() const { return factory_; }
+
+    /// The texture of `fileName` (a bare name or a path), loading it on first use.
+    Texture* addImage(const std::string& fileName);
+    [[nodiscard]] Texture* getTextureForKey(const std::string& fileName) const;
+    void removeTextureForKey(const std::string& fileName);
+    void removeAllTextures();
+    [[nodiscard]] std::size_t size() const { return textures_.size(); }
+
+private:
+    TextureFactory* factory_ = nullptr;
+    std::map<std::string, RefPtr<Texture>> textures_;  // by full path
+    std::map<std::string, bool> reportedMissing_;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/core/view.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void View::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+    updateScale();
+}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0.f || height <= 0.f) return;
+    designSize_ = Size(width, height);
+    policy_ = policy;
+    updateScale();
+}
+
+void View::updateScale() {
+    if (designSize_.width <= 0.f || designSize_.height <= 0.f) return;
+    const float rx = frameSize_.width / designSize_.width;
+    const float ry = frameSize_.height / designSize_.height;
+    const float s = policy_ == ResolutionPolicy::NoBorder ? std::max(rx, ry) : std::min(rx, ry);
+    scaleX_ = scaleY_ = s > 0.f ? s : 1.f;
+    const float w = designSize_.width * scaleX_;
+    const float h = designSize_.height * scaleY_;
+    viewport_ = Rect((frameSize_.width - w) * 0.5f, (frameSize_.height - h) * 0.5f, w, h);
+}
+
+Size View::getVisibleSize() const {
+    if (policy_ != ResolutionPolicy::NoBorder) return designSize_;
+    return Size(std::min(designSize_.width, frameSize_.width / scaleX_),
+                std::min(designSize_.height, frameSize_.height / scaleY_));
+}
+
+Vec2 View::getVisibleOrigin() const {
+    const Size v = getVisibleSize();
+    return Vec2((designSize_.width - v.width) * 0.5f, (designSize_.height - v.height) * 0.5f);
+}
+
+Vec2 View::frameToDesign(const Vec2& pixelTopLeft) const {
+    const float yUp = frameSize_.height - pixelTopLeft.y;
+    return Vec2((pixelTopLeft.x - viewport_.getMinX()) / scaleX_,
+                (yUp - viewport_.getMinY()) / scaleY_);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+/// How the design resolution is fitted to the frame.
+enum class ResolutionPolicy {
+    /// Scaled by the larger of the two frame/design ratios: fills the frame without borders,
+    /// keeps the aspect ratio, crops what overflows.
+    NoBorder,
+    /// Scaled by the smaller ratio: everything visible, bars where the aspects differ.
+    ShowAll,
+};
+
+/// Pixel format of the display context, in bits per channel.
+struct GLContextAttrs {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+};
+
+/// The display: the frame (in device pixels) and how design points map onto it.
+/// Backends derive from it to own a window (or nothing, in headless mode).
+class View {
+public:
+    virtual ~View() = default;
+
+    /// Sets the frame size in pixels (backends call it on creation and on every resize).
+    void setFrameSize(float width, float height);
+    [[nodiscard]] const Size& getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    [[nodiscard]] const Size& getDesignResolutionSize() const { return designSize_; }
+    [[nodiscard]] ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    /// Pixels per design point.
+    [[nodiscard]] float getScaleX() const { return scaleX_; }
+    [[nodiscard]] float getScaleY() const { return scaleY_; }
+    /// Where the design rectangle lands on the frame, in pixels (may exceed the frame).
+    [[nodiscard]] const Rect& getViewportRect() const { return viewport_; }
+    /// The part of the design rectangle that is on screen, in design points.
+    [[nodiscard]] Size getVisibleSize() const;
+    [[nodiscard]] Vec2 getVisibleOrigin() const;
+    /// Frame pixel (origin top left, as windows report them) to design point (origin bottom
+    /// left).
+    [[nodiscard]] Vec2 frameToDesign(const Vec2& pixelTopLeft) const;
+
+    virtual void setTitle(const std::string& title) { title_ = title; }
+    [[nodiscard]] const std::string& getTitle() const { return title_; }
+    /// False once the window was closed (or could not be opened).
+    [[nodiscard]] virtual bool isOpen() const { return true; }
+    /// Closes the window; the frame loop then ends.
+    virtual void end() {}
+
+protected:
+    void updateScale();
+
+    Size frameSize_{640.f, 960.f};
+    Size designSize_{640.f, 960.f};
+    ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
+    float scaleX_ = 1.f;
+    float scaleY_ = 1.f;
+    Rect viewport_{0.f, 0.f, 640.f, 960.f};
+    std::string title_;
+};
+
+}  // namespace engine

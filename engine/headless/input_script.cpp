@@ -1,0 +1,84 @@
+#include "engine/headless/input_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+bool parseNumber(const std::string& word, double& out) {
+    if (word.empty()) return false;
+    std::istringstream in(word);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
+                                                        std::string& error) {
+    std::vector<InputEvent> events;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(number) + ": " + what;
+        return std::nullopt;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        InputEvent e;
+        if (!parseNumber(w[0], e.time) || e.time < 0.0)
+            return fail("expected a time in seconds (0 or more), got '" + w[0] + "'");
+        if (w.size() < 2) return fail("missing event after the time");
+        const std::string& kind = w[1];
+        if (kind == "down" || kind == "move" || kind == "up") {
+            double x = 0, y = 0;
+            if (w.size() != 4 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
+                return fail("'" + kind + "' needs two coordinates: <seconds> " + kind + " <x> <y>");
+            e.kind = kind == "down" ? InputEvent::Kind::Down
+                     : kind == "move" ? InputEvent::Kind::Move
+                                      : InputEvent::Kind::Up;
+            e.location = Vec2(static_cast<float>(x), static_cast<float>(y));
+        } else if (kind == "key") {
+            if (w.size() != 3 || w[2] != "back") return fail("only 'key back' is known");
+            e.kind = InputEvent::Kind::KeyBack;
+        } else if (kind == "background" || kind == "foreground") {
+            if (w.size() != 2) return fail("'" + kind + "' takes nothing after it");
+            e.kind = kind == "background" ? InputEvent::Kind::Background
+                                          : InputEvent::Kind::Foreground;
+        } else {
+            return fail("unknown event '" + kind +
+                        "' (expected down, move, up, key, background or foreground)");
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    return events;
+}
+
+std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path,
+                                                       std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    auto events = parseInputScript(all.str(), error);
+    if (!events) error = path + ": " + error;
+    return events;
+}
+
+}  // namespace engine
