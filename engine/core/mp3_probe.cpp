@@ -1,4 +1,4 @@
-#include "engine/headless/mp3_probe.h"
+#include "engine/core/mp3_probe.h"
 
 #include <array>
 #include <cstring>
@@ -255,6 +255,11 @@ Mp3Info probeMp3(std::span<const std::uint8_t> bytes) {
     }
     info.seconds = static_cast<double>(samples) / info.sampleRate;
     return info;
+}
+
+bool looksLikeMp3(std::span<const std::uint8_t> bytes) {
+    return startsWith(bytes, 0, "ID3") ||
+           (bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
 }
 
 Mp3Info probeMp3File(const std::string& path) {

@@ -25,6 +25,10 @@ struct Mp3Info {
 /// A stream without any audio frame is not valid.
 Mp3Info probeMp3(std::span<const std::uint8_t> bytes);
 
+/// True when `bytes` start the way MPEG audio does (an ID3v2 tag or a frame sync), so that
+/// a stream that fails `probeMp3` is a damaged MP3 rather than some other format.
+bool looksLikeMp3(std::span<const std::uint8_t> bytes);
+
 /// `probeMp3` on the content of a file; an unreadable file is not valid.
 Mp3Info probeMp3File(const std::string& path);
 

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <utility>
 
-#include "engine/headless/mp3_probe.h"
+#include "engine/core/mp3_probe.h"
 
 namespace engine {
 

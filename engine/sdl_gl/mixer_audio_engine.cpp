@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <utility>
+
+#include "engine/core/mp3_probe.h"
 
 namespace engine {
 
@@ -44,6 +48,20 @@ int mixerVolume(float volume) {
         return 0;  // also NaN
     }
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > INT32_MAX) {
+        return false;  // SDL's memory streams take an int size
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 }  // namespace
@@ -94,7 +112,23 @@ Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
         reportOnce(path, "no such file");
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(path, bytes)) {
+        reportOnce(path, "cannot read the file");
+        return nullptr;
+    }
+    // The frame walk settles whether an MP3 holds any audio before the decoder sees it: a
+    // damaged file gets one line from us instead of the decoder's running commentary.
+    if (looksLikeMp3(bytes)) {
+        const Mp3Info info = probeMp3(bytes);
+        if (!info.valid) {
+            undecodable_.insert(path);
+            reportOnce(path, info.error);
+            return nullptr;
+        }
+    }
+    Mix_Chunk* chunk =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (chunk != nullptr && chunk->alen == 0) {
         Mix_FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
         chunk = nullptr;

@@ -1,4 +1,4 @@
-#include "engine/headless/mp3_probe.h"
+#include "engine/core/mp3_probe.h"
 
 #include <gtest/gtest.h>
 
