@@ -111,7 +111,8 @@ void Label::relayout() {
     textureDirty_ = true;
     TextRasterizer* r = Director::getInstance()->getTextRasterizer();
     Size size = style_.dimensions;
-    if (r) size = r->render(text_, style_, 1.f, false).size;
+    // Measured at the resolution it is drawn at, so box and picture agree to the pixel.
+    if (r) size = r->render(text_, style_, Director::getInstance()->getTextPixelsPerPoint(), false).size;
     Node::setContentSize(size);
 }
 

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/action.h"
+#include "engine/core/node.h"
+#include "engine_fixture.h"
+
+using engine::Node;
+using engine::RefPtr;
+using engine::RefVector;
+
+namespace {
+
+/// An action that, on its first step, runs a function (removing nodes, stopping actions).
+class OnStep : public engine::ActionInterval {
+public:
+    static OnStep* make(std::function<void(OnStep*)> fn, float duration = 1.f) {
+        auto* a = new OnStep();
+        a->initWithDuration(duration);
+        a->fn_ = std::move(fn);
+        a->autorelease();
+        return a;
+    }
+    void update(float) override {
+        if (fn_) fn_(this);
+    }
+    void stop() override {
+        ++stops;
+        ActionInterval::stop();
+    }
+    OnStep* clone() const override { return nullptr; }
+    OnStep* reverse() const override { return nullptr; }
+    int stops = 0;
+
+private:
+    std::function<void(OnStep*)> fn_;
+};
+
+TEST(RefCounting, AutoreleasedObjectDiesAtDrainUnlessRetained) {
+    const auto base = engine::Ref::liveObjectCount();
+    Node* kept = Node::create();
+    RefPtr<Node> hold(kept);
+    Node::create();
+    EXPECT_EQ(engine::Ref::liveObjectCount(), base + 2);
+    engine::AutoreleasePool::current().drain();
+    EXPECT_EQ(engine::Ref::liveObjectCount(), base + 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    hold = nullptr;
+    EXPECT_EQ(engine::Ref::liveObjectCount(), base);
+}
+
+TEST(RefCounting, RetainingVectorOwnsItsElements) {
+    const auto base = engine::Ref::liveObjectCount();
+    {
+        RefVector<Node> v;
+        v.pushBack(Node::create());
+        v.pushBack(Node::create());
+        engine::AutoreleasePool::current().drain();
+        EXPECT_EQ(engine::Ref::liveObjectCount(), base + 2);
+        RefVector<Node> copy = v;
+        v.eraseObject(copy[0]);
+        EXPECT_EQ(engine::Ref::liveObjectCount(), base + 2);
+        EXPECT_EQ(v.size(), 1u);
+    }
+    EXPECT_EQ(engine::Ref::liveObjectCount(), base);
+}
+
+TEST_F(EngineFixture, ActionMayRemoveItsOwnTargetHeldOnlyByTheScene) {
+    Node* n = Node::create();
+    scene_->addChild(n);
+    bool ran = false;
+    n->runAction(OnStep::make([&](OnStep* self) {
+        ran = true;
+        self->getTarget()->removeFromParent();  // last reference goes; must not free under us
+        EXPECT_EQ(self->getTarget(), nullptr);  // clean-up stopped this very action
+    }));
+    frames(3);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(EngineFixture, ActionMayStopAnotherNodesActionsAndRemoveThatNode) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene_->addChild(a);
+    scene_->addChild(b);
+    int bSteps = 0;
+    OnStep* bAction = OnStep::make([&](OnStep*) { ++bSteps; });
+    a->runAction(OnStep::make([&](OnStep*) { b->removeFromParent(); }));
+    b->runAction(bAction);
+    frames(2);
+    EXPECT_EQ(bSteps, 0);  // removed before its turn in the same frame
+}
+
+TEST_F(EngineFixture, StoppingActionsFreezesAndStopsEachOnce) {
+    Node* n = Node::create();
+    scene_->addChild(n);
+    OnStep* a = OnStep::make(nullptr);
+    RefPtr<OnStep> keep(a);
+    n->runAction(a);
+    frames(2);
+    n->stopAllActions();
+    n->stopAllActions();
+    frames(2);
+    EXPECT_EQ(a->stops, 1);
+    EXPECT_EQ(a->getTarget(), nullptr);
+}
+
+TEST_F(EngineFixture, ActionRunDuringAPassStartsNextFrame) {
+    Node* n = Node::create();
+    scene_->addChild(n);
+    int innerSteps = 0;
+    n->runAction(OnStep::make(
+        [&](OnStep* self) {
+            if (innerSteps == 0 && self->getElapsed() < 0.02)
+                n->runAction(OnStep::make([&](OnStep*) { ++innerSteps; }));
+        },
+        10.f));
+    frames(1);
+    EXPECT_EQ(innerSteps, 0);
+    frames(1);
+    EXPECT_EQ(innerSteps, 1);
+}
+
+TEST_F(EngineFixture, DestroyedNodeTakesItsActionsAlong) {
+    Node* n = Node::create();
+    n->runAction(OnStep::make(nullptr));  // never added: the action waits
+    EXPECT_EQ(engine::Director::getInstance()->getActionManager().getTotalActionCount(), 1u);
+    engine::AutoreleasePool::current().drain();  // the node goes
+    EXPECT_EQ(engine::Director::getInstance()->getActionManager().getTotalActionCount(), 0u);
+}
+
+}  // namespace
