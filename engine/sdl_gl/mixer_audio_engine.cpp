@@ -254,6 +254,11 @@ void MixerAudioEngine::stopAll() {
 
 void MixerAudioEngine::pause(int audioId) {
     if (const auto it = sounds_.find(audioId); open_ && it != sounds_.end()) {
+        // SDL_mixer keeps the tick count of the pause as its "paused" flag: a pause in the
+        // very first millisecond after SDL started (tick 0) would not take.
+        if (SDL_GetTicks() == 0) {
+            SDL_Delay(1);
+        }
         Mix_Pause(it->second.channel);
     }
 }
