@@ -231,6 +231,8 @@ TEST_F(MixerAudioEngineTest, EndClosesEverythingAndAnotherEngineCanOpen) {
 }
 
 TEST(MixerAudioEngineNoDeviceTest, WithoutADeviceEveryCallIsASilentNoOp) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous == nullptr ? "" : previous;
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
     testing::internal::CaptureStderr();
     MixerAudioEngine audio;
@@ -251,7 +253,11 @@ TEST(MixerAudioEngineNoDeviceTest, WithoutADeviceEveryCallIsASilentNoOp) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(called);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (previous == nullptr) {
+        unsetenv("SDL_AUDIODRIVER");
+    } else {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    }
 }
 
 }  // namespace
