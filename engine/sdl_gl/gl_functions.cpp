@@ -1,0 +1,42 @@
+#include "engine/sdl_gl/gl_functions.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace engine::gl {
+
+#define LL_GL_DEFINE(type, name, symbol) type name = nullptr;
+LL_GL_FUNCTIONS(LL_GL_DEFINE)
+#undef LL_GL_DEFINE
+
+namespace {
+std::uint64_t gNextContext = 1;
+std::uint64_t gCurrentContext = 0;
+}  // namespace
+
+bool loadFunctions() {
+    bool ok = true;
+#define LL_GL_LOAD(type, name, symbol)                                            \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol));                \
+    if (!name) {                                                                  \
+        std::fprintf(stderr, "lattice-leap: OpenGL 2.0 is required (%s missing)\n", #symbol); \
+        ok = false;                                                               \
+    }
+    LL_GL_FUNCTIONS(LL_GL_LOAD)
+#undef LL_GL_LOAD
+    return ok;
+}
+
+std::uint64_t registerContext() {
+    gCurrentContext = gNextContext++;
+    return gCurrentContext;
+}
+
+void unregisterContext(std::uint64_t id) {
+    if (gCurrentContext == id) gCurrentContext = 0;
+}
+
+std::uint64_t currentContext() { return gCurrentContext; }
+
+}  // namespace engine::gl

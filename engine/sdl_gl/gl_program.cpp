@@ -1,0 +1,125 @@
+#include "engine/sdl_gl/gl_program.h"
+
+#include <vector>
+
+#include "engine/core/shader.h"
+#include "engine/sdl_gl/gl_functions.h"
+
+namespace engine {
+
+namespace {
+
+std::string infoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram)
+        gl::GetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        gl::GetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return "no details from the driver";
+    std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
+    if (isProgram)
+        gl::GetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        gl::GetShaderInfoLog(object, length, nullptr, text.data());
+    // One line: the first message is the one that matters.
+    std::string s(text.data());
+    while (!s.empty() && (s.front() == '\n' || s.front() == ' ')) s.erase(s.begin());
+    if (auto nl = s.find('\n'); nl != std::string::npos) s.resize(nl);
+    return s;
+}
+
+GLuint compile(GLenum stage, const std::string& source, std::string& error) {
+    const std::string text = adaptShaderSource(source);
+    GLuint shader = gl::CreateShader(stage);
+    if (shader == 0) {
+        error = "cannot create a shader";
+        return 0;
+    }
+    const char* src = text.c_str();
+    gl::ShaderSource(shader, 1, &src, nullptr);
+    gl::CompileShader(shader);
+    GLint ok = GL_FALSE;
+    gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                " shader: " + infoLog(shader, false);
+        gl::DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+std::string adaptShaderSource(const std::string& source) {
+#if defined(__ANDROID__) || defined(LL_GLES2)
+    return source;
+#else
+    static const char* kPrelude = "#define lowp\n#define mediump\n#define highp\n";
+    // A #version line of the author's own must stay first.
+    std::size_t start = source.find_first_not_of(" \t\r\n");
+    if (start != std::string::npos && source.compare(start, 8, "#version") == 0) {
+        std::size_t eol = source.find('\n', start);
+        if (eol == std::string::npos) return source + "\n" + kPrelude;
+        return source.substr(0, eol + 1) + kPrelude + source.substr(eol + 1);
+    }
+    return std::string("#version 120\n") + kPrelude + "#line 1\n" + source;
+#endif
+}
+
+std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
+                                            const std::string& fragmentSource,
+                                            std::string& error) {
+    if (gl::currentContext() == 0) {
+        error = "no OpenGL context";
+        return nullptr;
+    }
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (vs == 0) return nullptr;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (fs == 0) {
+        gl::DeleteShader(vs);
+        return nullptr;
+    }
+    GLuint program = gl::CreateProgram();
+    gl::AttachShader(program, vs);
+    gl::AttachShader(program, fs);
+    gl::BindAttribLocation(program, kPositionAttribute, shader_names::ATTRIBUTE_POSITION);
+    gl::BindAttribLocation(program, kTexCoordAttribute, shader_names::ATTRIBUTE_TEX_COORD);
+    gl::BindAttribLocation(program, kColorAttribute, shader_names::ATTRIBUTE_COLOR);
+    gl::LinkProgram(program);
+    gl::DetachShader(program, vs);
+    gl::DetachShader(program, fs);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
+    GLint ok = GL_FALSE;
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        error = "link: " + infoLog(program, true);
+        gl::DeleteProgram(program);
+        return nullptr;
+    }
+    auto p = std::unique_ptr<GlProgram>(new GlProgram());
+    p->name_ = program;
+    p->context_ = gl::currentContext();
+    p->mvp_ = gl::GetUniformLocation(program, shader_names::UNIFORM_MVP_MATRIX);
+    gl::UseProgram(program);
+    gl::Uniform1i(gl::GetUniformLocation(program, shader_names::UNIFORM_TEXTURE), 0);
+    return p;
+}
+
+GlProgram::~GlProgram() {
+    if (name_ != 0 && isLive()) gl::DeleteProgram(name_);
+}
+
+bool GlProgram::isLive() const { return context_ != 0 && context_ == gl::currentContext(); }
+
+int GlProgram::uniformLocation(const std::string& uniform) {
+    auto it = uniforms_.find(uniform);
+    if (it != uniforms_.end()) return it->second;
+    const int loc = gl::GetUniformLocation(name_, uniform.c_str());
+    uniforms_.emplace(uniform, loc);
+    return loc;
+}
+
+}  // namespace engine

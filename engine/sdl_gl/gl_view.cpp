@@ -1,0 +1,205 @@
+#include "engine/sdl_gl/gl_view.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/application.h"
+#include "engine/sdl_gl/gl_functions.h"
+
+namespace engine {
+
+namespace {
+
+/// One try at a pixel format; later tries give up what a virtual display may lack.
+struct FormatTry {
+    int alphaBits;
+    int depthBits;
+};
+
+void setContextAttributes(const GLContextAttrs& a, const FormatTry& f) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, f.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, f.depthBits);
+    // Clipping needs the stencil: never given up.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, std::max(a.stencilBits, 1));
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#if defined(__ANDROID__) || defined(LL_GLES2)
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+#endif
+}
+
+}  // namespace
+
+Size SdlGlView::defaultWindowSize(const Rect& usable) {
+    float h = std::floor(usable.size.height * 0.9f);
+    float w = std::floor(h * 2.f / 3.f);
+    const float maxW = std::floor(usable.size.width * 0.9f);
+    if (w > maxW) {
+        w = maxW;
+        h = std::floor(w * 3.f / 2.f);
+    }
+    return Size(std::max(w, 64.f), std::max(h, 96.f));
+}
+
+std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
+                                              const SdlWindowOptions& options) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "lattice-leap: cannot open a window: video is not initialised\n");
+        return nullptr;
+    }
+    int w = options.width;
+    int h = options.height;
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 1280, 800};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        const Size s = defaultWindowSize(Rect(static_cast<float>(usable.x),
+                                              static_cast<float>(usable.y),
+                                              static_cast<float>(usable.w),
+                                              static_cast<float>(usable.h)));
+        w = static_cast<int>(s.width);
+        h = static_cast<int>(s.height);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    const GLContextAttrs& attrs = Application::getGLContextAttrs();
+    const FormatTry tries[] = {{attrs.alphaBits, attrs.depthBits}, {0, attrs.depthBits}, {0, 16},
+                               {0, 0}};
+    auto view = std::unique_ptr<SdlGlView>(new SdlGlView());
+    std::string lastError;
+    for (const FormatTry& f : tries) {
+        setContextAttributes(attrs, f);
+        view->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!view->window_) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        view->context_ = SDL_GL_CreateContext(view->window_);
+        if (view->context_) break;
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(view->window_);
+        view->window_ = nullptr;
+    }
+    if (!view->context_) {
+        std::fprintf(stderr, "lattice-leap: cannot open an OpenGL window: %s\n",
+                     lastError.c_str());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(view->window_, view->context_);
+    int stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    if (stencil < 1 || !gl::loadFunctions()) {
+        if (stencil < 1)
+            std::fprintf(stderr, "lattice-leap: the OpenGL context has no stencil buffer\n");
+        SDL_GL_DeleteContext(view->context_);
+        SDL_DestroyWindow(view->window_);
+        view->context_ = nullptr;
+        view->window_ = nullptr;
+        return nullptr;
+    }
+    view->contextId_ = gl::registerContext();
+    view->open_ = true;
+    view->fullscreen_ = options.fullscreen;
+    view->title_ = title;
+    SDL_GL_SetSwapInterval(0);
+    view->refreshFrameSize();
+    return view;
+}
+
+SdlGlView::~SdlGlView() {
+    gl::unregisterContext(contextId_);
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlGlView::setTitle(const std::string& title) {
+    View::setTitle(title);
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlGlView::end() {
+    open_ = false;
+    if (window_) SDL_HideWindow(window_);
+}
+
+void SdlGlView::swapBuffers() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void SdlGlView::refreshFrameSize() {
+    if (!window_) return;
+    int pw = 0;
+    int ph = 0;
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    if (pw <= 0 || ph <= 0) return;  // minimised: keep the last real size
+    setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+}
+
+Size SdlGlView::getWindowSize() const {
+    if (!window_) return frameSize_;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 SdlGlView::windowToFrame(const Vec2& windowPoint) const {
+    const Size ws = getWindowSize();
+    const float rx = ws.width > 0.f ? frameSize_.width / ws.width : 1.f;
+    const float ry = ws.height > 0.f ? frameSize_.height / ws.height : 1.f;
+    return Vec2(windowPoint.x * rx, windowPoint.y * ry);
+}
+
+void SdlGlView::setFullscreen(bool fullscreen) {
+    if (!window_ || fullscreen == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "lattice-leap: cannot switch full screen: %s\n", SDL_GetError());
+        return;
+    }
+    fullscreen_ = fullscreen;
+    refreshFrameSize();
+}
+
+void SdlGlView::setFrameInterval(double seconds) {
+    if (!window_ || seconds <= 0.0 || seconds == frameInterval_) return;
+    frameInterval_ = seconds;
+    int wanted = 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (vsyncAllowed_ && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        const double refreshes = seconds * mode.refresh_rate;
+        const double n = std::round(refreshes);
+        if (n >= 1.0 && n <= 4.0 && std::abs(refreshes - n) < 0.02 * n) wanted = static_cast<int>(n);
+    }
+    if (wanted == swapInterval_) return;
+    if (SDL_GL_SetSwapInterval(wanted) != 0) {
+        SDL_GL_SetSwapInterval(0);
+        wanted = 0;
+    }
+    swapInterval_ = wanted;
+}
+
+void SdlGlView::disableVsync() {
+    vsyncAllowed_ = false;
+    if (swapInterval_ != 0) SDL_GL_SetSwapInterval(0);
+    swapInterval_ = 0;
+}
+
+}  // namespace engine

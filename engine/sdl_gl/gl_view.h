@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/view.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+/// How the window opens.
+struct SdlWindowOptions {
+    /// Window size in screen coordinates; 0 × 0 fits the usable display at the 2:3
+    /// portrait aspect (`defaultWindowSize`).
+    int width = 0;
+    int height = 0;
+    /// Starts as a borderless window covering the display (F11 toggles).
+    bool fullscreen = false;
+};
+
+/// The desktop display: an SDL2 window with an OpenGL 2.1 context (GL ES 2.0 on phones) of
+/// the pixel format in `Application::getGLContextAttrs`. The frame size is the drawable
+/// size in pixels, so high-DPI screens draw at their full resolution; the design
+/// resolution's policy and the visible rectangle follow every resize.
+///
+/// SDL's video subsystem must be initialised first. One window is open at a time.
+class SdlGlView : public View {
+public:
+    /// Opens the window and makes its context current; none (with one line on stderr) when
+    /// no window or context with a stencil buffer can be made.
+    static std::unique_ptr<SdlGlView> create(const std::string& title,
+                                             const SdlWindowOptions& options = {});
+    ~SdlGlView() override;
+    SdlGlView(const SdlGlView&) = delete;
+    SdlGlView& operator=(const SdlGlView&) = delete;
+
+    /// The portrait window that fits a display whose usable area is `usable` (screen
+    /// coordinates): 90 % of its height at width:height = 2:3, narrowed to 90 % of the width
+    /// on a display too narrow for that.
+    static Size defaultWindowSize(const Rect& usable);
+
+    void setTitle(const std::string& title) override;
+    [[nodiscard]] bool isOpen() const override { return open_; }
+    /// Hides the window; the frame loop then ends. The window goes away with the view.
+    void end() override;
+
+    [[nodiscard]] SDL_Window* getWindow() const { return window_; }
+    /// Presents the frame just drawn.
+    void swapBuffers();
+    /// Re-reads the drawable size after the window changed size or display.
+    void refreshFrameSize();
+    /// The window's size in screen coordinates (what mouse positions are measured in).
+    [[nodiscard]] Size getWindowSize() const;
+    /// A window position (screen coordinates, origin top left) in frame pixels.
+    [[nodiscard]] Vec2 windowToFrame(const Vec2& windowPoint) const;
+
+    void setFullscreen(bool fullscreen);
+    [[nodiscard]] bool isFullscreen() const { return fullscreen_; }
+    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+
+    /// Uses vsync when a whole number of display refreshes lasts `seconds` (1/60 s on a
+    /// 60 Hz or 120 Hz display), and no vsync otherwise.
+    void setFrameInterval(double seconds);
+    /// True while buffer swaps wait for the display at the frame interval.
+    [[nodiscard]] bool isVsyncPacing() const { return swapInterval_ > 0; }
+    /// Turns vsync off for good (swaps that do not wait, e.g. on a virtual display).
+    void disableVsync();
+
+    /// The context's identity for GL objects (see gl::registerContext).
+    [[nodiscard]] std::uint64_t getContextId() const { return contextId_; }
+
+private:
+    SdlGlView() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::uint64_t contextId_ = 0;
+    bool open_ = false;
+    bool fullscreen_ = false;
+    bool vsyncAllowed_ = true;
+    int swapInterval_ = 0;
+    double frameInterval_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "engine/sdl_gl/sdl_input.h"
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/view.h"
+#include "engine/sdl_gl/gl_view.h"
+
+namespace engine {
+
+KeyCode SdlInput::mapKey(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KeyCode::BACK;
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_OTHER_BASE) + static_cast<int>(key));
+}
+
+Vec2 SdlInput::windowToDesign(const View& view, const Vec2& windowPoint, const Size& windowSize) {
+    const Size& frame = view.getFrameSize();
+    const float rx = windowSize.width > 0.f ? frame.width / windowSize.width : 1.f;
+    const float ry = windowSize.height > 0.f ? frame.height / windowSize.height : 1.f;
+    return view.frameToDesign(Vec2(windowPoint.x * rx, windowPoint.y * ry));
+}
+
+Vec2 SdlInput::mouseToDesign(int x, int y) const {
+    View* view = Director::getInstance()->getView();
+    if (!view) return Vec2(static_cast<float>(x), static_cast<float>(y));
+    const Vec2 p(static_cast<float>(x), static_cast<float>(y));
+    if (auto* gv = dynamic_cast<SdlGlView*>(view)) return windowToDesign(*view, p, gv->getWindowSize());
+    return windowToDesign(*view, p, view->getFrameSize());
+}
+
+Vec2 SdlInput::fingerToDesign(float x, float y) const {
+    // Touch positions are fractions of the window.
+    View* view = Director::getInstance()->getView();
+    if (!view) return Vec2(x, y);
+    const Size& f = view->getFrameSize();
+    return view->frameToDesign(Vec2(x * f.width, y * f.height));
+}
+
+void SdlInput::touchDown(Source source, std::int64_t finger, Vec2 design) {
+    source_ = source;
+    finger_ = finger;
+    Director::getInstance()->getEventDispatcher().dispatchTouchBegan(++touchId_, design);
+}
+
+void SdlInput::cancelTouch() {
+    if (source_ == Source::None) return;
+    source_ = Source::None;
+    Director::getInstance()->getEventDispatcher().cancelAllTouches();
+}
+
+void SdlInput::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    cancelTouch();
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void SdlInput::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+bool SdlInput::handleEvent(const SDL_Event& e) {
+    Director* director = Director::getInstance();
+    EventDispatcher& events = director->getEventDispatcher();
+    switch (e.type) {
+        case SDL_QUIT:
+            director->end();
+            return true;
+
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                source_ != Source::None)
+                return false;
+            touchDown(Source::Mouse, 0, mouseToDesign(e.button.x, e.button.y));
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || source_ != Source::Mouse) return false;
+            events.dispatchTouchMoved(touchId_, mouseToDesign(e.motion.x, e.motion.y));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                source_ != Source::Mouse)
+                return false;
+            source_ = Source::None;
+            events.dispatchTouchEnded(touchId_, mouseToDesign(e.button.x, e.button.y));
+            return true;
+
+        case SDL_FINGERDOWN:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || source_ != Source::None) return false;
+            touchDown(Source::Finger, e.tfinger.fingerId, fingerToDesign(e.tfinger.x, e.tfinger.y));
+            return true;
+        case SDL_FINGERMOTION:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || source_ != Source::Finger ||
+                e.tfinger.fingerId != finger_)
+                return false;
+            events.dispatchTouchMoved(touchId_, fingerToDesign(e.tfinger.x, e.tfinger.y));
+            return true;
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || source_ != Source::Finger ||
+                e.tfinger.fingerId != finger_)
+                return false;
+            source_ = Source::None;
+            events.dispatchTouchEnded(touchId_, fingerToDesign(e.tfinger.x, e.tfinger.y));
+            return true;
+
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11) {
+                if (!e.key.repeat) {
+                    if (auto* v = dynamic_cast<SdlGlView*>(director->getView()))
+                        v->toggleFullscreen();
+                }
+                return true;
+            }
+            if (e.key.repeat) return false;
+            events.dispatchKeyPressed(mapKey(e.key.keysym.sym));
+            return true;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_F11) return true;
+            events.dispatchKeyReleased(mapKey(e.key.keysym.sym));
+            return true;
+
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            return true;
+
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    if (auto* v = dynamic_cast<SdlGlView*>(director->getView())) v->refreshFrameSize();
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    cancelTouch();
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+void SdlInput::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+}  // namespace engine

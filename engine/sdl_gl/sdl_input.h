@@ -1,0 +1,62 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Application;
+class View;
+
+/// Turns SDL events into the engine's input, for the director's view and event dispatcher:
+///
+/// - the left mouse button and real touches (SDL_FINGER*) are the one touch; a second
+///   finger while one is down is ignored, and SDL's mouse events made from touches, and
+///   touches made from the mouse, are dropped so nothing arrives twice;
+/// - Escape and the Android back key are KeyCode::BACK; F11 toggles full screen (it is
+///   not passed on); any other key is KEY_OTHER_BASE + its SDL key code; key repeats are
+///   dropped;
+/// - a window that is minimised or hidden sends the application to the background
+///   (applicationDidEnterBackground, the touch in progress cancelled), and one that is
+///   restored or shown again brings it back (applicationWillEnterForeground), once per
+///   change;
+/// - a resize or display change re-reads the frame size; quitting ends the director.
+class SdlInput {
+public:
+    explicit SdlInput(Application* app = nullptr) : app_(app) {}
+
+    /// Handles one event; true when it meant something to the engine.
+    bool handleEvent(const SDL_Event& event);
+    /// Handles every pending event.
+    void pollEvents();
+    [[nodiscard]] bool isInBackground() const { return background_; }
+
+    /// The engine's key for an SDL key.
+    static KeyCode mapKey(SDL_Keycode key);
+    /// A window position (screen coordinates, origin top left) in design points, for a
+    /// window of `windowSize` showing `view` (whose frame is in pixels: on a high-DPI screen
+    /// the frame is larger than the window).
+    static Vec2 windowToDesign(const View& view, const Vec2& windowPoint, const Size& windowSize);
+
+private:
+    enum class Source { None, Mouse, Finger };
+
+    void touchDown(Source source, std::int64_t finger, Vec2 design);
+    Vec2 mouseToDesign(int x, int y) const;
+    Vec2 fingerToDesign(float x, float y) const;
+    void enterBackground();
+    void enterForeground();
+    void cancelTouch();
+
+    Application* app_;
+    Source source_ = Source::None;
+    std::int64_t finger_ = 0;
+    int touchId_ = 0;
+    bool background_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/sdl_gl/sdl_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/sdl_gl/desktop_device.h"
+#include "engine/sdl_gl/gl_renderer.h"
+#include "engine/sdl_gl/gl_texture_factory.h"
+#include "engine/sdl_gl/gl_view.h"
+#include "engine/sdl_gl/mixer_audio_engine.h"
+#include "engine/sdl_gl/screenshot.h"
+#include "engine/sdl_gl/sdl_input.h"
+#include "engine/text/ttf_text_rasterizer.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+/// Frames in a row that came much faster than the interval before vsync is taken as not
+/// really waiting (a virtual display) and the loop paces itself.
+constexpr int kFastFramesBeforeDroppingVsync = 30;
+
+/// Everything the run installs on the director, alive for the run.
+struct Services {
+    GlRenderer renderer;
+    GlTextureFactory textures;
+    TtfTextRasterizer text;
+    MixerAudioEngine audio;
+    DesktopDevice device;
+};
+
+int runLoop(Application& app, const SdlRunOptions& options, Services& services) {
+    Director* d = Director::getInstance();
+    SdlWindowOptions windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    windowOptions.fullscreen = options.fullscreen;
+    d->setViewFactory([windowOptions](const std::string& title) -> std::unique_ptr<View> {
+        return SdlGlView::create(title, windowOptions);
+    });
+    d->setRenderer(&services.renderer);
+    d->setTextureFactory(&services.textures);
+    d->setTextRasterizer(&services.text);
+    d->setAudioEngine(&services.audio);
+    d->setDevice(&services.device);
+
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching()) return 1;
+    if (!d->getView()) d->createView("");
+    auto* view = dynamic_cast<SdlGlView*>(d->getView());
+    if (!view) {
+        std::fprintf(stderr, "lattice-leap: no window could be opened\n");
+        return 1;
+    }
+
+    SdlInput input(&app);
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    Clock::time_point next = start;
+    std::uint64_t frames = 0;
+    int fastFrames = 0;
+    auto outOfTime = [&] {
+        return options.maxSeconds && secondsBetween(start, Clock::now()) >= *options.maxSeconds;
+    };
+
+    for (;;) {
+        input.pollEvents();
+        if (d->isEnding() || !view->isOpen()) break;
+        if (!d->isAnimating()) {
+            // In the background: no drawing, just wait for the window to come back.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 100)) input.handleEvent(e);
+            last = next = Clock::now();
+            if (outOfTime()) break;
+            continue;
+        }
+
+        const double interval = d->getAnimationInterval();
+        view->setFrameInterval(interval);
+        const Clock::time_point now = Clock::now();
+        const double measured = secondsBetween(last, now);
+        last = now;
+        const double dt = frames == 0 ? interval : measured;
+
+        services.renderer.beginFrame(view);
+        d->drawFrame(static_cast<float>(std::clamp(dt, 0.0, double{options.maxFrameSeconds})));
+        services.renderer.endFrame();
+        view->swapBuffers();
+        ++frames;
+        if (options.maxFrames && frames >= *options.maxFrames) break;
+        if (outOfTime()) break;
+
+        if (view->isVsyncPacing()) {
+            // The swap waited for the display, unless the display only pretends to.
+            fastFrames = frames > 1 && measured < interval * 0.75 ? fastFrames + 1 : 0;
+            if (fastFrames >= kFastFramesBeforeDroppingVsync) view->disableVsync();
+            next = Clock::now();
+            continue;
+        }
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        const Clock::time_point after = Clock::now();
+        if (next + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(interval)) < after) {
+            next = after;  // fell behind: carry on from now instead of rushing to catch up
+        } else if (next > after) {
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    if (!options.screenshotPath.empty()) {
+        // The picture of the last frame, drawn again without advancing anything.
+        services.renderer.beginFrame(view);
+        if (Scene* scene = d->getRunningScene())
+            scene->visit(services.renderer, AffineTransform::identity());
+        services.renderer.endFrame();
+        if (!saveScreenshotPng(options.screenshotPath)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runSdlApplication(Application& app, const SdlRunOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "lattice-leap: cannot open a display (%s); run with --headless, or under "
+                     "xvfb-run\n",
+                     SDL_GetError());
+        return 1;
+    }
+    int status = 0;
+    {
+        auto services = std::make_unique<Services>();
+        status = runLoop(app, options, *services);
+        services->audio.end();
+        services->renderer.releaseGl();
+        // Nodes, textures and programs go while the window's context still exists.
+        Director::getInstance()->reset();
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace engine
