@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/label.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+
+/// Text and pictures of a button at rest, and while the finger is on it.
+inline constexpr engine::Color3B BUTTON_NORMAL_COLOR{210, 210, 190};
+inline constexpr engine::Color3B BUTTON_PRESSED_COLOR{50, 50, 50};
+
+/// The common ground of the game's buttons: the press sound and the press and release hooks.
+///
+/// A button knows nothing about what it triggers. The screen that owns it hit-tests the
+/// touch against the button's bounding box, calls `select` on press and `unselect` on every
+/// release, and runs the action itself.
+class ButtonBase : public engine::Node {
+  public:
+    static constexpr float kLineSpacing = 9.f;
+
+    bool init() override;
+
+    /// Pressed: plays the button sound.
+    virtual void select();
+    /// Released: nothing here.
+    virtual void unselect();
+
+    /// Size of a button's text for a button `height` high: 0.4 of it, 0.6 in Korean.
+    [[nodiscard]] static float getTextSize(float height);
+    /// The stopped tint towards `color` over 0.1 seconds that presses and releases run.
+    static void tintPressState(engine::Node* node, const engine::Color3B& color);
+
+  protected:
+    ButtonBase() = default;
+    ~ButtonBase() override = default;
+};

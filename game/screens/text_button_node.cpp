@@ -1,0 +1,122 @@
+#include "game/screens/text_button_node.h"
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/actions_ease.h"
+#include "game/services/string_manager.h"
+#include "game/shell/game_manager.h"
+
+using engine::Vec2;
+
+TextButtonNode* TextButtonNode::create() { return engine::makeAutoreleased<TextButtonNode>(); }
+
+TextButtonNode::~TextButtonNode() { removeTextNode(); }
+
+void TextButtonNode::initialize(BUTTONTYPE type) {
+    buttonType = type;
+    createTextNode(type);
+}
+
+std::string TextButtonNode::getTextKey(BUTTONTYPE type) {
+    switch (type) {
+        case TEXT_LEADERBOARD:
+            return "button_leaderboard";
+        case TEXT_FEEDBACK:
+            return "button_feedback";
+        case TEXT_SHARE:
+            return "button_share";
+        case TEXT_RATE:
+            return "button_rate";
+        case TEXT_RESET:
+            return "button_reset";
+        case TEXT_SHOWVIDEO:
+            return "button_showvideo";
+        case TEXT_RESTART:
+            return "button_restart";
+        case TEXT_EXIT:
+            return "button_exit";
+        case TEXT_YES:
+            return "button_yes";
+        case TEXT_NO:
+            return "button_no";
+        case TEXT_OK:
+            return "button_ok";
+        case TEXT_CANCEL:
+            return "button_cancel";
+        case TEXT_CLOSE:
+            return "button_close";
+        case TEXT_NONE:
+        default:
+            return {};
+    }
+}
+
+void TextButtonNode::createTextNode(BUTTONTYPE type) {
+    removeTextNode();
+    const std::string key = getTextKey(type);
+    if (key.empty()) return;
+    const std::string text = StringManager::getInstance()->getString(key);
+    if (text.empty()) return;
+
+    const engine::Size size = getContentSize();
+    textNode = engine::Label::createWithSystemFont(text, kSystemFontName, getTextSize(size.height),
+                                                   size, engine::TextHAlignment::Right,
+                                                   engine::TextVAlignment::Center);
+    if (!textNode) return;
+    textNode->setAnchorPoint(Vec2(1.f, 0.5f));
+    textNode->setPosition(size.width, size.height * 0.5f);
+    textNode->setLineSpacing(kLineSpacing);
+    textNode->setColor(BUTTON_NORMAL_COLOR);
+    textNode->setOpacity(0);
+    addChild(textNode);
+}
+
+void TextButtonNode::removeTextNode() {
+    if (!textNode) return;
+    textNode->removeFromParentAndCleanup(true);
+    textNode = nullptr;
+}
+
+void TextButtonNode::showButton(float delay, float duration) {
+    if (!textNode) return;
+    const float width = getContentSize().width;
+    textNode->stopAllActions();
+    textNode->setPositionX(width * 0.5f);
+    const Vec2 target(width, textNode->getPositionY());
+    if (duration == 0.f) {
+        textNode->setPosition(target);
+        textNode->setOpacity(255);
+        setReady(true);
+        return;
+    }
+    auto* slide = engine::Spawn::create(
+        {engine::FadeTo::create(duration, 255),
+         engine::EaseBackOut::create(engine::MoveTo::create(duration, target))});
+    textNode->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay), engine::EaseOut::create(slide, 3.f),
+         engine::CallFunc::create([this] { setReady(true); })}));
+}
+
+void TextButtonNode::hideButton(float delay, float duration) {
+    if (!textNode) return;
+    textNode->stopAllActions();
+    setReady(false);
+    const Vec2 target(getContentSize().width * 1.5f, textNode->getPositionY());
+    if (duration == 0.f) {
+        textNode->setPosition(target);
+        textNode->setOpacity(0);
+        return;
+    }
+    auto* slide = engine::Spawn::create(
+        {engine::FadeTo::create(duration, 0),
+         engine::EaseBackIn::create(engine::MoveTo::create(duration, target))});
+    textNode->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(delay), engine::EaseIn::create(slide, 3.f)}));
+}
+
+void TextButtonNode::select() {
+    ButtonBase::select();
+    tintPressState(textNode, BUTTON_PRESSED_COLOR);
+}
+
+void TextButtonNode::unselect() { tintPressState(textNode, BUTTON_NORMAL_COLOR); }
