@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -142,7 +143,8 @@ private:
     const Entry* find(const Node* target) const;
     void eraseEntryIfEmpty(Node* target);
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;                          // in order of first action
+    std::unordered_map<const Node*, std::size_t> index_;  // target → position in entries_
 };
 
 }  // namespace engine

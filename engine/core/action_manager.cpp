@@ -8,21 +8,20 @@ namespace engine {
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Entry* ActionManager::find(const Node* target) {
-    for (Entry& e : entries_)
-        if (e.target == target) return &e;
-    return nullptr;
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 const ActionManager::Entry* ActionManager::find(const Node* target) const {
-    for (const Entry& e : entries_)
-        if (e.target == target) return &e;
-    return nullptr;
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target || action->managed_) return;
     Entry* e = find(target);
     if (!e) {
+        index_[target] = entries_.size();
         entries_.push_back(Entry{target, {}, paused});
         e = &entries_.back();
     }
@@ -33,9 +32,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::eraseEntryIfEmpty(Node* target) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [target](const Entry& e) { return e.target == target; });
-    if (it != entries_.end() && it->actions.empty()) entries_.erase(it);
+    auto found = index_.find(target);
+    if (found == index_.end() || !entries_[found->second].actions.empty()) return;
+    const std::size_t pos = found->second;
+    index_.erase(found);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
+    for (std::size_t i = pos; i < entries_.size(); ++i) index_[entries_[i].target] = i;
 }
 
 void ActionManager::removeAction(Action* action) {

@@ -16,7 +16,7 @@ using engine::Vec2;
 namespace {
 
 class InputDispatch : public EngineFixture {
-protected:
+  protected:
     engine::EventDispatcher& events() {
         return engine::Director::getInstance()->getEventDispatcher();
     }

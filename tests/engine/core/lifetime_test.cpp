@@ -12,7 +12,7 @@ namespace {
 
 /// An action that, on its first step, runs a function (removing nodes, stopping actions).
 class OnStep : public engine::ActionInterval {
-public:
+  public:
     static OnStep* make(std::function<void(OnStep*)> fn, float duration = 1.f) {
         auto* a = new OnStep();
         a->initWithDuration(duration);
@@ -31,7 +31,7 @@ public:
     OnStep* reverse() const override { return nullptr; }
     int stops = 0;
 
-private:
+  private:
     std::function<void(OnStep*)> fn_;
 };
 
@@ -84,7 +84,10 @@ TEST_F(EngineFixture, ActionMayStopAnotherNodesActionsAndRemoveThatNode) {
     scene_->addChild(b);
     int bSteps = 0;
     OnStep* bAction = OnStep::make([&](OnStep*) { ++bSteps; });
-    a->runAction(OnStep::make([&](OnStep*) { b->removeFromParent(); }));
+    a->runAction(OnStep::make([&](OnStep*) {
+        if (b) b->removeFromParent();  // the scene held b's last reference
+        b = nullptr;
+    }));
     b->runAction(bAction);
     frames(2);
     EXPECT_EQ(bSteps, 0);  // removed before its turn in the same frame

@@ -47,11 +47,12 @@ TEST_P(NodeTransform, MatchesTheFormulaAndInvertsBack) {
     n->setRotation(c.rot);
     n->setSkewX(c.skx);
     n->setSkewY(c.sky);
-    const Vec2 corners[4] = {{0, 0}, {c.size.width, 0}, {0, c.size.height},
-                             {c.size.width, c.size.height}};
+    const Vec2 corners[4] = {
+        {0, 0}, {c.size.width, 0}, {0, c.size.height}, {c.size.width, c.size.height}};
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (Vec2 p : corners) {
-        const Vec2 want = expectedToParent(p, c.pos, c.anchor, c.size, c.sx, c.sy, c.rot, c.skx, c.sky);
+        const Vec2 want =
+            expectedToParent(p, c.pos, c.anchor, c.size, c.sx, c.sy, c.rot, c.skx, c.sky);
         const Vec2 got = n->getNodeToParentTransform().apply(p);
         EXPECT_NEAR(got.x, want.x, 1e-3);
         EXPECT_NEAR(got.y, want.y, 1e-3);

@@ -15,7 +15,7 @@ namespace {
 
 /// Records its name when drawn and when updated.
 class TraceNode : public Node {
-public:
+  public:
     static TraceNode* make(std::vector<std::string>* log, std::string name) {
         auto* n = new TraceNode();
         n->log_ = log;
@@ -28,21 +28,27 @@ public:
     }
     void update(float) override { log_->push_back("update " + getName()); }
     void onEnter() override {
-        Node::onEnter();
         log_->push_back("enter " + getName());
+        Node::onEnter();
     }
     void onExit() override {
-        Node::onExit();
         log_->push_back("exit " + getName());
+        Node::onExit();
     }
 
-private:
+  private:
     std::vector<std::string>* log_ = nullptr;
+};
+
+/// The log outlives the scene, which is torn down after the test body.
+class NodeTree : public EngineFixture {
+protected:
+    std::vector<std::string> log;
 };
 
 /// An endless action that counts its steps.
 class CountingAction : public engine::ActionInterval {
-public:
+  public:
     static CountingAction* make(int* steps) {
         auto* a = new CountingAction();
         a->initWithDuration(1000.f);
@@ -54,12 +60,11 @@ public:
     CountingAction* clone() const override { return nullptr; }
     CountingAction* reverse() const override { return nullptr; }
 
-private:
+  private:
     int* steps_ = nullptr;
 };
 
-TEST_F(EngineFixture, ChildrenDrawByZThenArrivalNegativeBeforeParent) {
-    std::vector<std::string> log;
+TEST_F(NodeTree, ChildrenDrawByZThenArrivalNegativeBeforeParent) {
     TraceNode* parent = TraceNode::make(&log, "parent");
     parent->addChild(TraceNode::make(&log, "a+1"), 1);
     parent->addChild(TraceNode::make(&log, "b-1"), -1);
@@ -72,8 +77,7 @@ TEST_F(EngineFixture, ChildrenDrawByZThenArrivalNegativeBeforeParent) {
     EXPECT_EQ(log, (std::vector<std::string>{"b-1", "e-1", "parent", "c0", "a+1", "d+1"}));
 }
 
-TEST_F(EngineFixture, ChangingZOrderMovesTheChildBehindItsNewPeers) {
-    std::vector<std::string> log;
+TEST_F(NodeTree, ChangingZOrderMovesTheChildBehindItsNewPeers) {
     Node* parent = Node::create();
     TraceNode* a = TraceNode::make(&log, "a");
     parent->addChild(a, 5);
@@ -86,8 +90,7 @@ TEST_F(EngineFixture, ChangingZOrderMovesTheChildBehindItsNewPeers) {
     EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "a"}));
 }
 
-TEST_F(EngineFixture, EnterAndExitFollowTheRunningScene) {
-    std::vector<std::string> log;
+TEST_F(NodeTree, EnterAndExitFollowTheRunningScene) {
     TraceNode* parent = TraceNode::make(&log, "p");
     parent->addChild(TraceNode::make(&log, "k"));
     EXPECT_TRUE(log.empty());
@@ -120,8 +123,7 @@ TEST_F(EngineFixture, RemovalWithCleanupStopsActionsWithoutPausesThem) {
     EXPECT_EQ(stepsB, 3);
 }
 
-TEST_F(EngineFixture, UpdateRunsOnlyWhileOnStageAndStopsAtCleanup) {
-    std::vector<std::string> log;
+TEST_F(NodeTree, UpdateRunsOnlyWhileOnStageAndStopsAtCleanup) {
     TraceNode* n = TraceNode::make(&log, "n");
     engine::RefPtr<Node> keep(n);
     n->scheduleUpdate();
@@ -138,6 +140,7 @@ TEST_F(EngineFixture, UpdateRunsOnlyWhileOnStageAndStopsAtCleanup) {
 TEST_F(EngineFixture, ActionsRunOnANodeBeforeItIsAddedWaitForIt) {
     int steps = 0;
     Node* n = Node::create();
+    engine::RefPtr<Node> keep(n);  // off stage, nothing else holds it across frames
     n->runAction(CountingAction::make(&steps));
     frames(3);
     EXPECT_EQ(steps, 0);

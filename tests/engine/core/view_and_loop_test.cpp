@@ -75,10 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"1 key back\n2 background\n3 foreground\n", ""},
                       ScriptCase{"0 down 1\n", "line 1:"},
                       ScriptCase{"0 up 1 2\nabc move 1 2\n", "line 2:"},
-                      ScriptCase{"-1 up 1 2\n", "line 1:"},
-                      ScriptCase{"1 key home\n", "line 1:"},
-                      ScriptCase{"1 jump\n", "line 1:"},
-                      ScriptCase{"1 down 1 2 3\n", "line 1:"},
+                      ScriptCase{"-1 up 1 2\n", "line 1:"}, ScriptCase{"1 key home\n", "line 1:"},
+                      ScriptCase{"1 jump\n", "line 1:"}, ScriptCase{"1 down 1 2 3\n", "line 1:"},
                       ScriptCase{"1 down nan 2\n", "line 1:"},
                       ScriptCase{"1 background now\n", "line 1:"}));
 
@@ -94,7 +92,7 @@ TEST(InputScriptParse, SortsByTimeKeepingEqualTimesInOrder) {
 
 /// Goes to the background like the game does: the frame loop stops.
 class PausingApp : public engine::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override {
         engine::Director::getInstance()->createView("t");
         engine::Director::getInstance()->runWithScene(engine::Scene::create());
