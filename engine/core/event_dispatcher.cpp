@@ -164,6 +164,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
         if (!l->registered_ || !l->onKeyPressed || !l->node_) continue;
         RefPtr<Node> keep(l->node_);
         l->onKeyPressed(key);
+        if (l->swallowKeys) break;
     }
     for (auto* l : listeners) l->release();
 }
@@ -175,6 +176,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
         if (!l->registered_ || !l->onKeyReleased || !l->node_) continue;
         RefPtr<Node> keep(l->node_);
         l->onKeyReleased(key);
+        if (l->swallowKeys) break;
     }
     for (auto* l : listeners) l->release();
 }

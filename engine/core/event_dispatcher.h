@@ -75,6 +75,9 @@ public:
 
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    /// When set, a key event this listener hears is not offered to listeners further down
+    /// (an overlay that takes the back key for itself).
+    bool swallowKeys = false;
 };
 
 /// Delivers input to listeners with scene-graph priority: the listener of the node drawn

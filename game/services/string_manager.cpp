@@ -1,0 +1,71 @@
+#include "game/services/string_manager.h"
+
+#include "engine/core/device.h"
+#include "engine/core/director.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/plist.h"
+#include "engine/core/user_defaults.h"
+#include "game/shell/game_manager.h"
+
+StringManager* StringManager::getInstance() {
+    static StringManager* instance = new StringManager();
+    return instance;
+}
+
+engine::Dictionary* StringManager::loadTable(LOCALETYPE locale) {
+    const std::string path = std::string(kLocaleDirectory) + getLocaleFile(locale);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) return nullptr;
+    return engine::Dictionary::createWithContentsOfFile(files->fullPathForFilename(path));
+}
+
+void StringManager::replaceTable(engine::Dictionary* table) {
+    if (table) table->retain();
+    if (table_) table_->release();
+    table_ = table;
+}
+
+void StringManager::initManager() { replaceTable(loadTable(getLocale())); }
+
+std::string StringManager::getString(const std::string& key) const {
+    if (!table_) return key;
+    if (key.empty()) return {};
+    return table_->valueForKey(key);
+}
+
+LOCALETYPE StringManager::getLocale() const {
+    engine::UserDefaults* store = engine::UserDefaults::getInstance();
+    if (!store->hasKey(kKeyLocale)) return getDefaultLocal();
+    return static_cast<LOCALETYPE>(store->getIntegerForKey(kKeyLocale, getDefaultLocal()));
+}
+
+void StringManager::setLocale(LOCALETYPE locale) {
+    engine::UserDefaults::getInstance()->setIntegerForKey(kKeyLocale, static_cast<int>(locale));
+}
+
+LOCALETYPE StringManager::getDefaultLocal() const {
+    engine::LanguageType language = engine::LanguageType::English;
+    if (!languageOverride_.empty()) {
+        language = engine::languageFromCode(languageOverride_);
+    } else if (engine::Device* device = engine::Director::getInstance()->getDevice()) {
+        language = device->getCurrentLanguage();
+    }
+    switch (language) {
+        case engine::LanguageType::German:
+            return LOCALE_DE;
+        case engine::LanguageType::Korean:
+            return LOCALE_KR;
+        case engine::LanguageType::Japanese:
+            return LOCALE_JP;
+        default:
+            return LOCALE_EN;
+    }
+}
+
+std::string StringManager::getLocaleFile(LOCALETYPE locale) {
+    return locale == LOCALE_KR ? "kr.xml" : "en.xml";
+}
+
+void StringManager::updateString(LOCALETYPE locale) {
+    if (engine::Dictionary* table = loadTable(locale)) replaceTable(table);
+}

@@ -1,0 +1,136 @@
+#include "game/shell/game_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/director.h"
+#include "engine/core/notification_center.h"
+#include "engine/core/texture.h"
+#include "engine/core/user_defaults.h"
+#include "game/services/helper_manager.h"
+
+namespace {
+
+constexpr const char* kNotifyUpdateScore = "UPDATE_SCORE";
+constexpr const char* kNotifyUpdateBestScore = "UPDATE_BESTSCORE";
+
+engine::UserDefaults* store() { return engine::UserDefaults::getInstance(); }
+
+void postInteger(const char* name, std::int32_t value) {
+    engine::NotificationCenter::getInstance()->postNotification(name,
+                                                                engine::Integer::create(value));
+}
+
+}  // namespace
+
+GameManager* GameManager::getInstance() {
+    static GameManager* instance = new GameManager();
+    return instance;
+}
+
+void GameManager::initManager() { initResources(); }
+
+void GameManager::initResources() {
+    engine::TextureCache& cache = engine::Director::getInstance()->getTextureCache();
+    for (const char* picture : kPreloadedPictures) cache.addImage(picture);
+}
+
+void GameManager::resetScore() {
+    score_ = 0;
+    postInteger(kNotifyUpdateScore, 0);
+}
+
+void GameManager::updateScore(std::int32_t chapter, std::int32_t value) {
+    if (value > getBestScore(chapter)) updateBestScore(chapter, value);
+    score_ = value;
+    HelperManager::getInstance()->submitScore(getLeaderboardName(chapter), value);
+    postInteger(kNotifyUpdateScore, value);
+}
+
+void GameManager::increaseScore(std::int32_t chapter, std::int32_t delta) {
+    score_ += delta;
+    updateScore(chapter, score_);
+}
+
+std::int32_t GameManager::getBestScore(std::int32_t chapter) const {
+    switch (chapter) {
+        case 0:
+            return store()->getIntegerForKey(kKeyBestCh0, 0);
+        case 1:
+            return store()->getIntegerForKey(kKeyBestCh1, 0);
+        case 2:
+            return store()->getIntegerForKey(kKeyBestCh2, 0);
+        default:
+            return 0;
+    }
+}
+
+void GameManager::updateBestScore(std::int32_t chapter, std::int32_t value) {
+    switch (chapter) {
+        case 0:
+            store()->setIntegerForKey(kKeyBestCh0, value);
+            postInteger(kNotifyUpdateBestScore, value);  // only the infinite best is shown live
+            break;
+        case 1:
+            store()->setIntegerForKey(kKeyBestCh1, value);
+            break;
+        case 2:
+            store()->setIntegerForKey(kKeyBestCh2, value);
+            break;
+        default:
+            break;
+    }
+}
+
+std::int32_t GameManager::getCurChapter() const {
+    return store()->getIntegerForKey(kKeyChapter, 1);
+}
+
+std::int32_t GameManager::getLastLevel(std::int32_t chapter) const {
+    return store()->getIntegerForKey(chapter == 2 ? kKeyLevel2 : kKeyLevel1, 0);
+}
+
+void GameManager::updateProcess(std::int32_t chapter, std::int32_t level) {
+    store()->setIntegerForKey(kKeyChapter, chapter);
+    if (chapter == 1) {
+        store()->setIntegerForKey(kKeyLevel1, level);
+    } else if (chapter == 2) {
+        store()->setIntegerForKey(kKeyLevel2, level);
+    }
+}
+
+void GameManager::resetProcess(std::int32_t chapter) { updateProcess(chapter, 0); }
+
+void GameManager::setGameMod(GAMEMODETYPE mode) {
+    if (mode == gameMode_) return;
+    gameMode_ = mode;
+    setLastPlayMod(mode);
+}
+
+void GameManager::setLastPlayMod(GAMEMODETYPE mode) {
+    store()->setIntegerForKey(kKeyLastPlay, static_cast<int>(mode));
+}
+
+GAMEMODETYPE GameManager::getLastPlayMod() const {
+    return static_cast<GAMEMODETYPE>(store()->getIntegerForKey(kKeyLastPlay, GAMEMODE_BASIC));
+}
+
+void GameManager::resetContinueCount() { continueCount_ = 1; }
+
+void GameManager::decreaseContinueCount() { continueCount_ = std::max(continueCount_ - 1, 0); }
+
+void GameManager::setVibrate(bool on) { store()->setBoolForKey(kKeyEnableVibrate, on); }
+
+bool GameManager::isVibrate() const { return store()->getBoolForKey(kKeyEnableVibrate, true); }
+
+void GameManager::setBattery(bool on) {
+    engine::Director::getInstance()->setAnimationInterval(getAnimationInterval(on));
+    store()->setBoolForKey(kKeyEnableBattery, on);
+}
+
+bool GameManager::isBattery() const { return store()->getBoolForKey(kKeyEnableBattery, false); }
+
+float GameManager::getAnimationInterval(bool battery) { return battery ? 0.025f : 1.0f / 60.0f; }
+
+const char* GameManager::getLeaderboardName(std::int32_t chapter) {
+    return chapter == 0 ? kLeaderboardInfinite : kLeaderboardBasic;
+}

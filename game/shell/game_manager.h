@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+/// The game mode of the current run.
+enum GAMEMODETYPE : std::int32_t {
+    GAMEMODE_NONE = 0,      ///< no run selected: the main menu is showing
+    GAMEMODE_BASIC = 1,     ///< the fixed levels of the catalogue
+    GAMEMODE_INFINITE = 2,  ///< the endless generated path
+};
+
+// Every key the game keeps in the user-defaults store, with its type and default:
+inline constexpr const char* kKeyEnableBgm = "ENABLE_BGM";          // bool, true (AudioManager)
+inline constexpr const char* kKeyEnableSfx = "ENABLE_SFX";          // bool, true (AudioManager)
+inline constexpr const char* kKeyEnableVibrate = "ENABLE_VIBRATE";  // bool, true
+inline constexpr const char* kKeyEnableBattery = "ENABLE_BATTERY";  // bool, false
+inline constexpr const char* kKeyLocale = "LOCALE";       // int, from the device (StringManager)
+inline constexpr const char* kKeyChapter = "CHAPTER";     // int, 1
+inline constexpr const char* kKeyLevel1 = "LEVEL_1";      // int, 0: last level cleared
+inline constexpr const char* kKeyLevel2 = "LEVEL_2";      // int, 0
+inline constexpr const char* kKeyBestCh0 = "BEST_CH_0";   // int, 0: infinite mode
+inline constexpr const char* kKeyBestCh1 = "BEST_CH_1";   // int, 0: basic mode
+inline constexpr const char* kKeyBestCh2 = "BEST_CH_2";   // int, 0
+inline constexpr const char* kKeyLastPlay = "LAST_PLAY";  // int, 1: a GAMEMODETYPE
+
+// Online leaderboards: chapter 0 (infinite mode) and every other chapter.
+inline constexpr const char* kLeaderboardInfinite = "leaderboard_infinite";
+inline constexpr const char* kLeaderboardBasic = "leaderboard_basic";
+
+// Text constants the whole game shares.
+inline constexpr const char* kSystemFontName = "Arial";
+inline constexpr const char* kNumberFontFile = "res/fonts/number.ttf";
+inline constexpr const char* kLocaleDirectory = "res/locales/";
+
+/// The state that outlives a single screen: the mode and score of the current run, its
+/// continues, and (in the user-defaults store) progress, best scores and two settings.
+///
+/// Settings and progress are not cached: each getter reads the store, each setter writes it
+/// at once. Made on first use, never destroyed; main thread only.
+class GameManager {
+  public:
+    /// Pictures added to the texture cache at start-up, in this order.
+    static constexpr std::array<const char*, 25> kPreloadedPictures = {
+        "gauge_frame.png",     "gauge_mask.png",     "icon_back.png",   "icon_close_up.png",
+        "icon_loading.png",    "icon_option.png",    "icon_popup.png",  "icon_toggle_base.png",
+        "icon_toggle_off.png", "icon_toggle_on.png", "line_base.png",   "line_dash_mask.png",
+        "nodebase.png",        "obstacle_spike.png", "player_base.png", "player_blue.png",
+        "player_mask.png",     "player_spawn.png",   "pointbase_l.png", "pointbase_m.png",
+        "pointbase_ml.png",    "pointbase_path.png", "pointbase_s.png", "pointbase_xs.png",
+        "title.png",
+    };
+
+    static GameManager* getInstance();
+
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    /// Start-up: preloads the pictures.
+    void initManager();
+    /// Adds `kPreloadedPictures` to the texture cache, in order.
+    void initResources();
+
+    // ----- score of the current run -----
+    [[nodiscard]] std::int32_t getScore() const { return score_; }
+    /// Score 0, announced with "UPDATE_SCORE".
+    void resetScore();
+    /// A strictly greater value becomes the chapter's best; then the score takes the value, is
+    /// submitted to the chapter's leaderboard (always) and announced with "UPDATE_SCORE".
+    void updateScore(std::int32_t chapter, std::int32_t value);
+    /// `updateScore`(chapter, score + delta).
+    void increaseScore(std::int32_t chapter, std::int32_t delta);
+
+    // ----- best scores (chapters 0, 1, 2; others read 0 and store nothing) -----
+    [[nodiscard]] std::int32_t getBestScore(std::int32_t chapter) const;
+    /// Stores the best of the chapter; chapter 0 also posts "UPDATE_BESTSCORE" with it.
+    void updateBestScore(std::int32_t chapter, std::int32_t value);
+
+    // ----- progress -----
+    /// The chapter basic mode plays ("CHAPTER", default 1).
+    [[nodiscard]] std::int32_t getCurChapter() const;
+    /// The last level cleared: "LEVEL_2" for chapter 2, "LEVEL_1" for any other (default 0).
+    [[nodiscard]] std::int32_t getLastLevel(std::int32_t chapter) const;
+    /// Stores the chapter, then the level of chapter 1 or 2 (other chapters store no level).
+    void updateProcess(std::int32_t chapter, std::int32_t level);
+    /// `updateProcess`(chapter, 0).
+    void resetProcess(std::int32_t chapter);
+
+    // ----- mode -----
+    /// The mode of the current run; change it only through `setGameMod`.
+    [[nodiscard]] GAMEMODETYPE getGameMod() const { return gameMode_; }
+    /// A different mode is taken and stored as the last played; the same mode does nothing.
+    void setGameMod(GAMEMODETYPE mode);
+    void setLastPlayMod(GAMEMODETYPE mode);
+    /// "LAST_PLAY" (default `GAMEMODE_BASIC`).
+    [[nodiscard]] GAMEMODETYPE getLastPlayMod() const;
+
+    // ----- continues -----
+    [[nodiscard]] std::int32_t getContinueCount() const { return continueCount_; }
+    /// One continue for a new (or restarted) run.
+    void resetContinueCount();
+    /// Uses one continue; never below 0.
+    void decreaseContinueCount();
+
+    // ----- settings -----
+    void setVibrate(bool on);
+    [[nodiscard]] bool isVibrate() const;
+    /// Sets the director's frame interval for `on` first (so it takes effect at once), then
+    /// stores the flag.
+    void setBattery(bool on);
+    [[nodiscard]] bool isBattery() const;
+    /// Seconds per frame: 0.025 with battery saving, 1/60 without.
+    [[nodiscard]] static float getAnimationInterval(bool battery);
+
+    /// The leaderboard a chapter's scores go to.
+    [[nodiscard]] static const char* getLeaderboardName(std::int32_t chapter);
+
+  private:
+    GameManager() = default;
+    ~GameManager() = default;
+
+    std::int32_t score_ = 0;
+    std::int32_t continueCount_ = 0;
+    GAMEMODETYPE gameMode_ = GAMEMODE_NONE;
+};
