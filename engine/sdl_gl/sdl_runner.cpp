@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/core/application.h"
@@ -134,12 +135,36 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
 
 }  // namespace
 
+namespace {
+
+void reportNoDisplay(const char* why) {
+    std::fprintf(stderr,
+                 "lattice-leap: cannot open a display (%s); run with --headless, or under "
+                 "xvfb-run\n",
+                 why);
+}
+
+}  // namespace
+
 int runSdlApplication(Application& app, const SdlRunOptions& options) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+#if (defined(__linux__) || defined(__FreeBSD__)) && !defined(__ANDROID__)
+    // Asked without a display server, the client libraries print noise of their own first.
+    if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        reportNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return 1;
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "lattice-leap: cannot open a display (%s); run with --headless, or under "
-                     "xvfb-run\n",
-                     SDL_GetError());
+        reportNoDisplay(SDL_GetError());
+        return 1;
+    }
+    // Without a display SDL falls back to drawing off screen, which nobody would see: only
+    // when asked for by name (SDL_VIDEODRIVER) is that a window.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        reportNoDisplay("no X11 or Wayland server");
+        SDL_Quit();
         return 1;
     }
     int status = 0;

@@ -1,0 +1,123 @@
+// Batching: consecutive draws that share texture, program state and clipping are one draw
+// call, and merging never changes what is drawn over what.
+#include <functional>
+#include <string>
+
+#include "engine/core/clipping_node.h"
+#include "engine/core/label.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "gl_test_support.h"
+
+namespace {
+
+using engine::Vec2;
+
+class BatchingTest : public gltest::GlFixture {
+public:
+    void SetUp() override {
+        gltest::GlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        a_ = solid("a.png", 8, 8, {255, 0, 0, 255});
+        b_ = solid("b.png", 8, 8, {0, 255, 0, 255});
+    }
+    engine::Sprite* add(engine::Node* parent, engine::Texture* t, int i) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(t);
+        s->setPosition(Vec2(10.f + static_cast<float>(i % 18) * 10.f,
+                            10.f + static_cast<float>(i / 18) * 10.f));
+        parent->addChild(s);
+        return s;
+    }
+    engine::Texture* a_ = nullptr;
+    engine::Texture* b_ = nullptr;
+};
+
+struct BatchCase {
+    const char* name;
+    std::function<void(BatchingTest&, engine::Scene*)> build;
+    int drawCalls;
+};
+
+TEST_F(BatchingTest, DrawCallsPerFrame) {
+    const BatchCase cases[] = {
+        {"50 sprites of one texture",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 50; ++i) t.add(s, t.a_, i);
+         },
+         1},
+        {"50 sprites alternating two textures",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 50; ++i) t.add(s, i % 2 ? t.b_ : t.a_, i);
+         },
+         50},
+        {"25 of one texture, then 25 of the other",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 50; ++i) t.add(s, i < 25 ? t.a_ : t.b_, i);
+         },
+         2},
+        {"untextured layers share one call",
+         [](BatchingTest&, engine::Scene* s) {
+             for (int i = 0; i < 10; ++i)
+                 s->addChild(engine::LayerColor::create({10, 20, 30, 255}, 5.f, 5.f));
+         },
+         1},
+        {"a layer between sprites of one texture",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
+             s->addChild(engine::LayerColor::create({10, 20, 30, 255}, 5.f, 5.f));
+             for (int i = 5; i < 10; ++i) t.add(s, t.a_, i);
+         },
+         3},
+        {"a clipping node splits the run: before, stencil, content, after",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
+             engine::ClippingNode* c = engine::ClippingNode::create(
+                 engine::LayerColor::create({255, 255, 255, 255}, 100.f, 100.f));
+             for (int i = 5; i < 15; ++i) t.add(c, t.a_, i);
+             s->addChild(c);
+             for (int i = 15; i < 20; ++i) t.add(s, t.a_, i);
+         },
+         4},
+        {"invisible nodes cost nothing",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 10; ++i) t.add(s, t.a_, i)->setVisible(false);
+         },
+         0},
+    };
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildrenWithCleanup(true);
+        c.build(*this, scene_);
+        render();
+        EXPECT_EQ(renderer_.getDrawCallsLastFrame(), c.drawCalls);
+        EXPECT_EQ(renderer_.getStatsLastFrame().drawCalls, c.drawCalls);
+    }
+}
+
+TEST_F(BatchingTest, StatisticsCountWhatWasSubmitted) {
+    for (int i = 0; i < 50; ++i) add(scene_, a_, i);
+    render();
+    const engine::GlRenderStats& s = renderer_.getStatsLastFrame();
+    EXPECT_EQ(s.submissions, 50);
+    EXPECT_EQ(s.vertices, 50u * 6u);
+    EXPECT_EQ(s.clipRegions, 0);
+    // The figures are per frame, not running totals.
+    render();
+    EXPECT_EQ(renderer_.getStatsLastFrame().submissions, 50);
+}
+
+TEST_F(BatchingTest, BatchingKeepsTheDrawingOrder) {
+    // Red, green, red at one place: the last red is on top, which merging the two reds
+    // past the green would get wrong.
+    for (engine::Texture* t : {a_, b_, a_}) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(t);
+        s->setPosition(Vec2(100.f, 150.f));
+        s->setScale(4.f);
+        scene_->addChild(s);
+    }
+    const engine::FrameImage img = render();
+    EXPECT_TRUE(gltest::near(at(img, 100.f, 150.f), {255, 0, 0}));
+    EXPECT_EQ(renderer_.getDrawCallsLastFrame(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The desktop run loop: launch order, services, frames, ending, background, screenshots,
+// and the message when there is no display.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+#include "engine/sdl_gl/desktop_device.h"
+#include "engine/sdl_gl/gl_renderer.h"
+#include "engine/sdl_gl/gl_texture_factory.h"
+#include "engine/sdl_gl/mixer_audio_engine.h"
+#include "engine/sdl_gl/sdl_runner.h"
+#include "gl_test_support.h"
+
+namespace {
+
+/// Counts its frames and may end the run or stop the loop at a given frame.
+class FrameCounter : public engine::Node {
+public:
+    std::vector<float>* dts = nullptr;
+    std::optional<std::size_t> endAt;
+    std::optional<std::size_t> stopAt;
+    void update(float dt) override {
+        dts->push_back(dt);
+        if (endAt && dts->size() == *endAt) engine::Director::getInstance()->end();
+        if (stopAt && dts->size() == *stopAt) engine::Director::getInstance()->stopAnimation();
+    }
+};
+
+class RunnerApp : public engine::Application {
+public:
+    bool makeView = true;
+    bool launchResult = true;
+    std::optional<std::size_t> endAt;
+    std::optional<std::size_t> stopAt;
+
+    std::vector<std::string> calls;
+    std::vector<float> dts;
+    bool servicesInstalled = false;
+
+    void initGLContextAttrs() override {
+        calls.push_back("attrs");
+        setGLContextAttrs(engine::GLContextAttrs{8, 8, 8, 8, 24, 8});
+    }
+    bool applicationDidFinishLaunching() override {
+        calls.push_back("launch");
+        engine::Director* d = engine::Director::getInstance();
+        servicesInstalled = dynamic_cast<engine::GlRenderer*>(d->getRenderer()) &&
+                            dynamic_cast<engine::GlTextureFactory*>(d->getTextureCache().getFactory()) &&
+                            dynamic_cast<engine::TtfTextRasterizer*>(d->getTextRasterizer()) &&
+                            dynamic_cast<engine::MixerAudioEngine*>(d->getAudioEngine()) &&
+                            dynamic_cast<engine::DesktopDevice*>(d->getDevice());
+        if (!launchResult) return false;
+        if (makeView) {
+            engine::View* v = d->createView("runner test");
+            if (v) v->setDesignResolutionSize(200.f, 300.f, engine::ResolutionPolicy::NoBorder);
+        }
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create({0, 0, 255, 255}, 4000.f, 4000.f));
+        auto* counter = engine::makeAutoreleased<FrameCounter>();
+        counter->dts = &dts;
+        counter->endAt = endAt;
+        counter->stopAt = stopAt;
+        scene->addChild(counter);
+        counter->scheduleUpdate();
+        d->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+};
+
+/// Sets an environment variable for one scope (unset when `value` is null).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+/// Whether a real (on-screen) display is there, as the runner requires.
+std::string realDisplayMissing() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    SDL_Quit();
+    if (driver == "offscreen" || driver == "dummy") return "only the " + driver + " video driver";
+    return "";
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The run needs no sound card.
+        audio_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy");
+        if (const std::string why = realDisplayMissing(); !why.empty()) LL_NO_DISPLAY(why);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ll_runner_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        baseline_ = engine::Ref::liveObjectCount();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        engine::AutoreleasePool::current().drain();
+        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_);
+    }
+    /// Size and centre colour of a PNG.
+    static std::optional<std::pair<engine::Size, gltest::Rgb>> readPng(const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded) return std::nullopt;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!s) return std::nullopt;
+        const auto* p =
+            static_cast<const std::uint8_t*>(s->pixels) + (s->h / 2) * s->pitch + (s->w / 2) * 4;
+        std::pair<engine::Size, gltest::Rgb> r{
+            engine::Size(static_cast<float>(s->w), static_cast<float>(s->h)),
+            gltest::Rgb{p[0], p[1], p[2]}};
+        SDL_FreeSurface(s);
+        return r;
+    }
+
+    std::filesystem::path dir_;
+    std::size_t baseline_ = 0;
+    std::unique_ptr<ScopedEnv> audio_;
+};
+
+TEST_F(RunnerTest, LaunchesRunsTheFramesAndSavesTheLastOne) {
+    RunnerApp app;
+    engine::SdlRunOptions o;
+    o.windowWidth = 200;
+    o.windowHeight = 300;
+    o.maxFrames = 5;
+    o.screenshotPath = (dir_ / "last.png").string();
+    EXPECT_EQ(engine::runSdlApplication(app, o), 0);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launch"}));
+    EXPECT_TRUE(app.servicesInstalled);
+    ASSERT_EQ(app.dts.size(), 5u);
+    for (float dt : app.dts) {
+        EXPECT_GT(dt, 0.f);
+        EXPECT_LE(dt, o.maxFrameSeconds);
+    }
+    const auto png = readPng(o.screenshotPath);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->first, engine::Size(200.f, 300.f));
+    EXPECT_TRUE(gltest::near(png->second, {0, 0, 255}));
+    // Everything is taken down afterwards.
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getView(), nullptr);
+}
+
+TEST_F(RunnerTest, OpensAPortraitWindowWhenTheGameDidNot) {
+    RunnerApp app;
+    app.makeView = false;
+    engine::SdlRunOptions o;
+    o.maxFrames = 2;
+    o.screenshotPath = (dir_ / "default.png").string();
+    EXPECT_EQ(engine::runSdlApplication(app, o), 0);
+    const auto png = readPng(o.screenshotPath);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_NEAR(png->first.width / png->first.height, 2.f / 3.f, 0.01f);
+    EXPECT_TRUE(gltest::near(png->second, {0, 0, 255}));
+}
+
+TEST_F(RunnerTest, TheGameEndingStopsTheLoop) {
+    RunnerApp app;
+    app.endAt = 3;
+    engine::SdlRunOptions o;
+    o.windowWidth = 100;
+    o.windowHeight = 150;
+    o.maxFrames = 1000;
+    EXPECT_EQ(engine::runSdlApplication(app, o), 0);
+    EXPECT_EQ(app.dts.size(), 3u);
+}
+
+TEST_F(RunnerTest, NoFramesRunWhileTheLoopIsStopped) {
+    RunnerApp app;
+    app.stopAt = 2;
+    engine::SdlRunOptions o;
+    o.windowWidth = 100;
+    o.windowHeight = 150;
+    o.maxSeconds = 0.3;
+    EXPECT_EQ(engine::runSdlApplication(app, o), 0);
+    EXPECT_EQ(app.dts.size(), 2u);
+}
+
+TEST_F(RunnerTest, AFailedLaunchEndsTheRun) {
+    RunnerApp app;
+    app.launchResult = false;
+    engine::SdlRunOptions o;
+    o.maxFrames = 10;
+    EXPECT_EQ(engine::runSdlApplication(app, o), 1);
+    EXPECT_TRUE(app.dts.empty());
+}
+
+TEST(RunnerWithoutDisplay, SaysSoInOneLineAndFails) {
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    RunnerApp app;
+    ::testing::internal::CaptureStderr();
+    const int status = engine::runSdlApplication(app, {});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(app.calls.empty()) << "the game is not launched without a display";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot open a display"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
+}
+
+}  // namespace

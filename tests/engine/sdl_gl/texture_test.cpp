@@ -1,0 +1,170 @@
+// Pictures for the GL renderer: decoding, content scale, bad files, and the colour bleed
+// that keeps linear filtering from drawing dark fringes.
+#include <SDL.h>
+
+#include <fstream>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "gl_test_support.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Vec2;
+
+TEST(BleedTransparentPixels, TransparentNeighboursTakeTheVisibleColour) {
+    // 5 × 1: transparent black, transparent black, opaque red, transparent black, half green.
+    std::vector<std::uint8_t> px = {0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 200, 0, 128};
+    engine::bleedTransparentPixels(px.data(), 5, 1);
+    const std::vector<std::uint8_t> expected = {
+        0,   0,   0, 0,    // two away from anything visible: untouched
+        255, 0,   0, 0,    // next to the red one: red, still transparent
+        255, 0,   0, 255,  // visible pixels keep their colour
+        128, 100, 0, 0,    // between red and green: their average
+        0,   200, 0, 128};
+    EXPECT_EQ(px, expected);
+}
+
+TEST(BleedTransparentPixels, DiagonalNeighboursCountAndOpaquePicturesStayAsTheyAre) {
+    std::vector<std::uint8_t> px(3 * 3 * 4, 0);
+    px[0] = 40;  // top left visible
+    px[1] = 80;
+    px[2] = 120;
+    px[3] = 255;
+    engine::bleedTransparentPixels(px.data(), 3, 3);
+    const std::size_t centre = (1 * 3 + 1) * 4;
+    EXPECT_EQ(px[centre], 40);
+    EXPECT_EQ(px[centre + 1], 80);
+    EXPECT_EQ(px[centre + 2], 120);
+    EXPECT_EQ(px[centre + 3], 0);
+    const std::size_t farCorner = (2 * 3 + 2) * 4;
+    EXPECT_EQ(px[farCorner], 0);
+
+    std::vector<std::uint8_t> opaque(4 * 4 * 4, 255);
+    opaque[5] = 7;
+    const std::vector<std::uint8_t> before = opaque;
+    engine::bleedTransparentPixels(opaque.data(), 4, 4);
+    EXPECT_EQ(opaque, before);
+}
+
+class TextureTest : public gltest::GlFixture {};
+
+TEST_F(TextureTest, SizeInPointsIsPixelsOverTheContentScale) {
+    engine::Director::getInstance()->setContentScaleFactor(2.f);
+    engine::Texture* t = solid("wide.png", 40, 20, {255, 255, 255, 255});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 40);
+    EXPECT_EQ(t->getPixelsHigh(), 20);
+    EXPECT_EQ(t->getContentSize(), engine::Size(20.f, 10.f));
+    engine::Sprite* s = engine::Sprite::createWithTexture(t);
+    s->setAnchorPoint(Vec2(0.f, 0.f));
+    s->setPosition(Vec2(50.f, 50.f));
+    scene_->addChild(s);
+    const engine::FrameImage img = render();
+    EXPECT_TRUE(gltest::near(at(img, 68.f, 58.f), {255, 255, 255}));
+    EXPECT_TRUE(gltest::near(at(img, 72.f, 58.f), {0, 0, 0}));
+    EXPECT_TRUE(gltest::near(at(img, 68.f, 62.f), {0, 0, 0}));
+}
+
+TEST_F(TextureTest, MissingOrDamagedPicturesGiveNoneAndOneLine) {
+    const std::string damaged = (dir_ / "damaged.png").string();
+    {
+        std::ofstream f(damaged, std::ios::binary);
+        f << "\x89PNG\r\n\x1a\n this is not really a picture";
+    }
+    for (const std::string& path : {(dir_ / "absent.png").string(), damaged}) {
+        SCOPED_TRACE(path);
+        ::testing::internal::CaptureStderr();
+        engine::Texture* t = textures_.loadFromFile(path, 1.f);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(t, nullptr);
+        // One line of ours (the PNG decoder may add its own).
+        std::size_t ours = 0;
+        for (std::size_t at = err.find("lattice-leap:"); at != std::string::npos;
+             at = err.find("lattice-leap:", at + 1))
+            ++ours;
+        EXPECT_EQ(ours, 1u) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+    }
+    EXPECT_EQ(engine::Sprite::create(damaged), nullptr);
+}
+
+TEST_F(TextureTest, EdgesOfAPictureShowNoDarkFringe) {
+    // A red square in the middle of a transparent (black) picture, magnified over white:
+    // the soft edge must fade red into white, never through a darker red.
+    engine::Texture* t = picture("square.png", 16, 16, [](int x, int y) {
+        const bool in = x >= 4 && x < 12 && y >= 4 && y < 12;
+        return in ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 0, 0};
+    });
+    ASSERT_NE(t, nullptr);
+    scene_->addChild(engine::LayerColor::create({255, 255, 255, 255}));
+    engine::Sprite* s = engine::Sprite::createWithTexture(t);
+    s->setPosition(Vec2(100.f, 150.f));
+    s->setScale(10.f);
+    scene_->addChild(s);
+    const engine::FrameImage img = render();
+    int fringe = 0;
+    for (float x = 20.f; x < 180.f; x += 1.f) {
+        const gltest::Rgb c = at(img, x, 150.f);
+        if (c.r < 250) ++fringe;
+        EXPECT_NEAR(c.g, c.b, 2) << "at " << x;
+    }
+    EXPECT_EQ(fringe, 0);
+    // The edge is soft: some pixels are between red and white.
+    EXPECT_TRUE(gltest::near(at(img, 100.f, 150.f), {255, 0, 0}));
+    const gltest::Rgb edge = at(img, 60.f, 150.f);
+    EXPECT_GT(edge.g, 20);
+    EXPECT_LT(edge.g, 235);
+}
+
+TEST_F(TextureTest, PixelsFromMemoryDrawAsGivenWithRowZeroAtTheTop) {
+    const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255,    // top: red, green
+                               0, 0, 255, 255, 255, 255, 0, 255};  // bottom: blue, yellow
+    engine::Texture* t = textures_.createFromPixels(2, 2, px, 1.f);
+    ASSERT_NE(t, nullptr);
+    engine::Sprite* s = engine::Sprite::createWithTexture(t);
+    t->release();  // the factory's reference
+    s->setPosition(Vec2(100.f, 150.f));
+    s->setScale(40.f);
+    scene_->addChild(s);
+    const engine::FrameImage img = render();
+    // Near the corners, where linear filtering reads one texel only.
+    EXPECT_TRUE(gltest::near(at(img, 65.f, 185.f), {255, 0, 0}));
+    EXPECT_TRUE(gltest::near(at(img, 135.f, 185.f), {0, 255, 0}));
+    EXPECT_TRUE(gltest::near(at(img, 65.f, 115.f), {0, 0, 255}));
+    EXPECT_TRUE(gltest::near(at(img, 135.f, 115.f), {255, 255, 0}));
+}
+
+TEST(TextureBeforeWindow, PicturesMadeBeforeTheContextAreUploadedOnFirstUse) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) LL_NO_DISPLAY(SDL_GetError());
+    engine::GlTextureFactory factory;
+    const std::uint8_t px[] = {0, 128, 255, 255};
+    engine::Texture* t = factory.createFromPixels(1, 1, px, 1.f);
+    ASSERT_NE(t, nullptr);
+    {
+        auto view = engine::SdlGlView::create("late upload", {100, 100, false});
+        if (!view) {
+            t->release();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            LL_NO_DISPLAY("no OpenGL window");
+        }
+        view->setDesignResolutionSize(100, 100, engine::ResolutionPolicy::NoBorder);
+        engine::GlRenderer renderer;
+        renderer.beginFrame(view.get());
+        const engine::Vertex v[3] = {{0.f, 0.f, {}, 0.5f, 0.5f},
+                                     {100.f, 0.f, {}, 0.5f, 0.5f},
+                                     {0.f, 100.f, {}, 0.5f, 0.5f}};
+        renderer.drawTriangles(t, nullptr, v, 3);
+        renderer.endFrame();
+        const engine::FrameImage img = engine::readFramebuffer();
+        EXPECT_TRUE(gltest::near(gltest::GlFixture::at(img, 10.f, 10.f), {0, 128, 255}));
+        EXPECT_EQ(renderer.getDrawCallsLastFrame(), 1);
+        renderer.releaseGl();
+        t->release();  // while the context lives
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
