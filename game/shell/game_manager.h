@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/shell/game_constants.h"  // the text constants the whole game shares
+
 /// The game mode of the current run.
 enum GAMEMODETYPE : std::int32_t {
     GAMEMODE_NONE = 0,      ///< no run selected: the main menu is showing
@@ -28,10 +30,6 @@ inline constexpr const char* kKeyLastPlay = "LAST_PLAY";  // int, 1: a GAMEMODET
 inline constexpr const char* kLeaderboardInfinite = "leaderboard_infinite";
 inline constexpr const char* kLeaderboardBasic = "leaderboard_basic";
 
-// Text constants the whole game shares.
-inline constexpr const char* kSystemFontName = "Arial";
-inline constexpr const char* kNumberFontFile = "res/fonts/number.ttf";
-inline constexpr const char* kLocaleDirectory = "res/locales/";
 
 /// The state that outlives a single screen: the mode and score of the current run, its
 /// continues, and (in the user-defaults store) progress, best scores and two settings.
