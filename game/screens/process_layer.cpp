@@ -1,0 +1,93 @@
+#include "game/screens/process_layer.h"
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+
+namespace {
+
+constexpr float kIconWidthFraction = 0.15f;
+/// One full turn of the icon takes this long (240 degrees a second, clockwise).
+constexpr float kTurnSeconds = 1.5f;
+
+}  // namespace
+
+ProcessLayer* ProcessLayer::create() { return engine::makeAutoreleased<ProcessLayer>(); }
+
+ProcessLayer::~ProcessLayer() {
+    removeIconNode();
+    removeBackground();
+}
+
+void ProcessLayer::onInitialize(LAYERTYPE type) {
+    setLayerType(type);
+    createBackground();
+    createIconNode();
+}
+
+void ProcessLayer::createBackground() {
+    removeBackground();
+    backgroundNode = engine::LayerColor::create(engine::Color4B(50, 50, 50, 255));
+    if (!backgroundNode) return;
+    backgroundNode->setAnchorPoint({0.f, 0.f});
+    backgroundNode->setContentSize(getContentSize());
+    backgroundNode->setPosition(0.f, 0.f);
+    backgroundNode->setOpacity(0);
+    addChild(backgroundNode);
+}
+
+void ProcessLayer::removeBackground() {
+    if (!backgroundNode) return;
+    removeChild(backgroundNode, true);
+    backgroundNode = nullptr;
+}
+
+void ProcessLayer::createIconNode() {
+    removeIconNode();
+    iconNode = engine::Sprite::create("icon_loading.png");
+    if (!iconNode) return;
+    const engine::Size size = getContentSize();
+    iconNode->setAnchorPoint({0.5f, 0.5f});
+    const float spriteWidth = iconNode->getContentSize().width;
+    if (spriteWidth > 0.f) iconNode->setScale(kIconWidthFraction * size.width / spriteWidth);
+    iconNode->setPosition(size.width * 0.5f, size.height * 0.5f);
+    iconNode->setOpacity(0);
+    addChild(iconNode);  // after the dimming layer, so it draws above it
+}
+
+void ProcessLayer::removeIconNode() {
+    if (!iconNode) return;
+    removeChild(iconNode, true);
+    iconNode = nullptr;
+}
+
+void ProcessLayer::restartIconTurn() {
+    iconNode->stopAllActions();
+    iconNode->runAction(
+        engine::RepeatForever::create(engine::RotateBy::create(kTurnSeconds, 360.f)));
+}
+
+void ProcessLayer::showProcess(bool opaque) {
+    if (backgroundNode) {
+        backgroundNode->stopAllActions();
+        backgroundNode->runAction(engine::FadeTo::create(0.1f, opaque ? 255 : 200));
+    }
+    if (iconNode) {
+        restartIconTurn();
+        iconNode->runAction(engine::FadeTo::create(0.15f, 255));
+    }
+    setDisplay(true);
+}
+
+void ProcessLayer::hideProcess() {
+    if (backgroundNode) {
+        backgroundNode->stopAllActions();
+        backgroundNode->runAction(engine::FadeTo::create(0.2f, 0));
+    }
+    if (iconNode) {
+        restartIconTurn();
+        iconNode->runAction(engine::FadeTo::create(0.1f, 0));
+    }
+    setDisplay(false);
+}

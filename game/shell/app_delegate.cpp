@@ -1,0 +1,86 @@
+#include "game/shell/app_delegate.h"
+
+#include "engine/core/audio_engine.h"
+#include "engine/core/director.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/scene.h"
+#include "engine/core/view.h"
+#include "game/level/level_manager.h"
+#include "game/services/audio_manager.h"
+#include "game/services/helper_manager.h"
+#include "game/services/string_manager.h"
+#include "game/shell/game_constants.h"
+#include "game/shell/game_manager.h"
+#include "game/shell/main_scene.h"
+
+AppDelegate::~AppDelegate() {
+    if (engine::AudioEngine* audio = engine::Director::getInstance()->getAudioEngine())
+        audio->end();
+}
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    HelperManager::getInstance()->initManager();
+    StringManager::getInstance()->initManager();
+    initOpenGL();
+    initFrameInterval();
+    initMultiResolution();
+    initManagers();
+    if (engine::Scene* scene = MainScene::createScene())
+        engine::Director::getInstance()->runWithScene(scene);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    AudioManager::getInstance()->pauseMusic(true);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    AudioManager::getInstance()->resumeMusic(true);
+}
+
+void AppDelegate::initOpenGL() {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getView()) return;
+    director->createView(StringManager::getInstance()->getString("gamename"));
+}
+
+void AppDelegate::initFrameInterval() {
+    engine::Director* director = engine::Director::getInstance();
+    director->setDisplayStats(false);
+    GameManager* game = GameManager::getInstance();
+    director->setAnimationInterval(GameManager::getAnimationInterval(game->isBattery()));
+}
+
+void AppDelegate::initMultiResolution() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::View* view = director->getView();
+    if (!view) return;
+    view->setDesignResolutionSize(kDesignResolutionSize.width, kDesignResolutionSize.height,
+                                  engine::ResolutionPolicy::NoBorder);
+    // Only the width decides: every frame at least as wide as the design gets the large set.
+    const engine::Size frame = view->getFrameSize();
+    const ResolutionResource& set =
+        frame.width >= kDesignResolutionSize.width ? kLargeResolutionResource
+                                                   : kSmallResolutionResource;
+    engine::FileUtils::getInstance()->setSearchPaths({set.directory});
+    director->setContentScaleFactor(set.size.width / kDesignResolutionSize.width);
+}
+
+void AppDelegate::initManagers() {
+    AudioManager::getInstance()->initManager();
+    GameManager::getInstance()->initManager();
+    LevelManager::getInstance()->initManager();
+}

@@ -1,0 +1,387 @@
+#include "game/shell/main_scene.h"
+
+#include <iterator>
+#include <utility>
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/director.h"
+#include "engine/core/notification_center.h"
+#include "game/screens/background_layer.h"
+#include "game/screens/process_layer.h"
+#include "game/services/audio_manager.h"
+#include "game/services/helper_manager.h"
+#include "game/shell/game_manager.h"
+
+namespace {
+
+// Z-orders of the screens inside the scene (equal values draw in the order of adding).
+constexpr int kZBackground = 0;
+constexpr int kZOverlay = 0;
+constexpr int kZProcess = 30;
+// The overlay under the pop-ups (options, game over, all clear) and under a message box.
+constexpr int kZOverlayPopup = 10;
+constexpr int kZOverlayMessageBox = 40;
+
+constexpr std::uint8_t kOverlayShownOpacity = 150;
+constexpr float kOverlayShowSeconds = 0.2f;
+constexpr float kOverlayHideSeconds = 0.3f;
+
+/// The number a notification carries, or none when it carries no boxed integer.
+const engine::Integer* integerPayload(engine::Ref* payload) {
+    return dynamic_cast<const engine::Integer*>(payload);
+}
+
+/// One row of the notification table: the name and the handler it reaches.
+struct Observer {
+    const char* name;
+    void (*handle)(MainScene& scene, engine::Ref* payload);
+};
+
+// The notification table, registered in this order.
+constexpr Observer kObservers[] = {
+    {"REMOVE_MESSAGEBOX", [](MainScene& s, engine::Ref*) { s.removeMessageBoxLayer(); }},
+    {"REMOVE_PLAY", [](MainScene& s, engine::Ref*) { s.removePlayLayer(); }},
+    {"REMOVE_HUD", [](MainScene& s, engine::Ref*) { s.removeHudLayer(); }},
+    {"REMOVE_OPTION", [](MainScene& s, engine::Ref*) { s.removeOptionLayer(); }},
+    {"REMOVE_MAINMENU", [](MainScene& s, engine::Ref*) { s.removeMainMenuLayer(); }},
+    {"REMOVE_GAMEOVER", [](MainScene& s, engine::Ref*) { s.removeGameOverLayer(); }},
+    {"REMOVE_ALLCLEAR", [](MainScene& s, engine::Ref*) { s.removeAllClearLayer(); }},
+    {"REMOVE_PROCESS", [](MainScene& s, engine::Ref*) { s.removeProcessLayer(); }},
+    {"SHOW_PROCSESS", [](MainScene& s, engine::Ref*) { s.showProcess(); }},
+    {"CLOSE_PROCSESS", [](MainScene& s, engine::Ref*) { s.hideProcess(); }},
+    {"SHOW_OPTION", [](MainScene& s, engine::Ref*) { s.showOption(); }},
+    {"HIDE_OPTION", [](MainScene& s, engine::Ref*) { s.hideOption(); }},
+    {"SHOW_GAMEOVER", [](MainScene& s, engine::Ref*) { s.showGameOver(); }},
+    {"HIDE_GAMEOVER", [](MainScene& s, engine::Ref*) { s.hideGameOver(); }},
+    {"SHOW_ALLCLEAR", [](MainScene& s, engine::Ref*) { s.showAllClear(); }},
+    {"HIDE_ALLCLEAR", [](MainScene& s, engine::Ref*) { s.hideAllClear(); }},
+    {"UPDATE_SCORE", [](MainScene& s, engine::Ref* p) { s.updateScore(p); }},
+    {"UPDATE_BESTSCORE", [](MainScene& s, engine::Ref* p) { s.updateBestScore(p); }},
+    {"DEAD_LEVEL", [](MainScene& s, engine::Ref*) { s.deadLevel(); }},
+    {"UPDATE_LEVEL", [](MainScene& s, engine::Ref* p) { s.updateLevel(p); }},
+    {"LEVELUP_DONE", [](MainScene& s, engine::Ref*) { s.levelupDone(); }},
+    {"START_GAME", [](MainScene& s, engine::Ref*) { s.startGame(); }},
+    {"EXIT_GAME", [](MainScene& s, engine::Ref*) { s.exitGame(); }},
+    {"EXIT_PROCESS", [](MainScene& s, engine::Ref*) { s.exitGameProcess(); }},
+    {"CONTINUE_GAME", [](MainScene& s, engine::Ref*) { s.continueGame(); }},
+    {"RESTART_GAME", [](MainScene& s, engine::Ref*) { s.restartGame(); }},
+    {"UPDATE_BACKGROUND", [](MainScene& s, engine::Ref*) { s.updateBackground(); }},
+    {"EXIT_CONFIRM", [](MainScene& s, engine::Ref*) { s.onShowExitConfirmMessage(); }},
+    {"RESET_CONFIRM", [](MainScene& s, engine::Ref*) { s.onShowResetConfirmMessage(); }},
+};
+
+}  // namespace
+
+// ----- creation -----
+
+engine::Scene* MainScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (MainScene* layer = MainScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+MainScene* MainScene::create() { return engine::makeAutoreleased<MainScene>(); }
+
+bool MainScene::init() {
+    if (!engine::Layer::init()) return false;
+    initialize();
+    initInputEvent();
+    return true;
+}
+
+void MainScene::onEnter() {
+    engine::Layer::onEnter();
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    for (const Observer& observer : kObservers) {
+        auto handle = observer.handle;
+        center->addObserver(
+            this, [this, handle](engine::Ref* payload) { handle(*this, payload); },
+            observer.name);
+    }
+}
+
+void MainScene::onExit() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    engine::Layer::onExit();
+}
+
+void MainScene::initialize() {
+    createBackgroundLayer();
+    createOverlay();
+    HelperManager::getInstance()->connectGame();
+    AudioManager::getInstance()->playMusic(AudioManager::MUSIC_TRACK_01, true);
+}
+
+void MainScene::initInputEvent() {
+    engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
+    touches->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
+    touches->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
+    events.addEventListenerWithSceneGraphPriority(touches, this);
+
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    events.addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+// ----- screens -----
+
+template <typename T, typename... Extra>
+T* MainScene::addScreen(T*& field, LayerBase::LAYERTYPE type, int zOrder, Extra&&... extra) {
+    T* screen = T::create();
+    if (!screen) return nullptr;
+    engine::Director* director = engine::Director::getInstance();
+    screen->setAnchorPoint({0.f, 0.f});
+    screen->setContentSize(director->getVisibleSize());
+    screen->setPosition(director->getVisibleOrigin());
+    screen->onInitialize(type, std::forward<Extra>(extra)...);
+    field = screen;
+    addChild(screen, zOrder);
+    return screen;
+}
+
+template <typename T>
+void MainScene::removeScreen(T*& field) {
+    if (!field) return;
+    T* screen = field;
+    field = nullptr;
+    removeChild(screen, true);
+}
+
+void MainScene::createBackgroundLayer() {
+    // An earlier background stays where it is.
+    addScreen(background_, LayerBase::LAYER_BACKGROUND, kZBackground);
+}
+
+void MainScene::createOverlay() {
+    overlay_ = engine::LayerColor::create(engine::Color4B(50, 50, 50, 255));
+    if (!overlay_) return;
+    engine::Director* director = engine::Director::getInstance();
+    overlay_->setOpacity(0);
+    overlay_->setAnchorPoint({0.f, 0.f});
+    overlay_->setContentSize(director->getVisibleSize());
+    overlay_->setPosition(director->getVisibleOrigin());
+    addChild(overlay_, kZOverlay);
+}
+
+void MainScene::createProcessLayer() {
+    removeScreen(process_);
+    addScreen(process_, LayerBase::LAYER_PROCESS, kZProcess);
+}
+
+// The screens below have no class in the game yet: their fields stay empty, so forgetting is
+// all there is to do.
+void MainScene::removeMessageBoxLayer() { messageBox_ = nullptr; }
+void MainScene::removePlayLayer() { play_ = nullptr; }
+void MainScene::removeHudLayer() { hud_ = nullptr; }
+void MainScene::removeOptionLayer() { option_ = nullptr; }
+void MainScene::removeMainMenuLayer() { mainMenu_ = nullptr; }
+void MainScene::removeGameOverLayer() { gameOver_ = nullptr; }
+void MainScene::removeAllClearLayer() { allClear_ = nullptr; }
+
+void MainScene::removeProcessLayer() { removeScreen(process_); }
+
+// ----- overlay and modal screens -----
+
+void MainScene::showOverlay(int z) {
+    if (!overlay_) return;
+    overlay_->stopAllActions();
+    overlay_->setLocalZOrder(z);
+    overlay_->runAction(engine::FadeTo::create(kOverlayShowSeconds, kOverlayShownOpacity));
+}
+
+void MainScene::hideOverlay() {
+    if (!overlay_) return;
+    overlay_->stopAllActions();
+    overlay_->runAction(engine::FadeTo::create(kOverlayHideSeconds, 0));
+}
+
+void MainScene::showOption() { showOverlay(kZOverlayPopup); }
+
+void MainScene::hideOption() { hideOverlay(); }
+
+void MainScene::showGameOver() { showOverlay(kZOverlayPopup); }
+
+void MainScene::hideGameOver() { hideOverlay(); }
+
+void MainScene::showAllClear() { showOverlay(kZOverlayPopup); }
+
+void MainScene::hideAllClear() { hideOverlay(); }
+
+void MainScene::showMessageBox() { showOverlay(kZOverlayMessageBox); }
+
+void MainScene::closeMessageBox() { hideOverlay(); }
+
+void MainScene::showProcess() {
+    hideOption();
+    createProcessLayer();
+    if (process_) process_->showProcess(false);
+}
+
+void MainScene::hideProcess() {
+    if (process_) process_->hideProcess();
+}
+
+// ----- queries -----
+
+bool MainScene::isPlaying() const { return play_ != nullptr; }
+
+engine::Vec2 MainScene::getHudScorePos() const { return {}; }
+
+// ----- notification handlers -----
+
+// Scores are shown by the heads-up display; without one there is nothing to show.
+void MainScene::updateScore(engine::Ref* /*payload*/) {}
+
+void MainScene::updateBestScore(engine::Ref* /*payload*/) {}
+
+void MainScene::deadLevel() {
+    if (GameManager::getInstance()->getGameMod() == GAMEMODE_INFINITE) showGameOver();
+}
+
+void MainScene::updateLevel(engine::Ref* payload) {
+    const engine::Integer* level = integerPayload(payload);
+    if (!level) return;
+    GameManager* game = GameManager::getInstance();
+    game->updateProcess(game->getCurChapter(), level->getValue() - 1);
+}
+
+// The play screen reveals the new level; without one nothing happens.
+void MainScene::levelupDone() {}
+
+void MainScene::startGame() {
+    GameManager* game = GameManager::getInstance();
+    game->resetContinueCount();
+    const bool infinite = game->getGameMod() == GAMEMODE_INFINITE;
+    if (!infinite) {
+        // A basic run starts from the stored best of its chapter.
+        const std::int32_t chapter = game->getCurChapter();
+        game->updateScore(chapter, game->getBestScore(chapter));
+    }
+    if (background_) background_->updateBackground(infinite ? 2 : 1);
+}
+
+void MainScene::exitGame() {
+    hideOption();
+    hideGameOver();
+}
+
+void MainScene::exitGameProcess() {
+    if (background_) background_->updateBackground(1);
+}
+
+void MainScene::continueGame() {
+    hideGameOver();
+    GameManager::getInstance()->decreaseContinueCount();
+}
+
+void MainScene::restartGame() {
+    GameManager::getInstance()->resetContinueCount();
+    hideGameOver();
+}
+
+void MainScene::updateBackground() {
+    if (background_) background_->updateBackground();
+}
+
+void MainScene::onShowExitConfirmMessage() { exitGame(); }
+
+void MainScene::onShowResetConfirmMessage() {
+    hideAllClear();
+    hideOption();
+    removeMessageBoxLayer();
+}
+
+void MainScene::onShowQuitMessage() { removeMessageBoxLayer(); }
+
+void MainScene::callback_quit() {
+    closeMessageBox();
+    engine::Director::getInstance()->end();
+}
+
+void MainScene::callback_reset() {
+    closeMessageBox();
+    GameManager::getInstance()->resetProcess(1);
+    if (isPlaying()) exitGame();
+}
+
+// ----- input -----
+
+struct MainScene::TouchRoute {
+    LayerBase::LAYERTYPE type;
+    /// The screen, or none when it does not exist.
+    LayerBase* (*screen)(const MainScene& scene);
+    /// While on display the screen keeps every touch it does not take from the screens below.
+    bool modal;
+    /// The screen's touch entry points, called with the point in its own coordinates; none
+    /// where the screen does not hear that part of a touch.
+    bool (*began)(LayerBase* screen, const engine::Vec2& point);
+    void (*moved)(LayerBase* screen, const engine::Vec2& point);
+    void (*ended)(LayerBase* screen, const engine::Vec2& point);
+};
+
+const MainScene::TouchRoute* MainScene::getTouchRoutes(std::size_t& count) {
+    static const TouchRoute routes[] = {
+        // The busy overlay takes no touches, but while on display lets none through.
+        {LayerBase::LAYER_PROCESS, [](const MainScene& s) -> LayerBase* { return s.process_; },
+         true, nullptr, nullptr, nullptr},
+    };
+    count = std::size(routes);
+    return routes;
+}
+
+const MainScene::TouchRoute* MainScene::findTouchRoute(LayerBase::LAYERTYPE type) const {
+    std::size_t count = 0;
+    const TouchRoute* routes = getTouchRoutes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (routes[i].type == type) return &routes[i];
+    return nullptr;
+}
+
+bool MainScene::onTouchBegan(engine::Touch* touch) {
+    touchTarget_ = LayerBase::LAYER_NONE;
+    if (!touch) return false;
+    std::size_t count = 0;
+    const TouchRoute* routes = getTouchRoutes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TouchRoute& route = routes[i];
+        LayerBase* screen = route.screen(*this);
+        if (!screen) continue;
+        if (route.began && route.began(screen, touch->getLocation() - screen->getPosition())) {
+            touchTarget_ = route.type;
+            return true;
+        }
+        if (route.modal && screen->getDisplay()) return false;
+    }
+    return false;
+}
+
+void MainScene::onTouchMoved(engine::Touch* touch) {
+    if (!touch) return;
+    const TouchRoute* route = findTouchRoute(touchTarget_);
+    if (!route || !route->moved) return;
+    if (LayerBase* screen = route->screen(*this))
+        route->moved(screen, touch->getLocation() - screen->getPosition());
+}
+
+void MainScene::onTouchEnded(engine::Touch* touch) {
+    const TouchRoute* route = touch ? findTouchRoute(touchTarget_) : nullptr;
+    if (route && route->ended) {
+        if (LayerBase* screen = route->screen(*this))
+            route->ended(screen, touch->getLocation() - screen->getPosition());
+    }
+    touchTarget_ = LayerBase::LAYER_NONE;
+}
+
+void MainScene::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::BACK) return;
+    if (messageBox_) {
+        closeMessageBox();
+        return;
+    }
+    if (process_ && process_->getDisplay()) return;
+    if (gameOver_ || allClear_) exitGame();
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstddef>
+
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "game/screens/layer_base.h"
+
+namespace engine {
+class LayerColor;
+class Ref;
+}  // namespace engine
+
+class AllClearLayer;
+class BackgroundLayer;
+class GameOverLayer;
+class HudLayer;
+class MainMenuLayer;
+class MessageBoxLayer;
+class OptionLayer;
+class PlayLayer;
+class ProcessLayer;
+
+/// The one layer of the game's one scene, and the hub of its notifications.
+///
+/// It owns every screen (the scene graph holds them, the scene remembers them), stacks them
+/// by z-order, hands each touch to the topmost screen that takes it, handles the back key and
+/// dims the screens below a modal one with a shared overlay. Screens and nodes never call
+/// across the tree: they post a notification and the scene reacts (the table of observers is
+/// registered when the scene enters the stage and removed when it leaves).
+///
+/// Each screen has a create/remove pair: the create member replaces an existing screen of its
+/// kind, places the new one over the visible area, calls its `onInitialize` with its layer
+/// type, remembers it and adds it at its z-order; the remove member takes it out of the scene
+/// with clean-up and forgets it. Every handler leaves a screen that does not exist alone.
+class MainScene : public engine::Layer {
+  public:
+    /// An engine scene holding a new main scene (none added when it fails to initialise).
+    static engine::Scene* createScene();
+    static MainScene* create();
+
+    /// The engine layer's initialisation, then `initialize` and `initInputEvent`.
+    bool init() override;
+    /// Registers the observers of every notification of the table, in order.
+    void onEnter() override;
+    /// Removes all of this scene's observers.
+    void onExit() override;
+
+    /// Background, overlay, main menu (in place at once), options screen; then the sign-in to
+    /// the game services and the music.
+    void initialize();
+    /// One single-touch listener (began, moved, ended) and one key listener (released).
+    void initInputEvent();
+
+    // ----- screens -----
+    /// Adds a background; an earlier one is not removed.
+    void createBackgroundLayer();
+    /// The dimming layer: (50, 50, 50), transparent, over the visible area, z 0.
+    void createOverlay();
+    void createProcessLayer();
+    void removeMessageBoxLayer();
+    void removePlayLayer();
+    void removeHudLayer();
+    void removeOptionLayer();
+    void removeMainMenuLayer();
+    void removeGameOverLayer();
+    void removeAllClearLayer();
+    void removeProcessLayer();
+
+    // ----- overlay and modal screens -----
+    /// Raises the overlay to z-order `z` and fades it to 150 over 0.2 s.
+    void showOverlay(int z);
+    /// Fades the overlay out over 0.3 s.
+    void hideOverlay();
+    void showOption();
+    void hideOption();
+    void showGameOver();
+    void hideGameOver();
+    void showAllClear();
+    void hideAllClear();
+    void showMessageBox();
+    void closeMessageBox();
+    /// Closes the options, then opens a new busy overlay (partly dimmed).
+    void showProcess();
+    void hideProcess();
+
+    // ----- queries -----
+    /// True while a play screen exists.
+    [[nodiscard]] bool isPlaying() const;
+    /// The heads-up display's score position, (0, 0) without one.
+    [[nodiscard]] engine::Vec2 getHudScorePos() const;
+
+    // ----- notification handlers -----
+    void updateScore(engine::Ref* payload);
+    void updateBestScore(engine::Ref* payload);
+    void deadLevel();
+    void updateLevel(engine::Ref* payload);
+    void levelupDone();
+    /// A new run: one continue, the menu out, play screen and display in, the score from the
+    /// stored best in basic mode, the background of the mode.
+    void startGame();
+    /// Leaving a run, first half: closes the pop-ups and lets the play field fade out.
+    void exitGame();
+    /// Leaving a run, second half: play screen and display out, the menu back in.
+    void exitGameProcess();
+    void continueGame();
+    void restartGame();
+    void updateBackground();
+    /// The options screen's back button: leaves the run at once (no question asked).
+    void onShowExitConfirmMessage();
+    /// Asks whether to reset the basic-mode progress.
+    void onShowResetConfirmMessage();
+    /// Asks whether to quit the application.
+    void onShowQuitMessage();
+    /// Yes on the quit box: close it and end the application.
+    void callback_quit();
+    /// Yes on the reset box: close it, reset the basic progress, leave a run in progress.
+    void callback_reset();
+
+    // ----- input -----
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+    void onKeyReleased(engine::KeyCode key);
+
+    // ----- what the scene holds -----
+    [[nodiscard]] LayerBase::LAYERTYPE getTouchTarget() const { return touchTarget_; }
+    [[nodiscard]] engine::LayerColor* getOverlay() const { return overlay_; }
+    [[nodiscard]] BackgroundLayer* getBackgroundLayer() const { return background_; }
+    [[nodiscard]] MessageBoxLayer* getMessageBoxLayer() const { return messageBox_; }
+    [[nodiscard]] ProcessLayer* getProcessLayer() const { return process_; }
+    [[nodiscard]] PlayLayer* getPlayLayer() const { return play_; }
+    [[nodiscard]] HudLayer* getHudLayer() const { return hud_; }
+    [[nodiscard]] OptionLayer* getOptionLayer() const { return option_; }
+    [[nodiscard]] MainMenuLayer* getMainMenuLayer() const { return mainMenu_; }
+    [[nodiscard]] GameOverLayer* getGameOverLayer() const { return gameOver_; }
+    [[nodiscard]] AllClearLayer* getAllClearLayer() const { return allClear_; }
+
+    MainScene() = default;
+
+  protected:
+    ~MainScene() override = default;
+
+  private:
+    /// How touches reach one screen (see `getTouchRoutes`).
+    struct TouchRoute;
+
+    /// The screens that take part in touch routing, from the top down: each is asked in turn;
+    /// one that takes the touch becomes the target; a modal one on display stops the search.
+    static const TouchRoute* getTouchRoutes(std::size_t& count);
+    [[nodiscard]] const TouchRoute* findTouchRoute(LayerBase::LAYERTYPE type) const;
+
+    /// Creates a screen of type T, places it over the visible area, calls its
+    /// `onInitialize`(type, extra...), remembers it in `field` and adds it at `zOrder`. A
+    /// screen that fails to initialise is not remembered.
+    template <typename T, typename... Extra>
+    T* addScreen(T*& field, LayerBase::LAYERTYPE type, int zOrder, Extra&&... extra);
+    /// Removes the screen in `field` from the scene with clean-up and forgets it.
+    template <typename T>
+    void removeScreen(T*& field);
+
+    LayerBase::LAYERTYPE touchTarget_ = LayerBase::LAYER_NONE;
+    engine::LayerColor* overlay_ = nullptr;
+    BackgroundLayer* background_ = nullptr;
+    MessageBoxLayer* messageBox_ = nullptr;
+    ProcessLayer* process_ = nullptr;
+    PlayLayer* play_ = nullptr;
+    HudLayer* hud_ = nullptr;
+    OptionLayer* option_ = nullptr;
+    MainMenuLayer* mainMenu_ = nullptr;
+    GameOverLayer* gameOver_ = nullptr;
+    AllClearLayer* allClear_ = nullptr;
+};
