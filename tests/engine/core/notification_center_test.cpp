@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,7 @@ struct ChangeDuringPost {
     const char* firstPost;
     const char* secondPost;
 };
+void PrintTo(const ChangeDuringPost& c, std::ostream* os) { *os << c.name; }
 
 class ChangeDuringPostTest : public NotificationCenterTest,
                              public ::testing::WithParamInterface<ChangeDuringPost> {};

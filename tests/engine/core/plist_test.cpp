@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "temp_dir.h"
@@ -26,6 +27,7 @@ struct PlistCase {
     PlistDictionary expected;
     bool complains;  // one line on stderr
 };
+void PrintTo(const PlistCase& c, std::ostream* os) { *os << c.name; }
 
 class PlistCaseTest : public ::testing::TestWithParam<PlistCase> {};
 

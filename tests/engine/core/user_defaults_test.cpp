@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,7 @@ struct CrossType {
     double asDouble;
     const char* asString;
 };
+void PrintTo(const CrossType& c, std::ostream* os) { *os << c.name; }
 
 class CrossTypeTest : public ::testing::TestWithParam<CrossType> {};
 
@@ -231,6 +233,7 @@ struct Damage {
     const char* name;
     std::function<void(const TempDir&)> make;
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 void writeRealStore(const TempDir& dir, int keys) {
     auto store = UserDefaults::open(dir.path());
