@@ -42,7 +42,7 @@ class TraceNode : public Node {
 
 /// The log outlives the scene, which is torn down after the test body.
 class NodeTree : public EngineFixture {
-protected:
+  protected:
     std::vector<std::string> log;
 };
 
