@@ -17,11 +17,11 @@ std::uint64_t gCurrentContext = 0;
 
 bool loadFunctions() {
     bool ok = true;
-#define LL_GL_LOAD(type, name, symbol)                                            \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol));                \
-    if (!name) {                                                                  \
+#define LL_GL_LOAD(type, name, symbol)                                                        \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol));                            \
+    if (!name) {                                                                              \
         std::fprintf(stderr, "lattice-leap: OpenGL 2.0 is required (%s missing)\n", #symbol); \
-        ok = false;                                                               \
+        ok = false;                                                                           \
     }
     LL_GL_FUNCTIONS(LL_GL_LOAD)
 #undef LL_GL_LOAD

@@ -68,8 +68,7 @@ std::string adaptShaderSource(const std::string& source) {
 }
 
 std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
-                                            const std::string& fragmentSource,
-                                            std::string& error) {
+                                            const std::string& fragmentSource, std::string& error) {
     if (gl::currentContext() == 0) {
         error = "no OpenGL context";
         return nullptr;

@@ -12,7 +12,7 @@ namespace engine {
 /// A linked GL program with the engine's attribute locations bound (a_position 0,
 /// a_texCoord 1, a_color 2) and its uniform locations looked up once.
 class GlProgram : public BackendResource {
-public:
+  public:
     static constexpr unsigned int kPositionAttribute = 0;
     static constexpr unsigned int kTexCoordAttribute = 1;
     static constexpr unsigned int kColorAttribute = 2;
@@ -22,8 +22,7 @@ public:
     /// one text serves GLSL ES 1.00 and GLSL 1.20 (precision statements belong behind
     /// #ifdef GL_ES).
     static std::unique_ptr<GlProgram> build(const std::string& vertexSource,
-                                            const std::string& fragmentSource,
-                                            std::string& error);
+                                            const std::string& fragmentSource, std::string& error);
     ~GlProgram() override;
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
@@ -38,7 +37,7 @@ public:
     /// Which projection this program was last given (the renderer's counter).
     std::uint64_t projectionSerial = 0;
 
-private:
+  private:
     GlProgram() = default;
 
     unsigned int name_ = 0;

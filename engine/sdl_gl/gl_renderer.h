@@ -42,7 +42,7 @@ struct GlRenderStats {
 ///
 /// Needs a current OpenGL context from the first `beginFrame` on (SdlGlView makes one).
 class GlRenderer : public Renderer {
-public:
+  public:
     static constexpr int kMaxClipDepth = 8;
 
     GlRenderer();
@@ -69,7 +69,7 @@ public:
     /// The current frame's figures so far.
     [[nodiscard]] const GlRenderStats& getStatsThisFrame() const { return current_; }
 
-private:
+  private:
     struct ClipLevel {
         bool inverted = false;
         float alphaThreshold = 1.f;

@@ -88,7 +88,8 @@ void bleedTransparentPixels(std::uint8_t* rgba, int width, int height) {
             }
             if (count == 0) continue;
             std::uint8_t* p = rgba + (y * w + x) * 4;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
         }
     }
 }
@@ -147,8 +148,8 @@ Texture* GlTextureFactory::loadFromFile(const std::string& fullPath, float conte
 Texture* GlTextureFactory::createFromPixels(int width, int height, const std::uint8_t* rgba,
                                             float contentScale) {
     if (width <= 0 || height <= 0 || !rgba) return nullptr;
-    std::vector<std::uint8_t> copy(rgba, rgba + static_cast<std::size_t>(width) *
-                                                    static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint8_t> copy(
+        rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     return makeTexture(width, height, std::move(copy), contentScale);
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 /// A texture's OpenGL side. Its pixels are uploaded as soon as a context exists (at once,
 /// normally; on first use for a picture loaded before the window opened).
 class GlTexture : public BackendResource {
-public:
+  public:
     GlTexture(int width, int height, std::vector<std::uint8_t> rgba);
     ~GlTexture() override;
     GlTexture(const GlTexture&) = delete;
@@ -21,7 +21,7 @@ public:
     /// picture cannot be uploaded (too large for the driver, or no context).
     unsigned int name();
 
-private:
+  private:
     bool upload();
 
     int width_;
@@ -36,7 +36,7 @@ private:
 /// Pixels stay straight (not premultiplied); fully transparent pixels take the colour of
 /// their visible neighbours so linear filtering leaves no dark fringe around a picture.
 class GlTextureFactory : public TextureFactory {
-public:
+  public:
     GlTextureFactory();
     ~GlTextureFactory() override;
     GlTextureFactory(const GlTextureFactory&) = delete;
@@ -46,7 +46,7 @@ public:
     Texture* createFromPixels(int width, int height, const std::uint8_t* rgba,
                               float contentScale) override;
 
-private:
+  private:
     bool imageReady_ = false;
 };
 

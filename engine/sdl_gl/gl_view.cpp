@@ -54,7 +54,7 @@ Size SdlGlView::defaultWindowSize(const Rect& usable) {
 }
 
 std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
-                                              const SdlWindowOptions& options) {
+                                             const SdlWindowOptions& options) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "lattice-leap: cannot open a window: video is not initialised\n");
         return nullptr;
@@ -64,10 +64,9 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
     if (w <= 0 || h <= 0) {
         SDL_Rect usable{0, 0, 1280, 800};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        const Size s = defaultWindowSize(Rect(static_cast<float>(usable.x),
-                                              static_cast<float>(usable.y),
-                                              static_cast<float>(usable.w),
-                                              static_cast<float>(usable.h)));
+        const Size s =
+            defaultWindowSize(Rect(static_cast<float>(usable.x), static_cast<float>(usable.y),
+                                   static_cast<float>(usable.w), static_cast<float>(usable.h)));
         w = static_cast<int>(s.width);
         h = static_cast<int>(s.height);
     }
@@ -75,8 +74,8 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     const GLContextAttrs& attrs = Application::getGLContextAttrs();
-    const FormatTry tries[] = {{attrs.alphaBits, attrs.depthBits}, {0, attrs.depthBits}, {0, 16},
-                               {0, 0}};
+    const FormatTry tries[] = {
+        {attrs.alphaBits, attrs.depthBits}, {0, attrs.depthBits}, {0, 16}, {0, 0}};
     auto view = std::unique_ptr<SdlGlView>(new SdlGlView());
     std::string lastError;
     for (const FormatTry& f : tries) {
@@ -94,8 +93,7 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
         view->window_ = nullptr;
     }
     if (!view->context_) {
-        std::fprintf(stderr, "lattice-leap: cannot open an OpenGL window: %s\n",
-                     lastError.c_str());
+        std::fprintf(stderr, "lattice-leap: cannot open an OpenGL window: %s\n", lastError.c_str());
         return nullptr;
     }
     SDL_GL_MakeCurrent(view->window_, view->context_);
@@ -186,7 +184,8 @@ void SdlGlView::setFrameInterval(double seconds) {
         mode.refresh_rate > 0) {
         const double refreshes = seconds * mode.refresh_rate;
         const double n = std::round(refreshes);
-        if (n >= 1.0 && n <= 4.0 && std::abs(refreshes - n) < 0.02 * n) wanted = static_cast<int>(n);
+        if (n >= 1.0 && n <= 4.0 && std::abs(refreshes - n) < 0.02 * n)
+            wanted = static_cast<int>(n);
     }
     if (wanted == swapInterval_) return;
     if (SDL_GL_SetSwapInterval(wanted) != 0) {

@@ -28,7 +28,7 @@ struct SdlWindowOptions {
 ///
 /// SDL's video subsystem must be initialised first. One window is open at a time.
 class SdlGlView : public View {
-public:
+  public:
     /// Opens the window and makes its context current; none (with one line on stderr) when
     /// no window or context with a stencil buffer can be made.
     static std::unique_ptr<SdlGlView> create(const std::string& title,
@@ -72,7 +72,7 @@ public:
     /// The context's identity for GL objects (see gl::registerContext).
     [[nodiscard]] std::uint64_t getContextId() const { return contextId_; }
 
-private:
+  private:
     SdlGlView() = default;
 
     SDL_Window* window_ = nullptr;

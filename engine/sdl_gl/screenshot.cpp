@@ -12,9 +12,11 @@ namespace engine {
 
 std::uint32_t FrameImage::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-    return static_cast<std::uint32_t>(rgba[i]) << 24 | static_cast<std::uint32_t>(rgba[i + 1]) << 16 |
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return static_cast<std::uint32_t>(rgba[i]) << 24 |
+           static_cast<std::uint32_t>(rgba[i + 1]) << 16 |
            static_cast<std::uint32_t>(rgba[i + 2]) << 8 | rgba[i + 3];
 }
 
@@ -26,7 +28,8 @@ FrameImage readFramebuffer() {
     int h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w <= 0 || h <= 0) return img;
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) *
+                                       4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     // GL's rows go upwards; pictures' go down.
@@ -49,7 +52,8 @@ bool savePng(const std::string& path, int width, int height, const std::uint8_t*
         return false;
     }
     const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) std::fprintf(stderr, "lattice-leap: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    if (!ok)
+        std::fprintf(stderr, "lattice-leap: cannot write %s: %s\n", path.c_str(), IMG_GetError());
     SDL_FreeSurface(s);
     return ok;
 }

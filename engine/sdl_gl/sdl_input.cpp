@@ -23,7 +23,8 @@ Vec2 SdlInput::mouseToDesign(int x, int y) const {
     View* view = Director::getInstance()->getView();
     if (!view) return Vec2(static_cast<float>(x), static_cast<float>(y));
     const Vec2 p(static_cast<float>(x), static_cast<float>(y));
-    if (auto* gv = dynamic_cast<SdlGlView*>(view)) return windowToDesign(*view, p, gv->getWindowSize());
+    if (auto* gv = dynamic_cast<SdlGlView*>(view))
+        return windowToDesign(*view, p, gv->getWindowSize());
     return windowToDesign(*view, p, view->getFrameSize());
 }
 
@@ -141,7 +142,8 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                    if (auto* v = dynamic_cast<SdlGlView*>(director->getView())) v->refreshFrameSize();
+                    if (auto* v = dynamic_cast<SdlGlView*>(director->getView()))
+                        v->refreshFrameSize();
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     cancelTouch();

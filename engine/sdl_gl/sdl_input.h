@@ -26,7 +26,7 @@ class View;
 ///   change;
 /// - a resize or display change re-reads the frame size; quitting ends the director.
 class SdlInput {
-public:
+  public:
     explicit SdlInput(Application* app = nullptr) : app_(app) {}
 
     /// Handles one event; true when it meant something to the engine.
@@ -42,7 +42,7 @@ public:
     /// the frame is larger than the window).
     static Vec2 windowToDesign(const View& view, const Vec2& windowPoint, const Size& windowSize);
 
-private:
+  private:
     enum class Source { None, Mouse, Finger };
 
     void touchDown(Source source, std::int64_t finger, Vec2 design);

@@ -112,10 +112,12 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             next = Clock::now();
             continue;
         }
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        next +=
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
         const Clock::time_point after = Clock::now();
         if (next + std::chrono::duration_cast<Clock::duration>(
-                       std::chrono::duration<double>(interval)) < after) {
+                       std::chrono::duration<double>(interval)) <
+            after) {
             next = after;  // fell behind: carry on from now instead of rushing to catch up
         } else if (next > after) {
             std::this_thread::sleep_until(next);

@@ -14,7 +14,7 @@ namespace {
 using engine::Vec2;
 
 class BatchingTest : public gltest::GlFixture {
-public:
+  public:
     void SetUp() override {
         gltest::GlFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -19,7 +19,7 @@ const Rgb kGreen{0, 255, 0};
 const Rgb kBlack{0, 0, 0};
 
 class ClippingRenderTest : public gltest::GlFixture {
-protected:
+  protected:
     /// A white rectangle, as a stencil.
     static engine::Node* rect(float x, float y, float w, float h) {
         engine::LayerColor* l = engine::LayerColor::create({255, 255, 255, 255}, w, h);
@@ -52,7 +52,7 @@ TEST_F(ClippingRenderTest, ContentShowsOnlyInsideTheStencilOrOutsideWhenInverted
         const engine::FrameImage img = render();
         const Rgb in = inverted ? kBlack : kRed;
         const Rgb out = inverted ? kRed : kBlack;
-        const Probe probes[] = {{{100.f, 150.f}, in},  {{52.f, 102.f}, in},  {{147.f, 197.f}, in},
+        const Probe probes[] = {{{100.f, 150.f}, in},  {{52.f, 102.f}, in},   {{147.f, 197.f}, in},
                                 {{47.f, 150.f}, out},  {{153.f, 150.f}, out}, {{100.f, 97.f}, out},
                                 {{100.f, 203.f}, out}, {{5.f, 5.f}, out}};
         for (const Probe& p : probes)

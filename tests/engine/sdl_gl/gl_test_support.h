@@ -51,7 +51,8 @@ inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 
 /// Colours within `tolerance` per channel.
 inline ::testing::AssertionResult near(const Rgb& actual, const Rgb& expected, int tolerance = 3) {
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+    if (std::abs(actual.r - expected.r) <= tolerance &&
+        std::abs(actual.g - expected.g) <= tolerance &&
         std::abs(actual.b - expected.b) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel " << actual << ", expected " << expected;
@@ -82,7 +83,7 @@ inline bool writePng(const std::string& path, int w, int h, const PixelFunction&
 /// an empty running scene; everything is torn down after each test, with a check that no
 /// engine object outlives it.
 class GlFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 300;
 
@@ -126,7 +127,7 @@ protected:
         return engine::readFramebuffer();
     }
 
-public:
+  public:
     /// The colour at a design point (scale 1: the pixel whose square holds the point).
     static Rgb at(const engine::FrameImage& img, float x, float y) {
         const int col = static_cast<int>(std::floor(x));
@@ -136,7 +137,7 @@ public:
                    static_cast<int>((p >> 8) & 0xFF)};
     }
 
-protected:
+  protected:
     /// A PNG in the test's directory, loaded through the texture cache.
     engine::Texture* picture(const std::string& name, int w, int h, const PixelFunction& f) {
         const std::string path = (dir_ / name).string();
@@ -154,7 +155,7 @@ protected:
     engine::SdlGlView* view_ = nullptr;
     engine::Scene* scene_ = nullptr;
 
-private:
+  private:
     std::size_t baseline_ = 0;
     bool videoUp_ = false;
 };

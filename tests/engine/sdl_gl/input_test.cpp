@@ -21,7 +21,7 @@ struct Heard {
 };
 
 class RecordingApp : public engine::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++backgrounds; }
     void applicationWillEnterForeground() override { ++foregrounds; }
@@ -30,7 +30,7 @@ public:
 };
 
 class InputTest : public gltest::GlFixture {
-protected:
+  protected:
     void SetUp() override {
         gltest::GlFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -153,9 +153,9 @@ TEST_F(InputTest, FirstFingerIsTheTouchAndOthersAreIgnoredMeanwhile) {
     EXPECT_TRUE(input.handleEvent(finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f)));
     EXPECT_FALSE(input.handleEvent(finger(SDL_FINGERUP, 8, 0.7f, 0.7f)));
     EXPECT_TRUE(input.handleEvent(finger(SDL_FINGERUP, 7, 0.5f, 0.25f)));
-    expectHeard(heard_, {{"began", 1, {50.f, 150.f}},
-                         {"moved", 1, {100.f, 150.f}},
-                         {"ended", 1, {100.f, 225.f}}});
+    expectHeard(
+        heard_,
+        {{"began", 1, {50.f, 150.f}}, {"moved", 1, {100.f, 150.f}}, {"ended", 1, {100.f, 225.f}}});
 }
 
 TEST_F(InputTest, KeysReachTheKeyboardListeners) {
@@ -226,7 +226,11 @@ struct MappingCase {
 TEST(WindowToDesign, FollowsTheFrameScaleAndTheDrawableRatio) {
     const MappingCase cases[] = {
         {"one to one", {200.f, 300.f}, {200.f, 300.f}, {50.f, 100.f}, {50.f, 200.f}},
-        {"high DPI: twice the pixels", {400.f, 600.f}, {200.f, 300.f}, {50.f, 100.f}, {50.f, 200.f}},
+        {"high DPI: twice the pixels",
+         {400.f, 600.f},
+         {200.f, 300.f},
+         {50.f, 100.f},
+         {50.f, 200.f}},
         // A square frame crops the design's top and bottom (no border, scale 2).
         {"no border, cropped", {400.f, 400.f}, {200.f, 200.f}, {100.f, 100.f}, {100.f, 150.f}},
         {"no border, cropped, top left", {400.f, 400.f}, {200.f, 200.f}, {0.f, 0.f}, {0.f, 250.f}},

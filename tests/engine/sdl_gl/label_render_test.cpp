@@ -37,7 +37,7 @@ Box inkBox(const engine::FrameImage& img) {
 }
 
 class LabelRenderTest : public gltest::GlFixture {
-protected:
+  protected:
     engine::Label* boxed(TextHAlignment h, TextVAlignment v) {
         engine::Label* l = engine::Label::createWithSystemFont("II", "Arial", 24.f,
                                                                engine::Size(180.f, 100.f), h, v);
@@ -56,10 +56,14 @@ struct AlignCase {
 
 TEST_F(LabelRenderTest, TextSitsWhereItsAlignmentSays) {
     const AlignCase cases[] = {
-        {TextHAlignment::Left, TextVAlignment::Top},      {TextHAlignment::Center, TextVAlignment::Top},
-        {TextHAlignment::Right, TextVAlignment::Top},     {TextHAlignment::Left, TextVAlignment::Center},
-        {TextHAlignment::Center, TextVAlignment::Center}, {TextHAlignment::Right, TextVAlignment::Center},
-        {TextHAlignment::Left, TextVAlignment::Bottom},   {TextHAlignment::Center, TextVAlignment::Bottom},
+        {TextHAlignment::Left, TextVAlignment::Top},
+        {TextHAlignment::Center, TextVAlignment::Top},
+        {TextHAlignment::Right, TextVAlignment::Top},
+        {TextHAlignment::Left, TextVAlignment::Center},
+        {TextHAlignment::Center, TextVAlignment::Center},
+        {TextHAlignment::Right, TextVAlignment::Center},
+        {TextHAlignment::Left, TextVAlignment::Bottom},
+        {TextHAlignment::Center, TextVAlignment::Bottom},
         {TextHAlignment::Right, TextVAlignment::Bottom},
     };
     std::optional<float> inkWidth;
@@ -82,14 +86,26 @@ TEST_F(LabelRenderTest, TextSitsWhereItsAlignmentSays) {
         EXPECT_GE(b.minY, 100.f);
         EXPECT_LE(b.maxY, 200.f);
         switch (c.h) {
-            case TextHAlignment::Left: EXPECT_LT(b.minX - 10.f, 6.f); break;
-            case TextHAlignment::Center: EXPECT_NEAR(b.midX(), 100.f, 2.5f); break;
-            case TextHAlignment::Right: EXPECT_LT(190.f - b.maxX, 6.f); break;
+            case TextHAlignment::Left:
+                EXPECT_LT(b.minX - 10.f, 6.f);
+                break;
+            case TextHAlignment::Center:
+                EXPECT_NEAR(b.midX(), 100.f, 2.5f);
+                break;
+            case TextHAlignment::Right:
+                EXPECT_LT(190.f - b.maxX, 6.f);
+                break;
         }
         switch (c.v) {
-            case TextVAlignment::Top: EXPECT_LT(200.f - b.maxY, 12.f); break;
-            case TextVAlignment::Center: EXPECT_NEAR(b.midY(), 150.f, 5.f); break;
-            case TextVAlignment::Bottom: EXPECT_LT(b.minY - 100.f, 12.f); break;
+            case TextVAlignment::Top:
+                EXPECT_LT(200.f - b.maxY, 12.f);
+                break;
+            case TextVAlignment::Center:
+                EXPECT_NEAR(b.midY(), 150.f, 5.f);
+                break;
+            case TextVAlignment::Bottom:
+                EXPECT_LT(b.minY - 100.f, 12.f);
+                break;
         }
     }
 }
@@ -128,7 +144,8 @@ TEST_F(LabelRenderTest, HalfOpaqueTextBlendsWithWhatIsBehind) {
             const std::uint32_t p = img.at(col, row);
             if (static_cast<int>(p >> 24) > most) {
                 most = static_cast<int>(p >> 24);
-                best = {most, static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF)};
+                best = {most, static_cast<int>((p >> 16) & 0xFF),
+                        static_cast<int>((p >> 8) & 0xFF)};
             }
         }
     EXPECT_TRUE(gltest::near(best, {128, 0, 127}, 3));

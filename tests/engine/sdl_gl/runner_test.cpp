@@ -25,7 +25,7 @@ namespace {
 
 /// Counts its frames and may end the run or stop the loop at a given frame.
 class FrameCounter : public engine::Node {
-public:
+  public:
     std::vector<float>* dts = nullptr;
     std::optional<std::size_t> endAt;
     std::optional<std::size_t> stopAt;
@@ -37,7 +37,7 @@ public:
 };
 
 class RunnerApp : public engine::Application {
-public:
+  public:
     bool makeView = true;
     bool launchResult = true;
     std::optional<std::size_t> endAt;
@@ -54,11 +54,12 @@ public:
     bool applicationDidFinishLaunching() override {
         calls.push_back("launch");
         engine::Director* d = engine::Director::getInstance();
-        servicesInstalled = dynamic_cast<engine::GlRenderer*>(d->getRenderer()) &&
-                            dynamic_cast<engine::GlTextureFactory*>(d->getTextureCache().getFactory()) &&
-                            dynamic_cast<engine::TtfTextRasterizer*>(d->getTextRasterizer()) &&
-                            dynamic_cast<engine::MixerAudioEngine*>(d->getAudioEngine()) &&
-                            dynamic_cast<engine::DesktopDevice*>(d->getDevice());
+        servicesInstalled =
+            dynamic_cast<engine::GlRenderer*>(d->getRenderer()) &&
+            dynamic_cast<engine::GlTextureFactory*>(d->getTextureCache().getFactory()) &&
+            dynamic_cast<engine::TtfTextRasterizer*>(d->getTextRasterizer()) &&
+            dynamic_cast<engine::MixerAudioEngine*>(d->getAudioEngine()) &&
+            dynamic_cast<engine::DesktopDevice*>(d->getDevice());
         if (!launchResult) return false;
         if (makeView) {
             engine::View* v = d->createView("runner test");
@@ -81,7 +82,7 @@ public:
 
 /// Sets an environment variable for one scope (unset when `value` is null).
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -98,7 +99,7 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };
@@ -113,7 +114,7 @@ std::string realDisplayMissing() {
 }
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The run needs no sound card.
         audio_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy");

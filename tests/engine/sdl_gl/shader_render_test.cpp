@@ -46,7 +46,7 @@ void main() {
 )";
 
 class ShaderRenderTest : public gltest::GlFixture {
-protected:
+  protected:
     engine::Sprite* greySprite(float x, float y) {
         engine::Texture* t = solid("grey.png", 16, 16, {100, 100, 100, 255});
         engine::Sprite* s = engine::Sprite::createWithTexture(t);

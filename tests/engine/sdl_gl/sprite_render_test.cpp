@@ -17,8 +17,8 @@ class SpriteRenderTest : public gltest::GlFixture {};
 
 struct TintCase {
     const char* name;
-    Color4B texel;       // the picture's one colour (straight alpha)
-    Color3B tint;        // node colour
+    Color4B texel;  // the picture's one colour (straight alpha)
+    Color3B tint;   // node colour
     std::uint8_t opacity;
     bool whiteBackground;
     Rgb expected;
@@ -29,9 +29,17 @@ TEST_F(SpriteRenderTest, TintAndOpacityBlendPremultiplied) {
         {"tint on black", {255, 255, 255, 255}, {255, 128, 0}, 255, false, {255, 128, 0}},
         {"half opacity on black", {255, 255, 255, 255}, {255, 128, 0}, 128, false, {128, 64, 0}},
         {"half opacity on white", {255, 255, 255, 255}, {0, 0, 255}, 128, true, {127, 127, 255}},
-        {"half-transparent texel on white", {255, 255, 255, 128}, {255, 0, 0}, 255, true,
+        {"half-transparent texel on white",
+         {255, 255, 255, 128},
+         {255, 0, 0},
+         255,
+         true,
          {255, 127, 127}},
-        {"coloured texel times tint", {200, 100, 50, 255}, {128, 255, 255}, 255, false,
+        {"coloured texel times tint",
+         {200, 100, 50, 255},
+         {128, 255, 255},
+         255,
+         false,
          {100, 100, 50}},
     };
     int n = 0;
@@ -106,8 +114,10 @@ TEST_F(SpriteRenderTest, CornersLandWhereTheNodeTransformPutsThem) {
             Vec2 local;
             Rgb colour;
         };
-        const Corner corners[] = {
-            {{0.f, 0.f}, kBlue}, {{40.f, 0.f}, kYellow}, {{0.f, 40.f}, kRed}, {{40.f, 40.f}, kGreen}};
+        const Corner corners[] = {{{0.f, 0.f}, kBlue},
+                                  {{40.f, 0.f}, kYellow},
+                                  {{0.f, 40.f}, kRed},
+                                  {{40.f, 40.f}, kGreen}};
         const Vec2 centre = m.apply({20.f, 20.f});
         for (const Corner& k : corners) {
             const Vec2 p = m.apply(k.local);

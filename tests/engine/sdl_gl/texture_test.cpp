@@ -16,7 +16,8 @@ using engine::Vec2;
 
 TEST(BleedTransparentPixels, TransparentNeighboursTakeTheVisibleColour) {
     // 5 × 1: transparent black, transparent black, opaque red, transparent black, half green.
-    std::vector<std::uint8_t> px = {0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 200, 0, 128};
+    std::vector<std::uint8_t> px = {0, 0,   0, 0, 0, 0, 0, 0,   255, 0,
+                                    0, 255, 0, 0, 0, 0, 0, 200, 0,   128};
     engine::bleedTransparentPixels(px.data(), 5, 1);
     const std::vector<std::uint8_t> expected = {
         0,   0,   0, 0,    // two away from anything visible: untouched
@@ -120,8 +121,8 @@ TEST_F(TextureTest, EdgesOfAPictureShowNoDarkFringe) {
 }
 
 TEST_F(TextureTest, PixelsFromMemoryDrawAsGivenWithRowZeroAtTheTop) {
-    const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255,    // top: red, green
-                               0, 0, 255, 255, 255, 255, 0, 255};  // bottom: blue, yellow
+    const std::uint8_t px[] = {255, 0, 0,   255, 0,   255, 0, 255,   // top: red, green
+                               0,   0, 255, 255, 255, 255, 0, 255};  // bottom: blue, yellow
     engine::Texture* t = textures_.createFromPixels(2, 2, px, 1.f);
     ASSERT_NE(t, nullptr);
     engine::Sprite* s = engine::Sprite::createWithTexture(t);
@@ -153,9 +154,8 @@ TEST(TextureBeforeWindow, PicturesMadeBeforeTheContextAreUploadedOnFirstUse) {
         view->setDesignResolutionSize(100, 100, engine::ResolutionPolicy::NoBorder);
         engine::GlRenderer renderer;
         renderer.beginFrame(view.get());
-        const engine::Vertex v[3] = {{0.f, 0.f, {}, 0.5f, 0.5f},
-                                     {100.f, 0.f, {}, 0.5f, 0.5f},
-                                     {0.f, 100.f, {}, 0.5f, 0.5f}};
+        const engine::Vertex v[3] = {
+            {0.f, 0.f, {}, 0.5f, 0.5f}, {100.f, 0.f, {}, 0.5f, 0.5f}, {0.f, 100.f, {}, 0.5f, 0.5f}};
         renderer.drawTriangles(t, nullptr, v, 3);
         renderer.endFrame();
         const engine::FrameImage img = engine::readFramebuffer();

@@ -1,0 +1,203 @@
+// Frame time and draw calls of the OpenGL renderer: 2,000 sprites of 5 textures, half of
+// them inside 20 clipping nodes, turning every frame. Needs a display (xvfb-run works).
+//
+//   bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved]
+//
+// --interleaved orders the sprites so that no two neighbours share a texture (nothing can
+// be batched), to compare with the ordinary grouping by texture.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/clipping_node.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/sdl_gl/gl_functions.h"
+#include "engine/sdl_gl/gl_renderer.h"
+#include "engine/sdl_gl/gl_texture_factory.h"
+#include "engine/sdl_gl/gl_view.h"
+
+namespace {
+
+constexpr int kTextures = 5;
+constexpr int kSprites = 2000;
+constexpr int kClips = 20;
+constexpr int kSpritesPerClip = 50;  // 1,000 clipped, 1,000 free
+
+/// A 64 × 64 disc of one colour with a soft edge.
+engine::Texture* disc(engine::GlTextureFactory& f, int index) {
+    const int n = 64;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
+    const std::uint8_t r = static_cast<std::uint8_t>(60 + 40 * index);
+    const std::uint8_t g = static_cast<std::uint8_t>(220 - 35 * index);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = static_cast<float>(x) - 31.5f;
+            const float dy = static_cast<float>(y) - 31.5f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(31.f - d, 0.f, 1.f);
+            std::uint8_t* p = px.data() + (y * n + x) * 4;
+            p[0] = r;
+            p[1] = g;
+            p[2] = 200;
+            p[3] = static_cast<std::uint8_t>(a * 255.f);
+        }
+    return f.createFromPixels(n, n, px.data(), 1.f);
+}
+
+struct Result {
+    double meanMs = 0;
+    double medianMs = 0;
+    double p95Ms = 0;
+    double cpuMeanMs = 0;
+    engine::GlRenderStats stats;
+};
+
+Result run(engine::SdlGlView& view, engine::GlRenderer& renderer, bool interleaved, int frames,
+           std::vector<engine::Texture*>& textures) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    d->replaceScene(scene);
+    int placed = 0;
+    // Grouped: runs of one texture, as a game's layers usually are; interleaved: each sprite
+    // another texture than the one before.
+    auto textureFor = [&](int i) {
+        return textures[static_cast<std::size_t>(interleaved ? i % kTextures
+                                                             : (i / 10) % kTextures)];
+    };
+    auto addSprite = [&](engine::Node* parent, float x, float y) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(textureFor(placed));
+        s->setPosition(engine::Vec2(x, y));
+        s->setScale(0.4f + 0.1f * static_cast<float>(placed % 5));
+        s->runAction(engine::RepeatForever::create(
+            engine::RotateBy::create(1.f + 0.1f * static_cast<float>(placed % 7), 360.f)));
+        parent->addChild(s);
+        ++placed;
+    };
+    for (int c = 0; c < kClips; ++c) {
+        const float cx = 80.f + static_cast<float>(c % 4) * 160.f;
+        const float cy = 96.f + static_cast<float>(c / 4) * 192.f;
+        engine::Sprite* stencil = engine::Sprite::createWithTexture(textures[0]);
+        stencil->setPosition(engine::Vec2(cx, cy));
+        stencil->setScale(2.2f);
+        engine::ClippingNode* clip = engine::ClippingNode::create(stencil);
+        clip->setAlphaThreshold(c % 2 ? 0.5f : 1.f);
+        clip->setInverted(c % 5 == 4);
+        scene->addChild(clip);
+        for (int i = 0; i < kSpritesPerClip; ++i)
+            addSprite(clip, cx - 70.f + static_cast<float>(i % 10) * 15.f,
+                      cy - 70.f + static_cast<float>(i / 10) * 30.f);
+    }
+    while (placed < kSprites) {
+        const int i = placed;
+        addSprite(scene, static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 960));
+    }
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> total;
+    std::vector<double> cpu;
+    const int warmUp = 20;
+    for (int f = 0; f < warmUp + frames; ++f) {
+        const Clock::time_point t0 = Clock::now();
+        renderer.beginFrame(&view);
+        d->drawFrame(1.f / 60.f);
+        renderer.endFrame();
+        const Clock::time_point t1 = Clock::now();
+        view.swapBuffers();
+        glFinish();
+        const Clock::time_point t2 = Clock::now();
+        if (f < warmUp) continue;
+        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+    Result r;
+    r.stats = renderer.getStatsLastFrame();
+    for (double v : total) r.meanMs += v;
+    r.meanMs /= static_cast<double>(total.size());
+    for (double v : cpu) r.cpuMeanMs += v;
+    r.cpuMeanMs /= static_cast<double>(cpu.size());
+    std::sort(total.begin(), total.end());
+    r.medianMs = total[total.size() / 2];
+    r.p95Ms = total[std::min(total.size() - 1, total.size() * 95 / 100)];
+    return r;
+}
+
+void print(const char* name, const Result& r) {
+    std::printf(
+        "%-12s frame %7.2f ms mean, %7.2f median, %7.2f p95 (%5.1f fps) | submit+batch %6.2f ms"
+        " | draw calls %4d, vertices %6zu, clip regions %d, program switches %d, texture "
+        "binds %d\n",
+        name, r.meanMs, r.medianMs, r.p95Ms, 1000.0 / r.meanMs, r.cpuMeanMs, r.stats.drawCalls,
+        r.stats.vertices, r.stats.clipRegions, r.stats.programChanges, r.stats.textureChanges);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 300;
+    int width = 640;
+    int height = 960;
+    bool onlyInterleaved = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
+            frames = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 ||
+                height <= 0) {
+                std::fprintf(stderr, "bench_sdl_gl_render: --size wants WxH, e.g. 640x960\n");
+                return 2;
+            }
+        } else if (!std::strcmp(argv[i], "--interleaved")) {
+            onlyInterleaved = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved]\n");
+            return 2;
+        }
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench_sdl_gl_render: no display (%s); run under xvfb-run\n",
+                     SDL_GetError());
+        return 1;
+    }
+    int status = 0;
+    {
+        auto view = engine::SdlGlView::create("renderer benchmark", {width, height, false});
+        if (!view) {
+            SDL_Quit();
+            return 1;
+        }
+        view->setDesignResolutionSize(640.f, 960.f, engine::ResolutionPolicy::NoBorder);
+        engine::SdlGlView* v = view.get();
+        engine::Director* d = engine::Director::getInstance();
+        d->setView(std::move(view));
+        engine::GlRenderer renderer;
+        engine::GlTextureFactory factory;
+        d->setRenderer(&renderer);
+        d->setTextureFactory(&factory);
+        std::vector<engine::Texture*> textures;
+        for (int i = 0; i < kTextures; ++i) textures.push_back(disc(factory, i));
+
+        std::printf(
+            "%d sprites of %d textures, %d clipping nodes, frame %.0fx%.0f, driver %s, %s\n",
+            kSprites, kTextures, kClips, v->getFrameSize().width, v->getFrameSize().height,
+            SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        if (!onlyInterleaved) print("grouped", run(*v, renderer, false, frames, textures));
+        print("interleaved", run(*v, renderer, true, frames, textures));
+
+        for (engine::Texture* t : textures) t->release();
+        renderer.releaseGl();
+        d->reset();
+    }
+    SDL_Quit();
+    return status;
+}
