@@ -1,0 +1,161 @@
+// lattice-leap: the game on the desktop, in a window (SDL2 + OpenGL) or headless.
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/device.h"
+#include "engine/core/director.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/user_defaults.h"
+#include "engine/headless/headless_platform.h"
+#include "engine/headless/input_script.h"
+#include "engine/sdl_gl/sdl_runner.h"
+#include "game/program/options.h"
+#include "game/program/trace.h"
+#include "game/services/string_manager.h"
+#include "game/shell/app_delegate.h"
+#include "platform/desktop/game_services_substitute.h"
+#include "platform/desktop/rewarded_video_substitute.h"
+#include "platform/desktop/share_substitute.h"
+#include "platform/plugins/plugins.h"
+
+namespace {
+
+/// The game's delegate, with the program's own step before the game starts: once the backend
+/// has installed its services, the audio engine is wrapped for the trace.
+class ProgramApp : public AppDelegate {
+  public:
+    explicit ProgramApp(Trace* trace) : trace_(trace) {}
+
+    bool applicationDidFinishLaunching() override {
+        engine::Director* director = engine::Director::getInstance();
+        if (trace_ && director->getAudioEngine()) {
+            tracingAudio_ = std::make_unique<TracingAudioEngine>(director->getAudioEngine(), trace_);
+            director->setAudioEngine(tracingAudio_.get());
+        }
+        return AppDelegate::applicationDidFinishLaunching();
+    }
+
+    ~ProgramApp() override {
+        // The delegate's own destructor shuts the audio down through the director; the
+        // wrapper must not be reached after it is gone.
+        engine::Director* director = engine::Director::getInstance();
+        if (tracingAudio_ && director->getAudioEngine() == tracingAudio_.get()) {
+            director->getAudioEngine()->end();
+            director->setAudioEngine(nullptr);
+        }
+    }
+
+  private:
+    Trace* trace_;
+    std::unique_ptr<TracingAudioEngine> tracingAudio_;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    return 2;
+}
+
+int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> input,
+                std::unique_ptr<Trace>& trace) {
+    engine::HeadlessRunOptions run;
+    if (options.windowWidth > 0)
+        run.frameSize = engine::Size(static_cast<float>(options.windowWidth),
+                                     static_cast<float>(options.windowHeight));
+    run.maxFrames = options.frames;
+    run.maxSeconds = options.seconds;
+    run.input = std::move(input);
+
+    engine::HeadlessPlatform platform(run);
+    platform.renderer().setRecording(false);  // nothing looks at the frames afterwards
+    if (!options.lang.empty()) platform.device().setLanguageCode(options.lang);
+    if (options.trace) {
+        trace = std::make_unique<Trace>(stdout, [&platform] { return platform.getClock(); });
+        trace->install();
+    }
+    int status = 0;
+    {
+        ProgramApp app(trace.get());
+        status = platform.run(app);
+    }
+    if (trace) trace->uninstall();
+    return status;
+}
+
+int runWindowed(const ProgramOptions& options, std::unique_ptr<Trace>& trace) {
+    engine::SdlRunOptions run;
+    run.windowWidth = options.windowWidth;
+    run.windowHeight = options.windowHeight;
+    run.fullscreen = options.fullscreen;
+    run.maxFrames = options.frames;
+    run.maxSeconds = options.seconds;
+    run.screenshotPath = options.screenshot;
+
+    if (options.trace) {
+        const auto start = std::chrono::steady_clock::now();
+        trace = std::make_unique<Trace>(stdout, [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        trace->install();
+    }
+    int status = 0;
+    {
+        ProgramApp app(trace.get());
+        status = engine::runSdlApplication(app, run);
+    }
+    if (trace) trace->uninstall();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<ProgramOptions> parsed = parseOptions(args, error);
+    if (!parsed) return fail(error + " (see --help)");
+    const ProgramOptions& options = *parsed;
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", kProgramName, kProgramVersion);
+        return 0;
+    }
+
+    std::vector<engine::InputEvent> input;
+    if (!options.inputFile.empty()) {
+        std::optional<std::vector<engine::InputEvent>> script =
+            engine::loadInputScript(options.inputFile, error);
+        if (!script) return fail(error);
+        input = std::move(*script);
+    }
+
+    // Before anything reads the store or writes a file.
+    if (!options.dataDir.empty()) {
+        engine::UserDefaults::setDataDirectory(options.dataDir);
+        engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
+    }
+    if (options.seed) engine::Random::seed(*options.seed);
+    if (!options.lang.empty()) StringManager::getInstance()->setLanguageOverride(options.lang);
+
+    // The phone's plug-ins, by their desktop stand-ins.
+    desktop::RewardedVideoSubstitute ads(desktop::RewardedVideoSubstitute::secondsFromEnvironment());
+    desktop::GameServicesSubstitute gameServices;
+    desktop::ShareSubstitute share;
+    plugins::setAds(&ads);
+    plugins::setGameServices(&gameServices);
+    plugins::setShare(&share);
+
+    std::unique_ptr<Trace> trace;
+    const int status =
+        options.headless ? runHeadless(options, std::move(input), trace) : runWindowed(options, trace);
+
+    plugins::clear();
+    std::fflush(stdout);
+    return status;
+}

@@ -1,0 +1,213 @@
+#include "game/program/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <map>
+
+namespace {
+
+/// The largest window side the program accepts, in screen coordinates.
+constexpr int kMaxWindowSide = 16384;
+
+bool parseUnsigned(const std::string& text, std::uint64_t& value) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.')) return false;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value > 0.0;
+}
+
+bool parseWindow(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t w = 0;
+    std::uint64_t h = 0;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h))
+        return false;
+    if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+/// A language code as the system writes them: two or three letters, then optionally a
+/// region, an encoding or a modifier ("ko", "de_DE", "en_GB.UTF-8").
+bool isLanguageCode(const std::string& text) {
+    std::size_t letters = 0;
+    while (letters < text.size() && isLetter(text[letters])) ++letters;
+    if (letters < 2 || letters > 3) return false;
+    if (letters == text.size()) return true;
+    if (text[letters] != '_' && text[letters] != '-' && text[letters] != '.') return false;
+    for (std::size_t i = letters; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!(isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' ||
+              c == '@'))
+            return false;
+    }
+    return true;
+}
+
+struct Flag {
+    bool takesValue;
+    /// What a value must look like (for the message about a bad one).
+    const char* expected;
+    /// Applies the value (switches get an empty one); false when it is not acceptable.
+    std::function<bool(ProgramOptions&, const std::string& value)> apply;
+};
+
+const std::map<std::string, Flag>& flags() {
+    using O = ProgramOptions;
+    using V = const std::string&;
+    static const std::map<std::string, Flag> table = {
+        {"--headless", {false, "", [](O& o, V) { return o.headless = true; }}},
+        {"--frames", {true, "a whole number of frames, at least 1",
+                      [](O& o, V v) {
+                          std::uint64_t n = 0;
+                          if (!parseUnsigned(v, n) || n == 0) return false;
+                          o.frames = n;
+                          return true;
+                      }}},
+        {"--seconds", {true, "a number of seconds greater than 0",
+                       [](O& o, V v) {
+                           double s = 0.0;
+                           if (!parseSeconds(v, s)) return false;
+                           o.seconds = s;
+                           return true;
+                       }}},
+        {"--input", {true, "the path of an input script",
+                     [](O& o, V v) {
+                         o.inputFile = v;
+                         return !v.empty();
+                     }}},
+        {"--trace", {false, "", [](O& o, V) { return o.trace = true; }}},
+        {"--seed", {true, "a whole number from 0 to 18446744073709551615",
+                    [](O& o, V v) {
+                        std::uint64_t n = 0;
+                        if (!parseUnsigned(v, n)) return false;
+                        o.seed = n;
+                        return true;
+                    }}},
+        {"--data-dir", {true, "a directory",
+                        [](O& o, V v) {
+                            o.dataDir = v;
+                            return !v.empty();
+                        }}},
+        {"--lang", {true, "a language code such as en, ko or de_DE",
+                    [](O& o, V v) {
+                        if (!isLanguageCode(v)) return false;
+                        o.lang = v;
+                        return true;
+                    }}},
+        {"--window", {true, "WIDTHxHEIGHT such as 480x720, each from 1 to 16384",
+                      [](O& o, V v) { return parseWindow(v, o.windowWidth, o.windowHeight); }}},
+        {"--fullscreen", {false, "", [](O& o, V) { return o.fullscreen = true; }}},
+        {"--screenshot", {true, "the path of a PNG file",
+                          [](O& o, V v) {
+                              o.screenshot = v;
+                              return !v.empty();
+                          }}},
+        {"--version", {false, "", [](O& o, V) { return o.version = true; }}},
+        {"--help", {false, "", [](O& o, V) { return o.help = true; }}},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
+                                           std::string& error) {
+    ProgramOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        if (name == "-h") name = "--help";
+        const auto found = flags().find(name);
+        if (found == flags().end()) {
+            error = arg.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                           : "unexpected argument '" + arg + "'";
+            return std::nullopt;
+        }
+        const Flag& flag = found->second;
+        if (!flag.takesValue && value) {
+            error = "option " + name + " takes no value";
+            return std::nullopt;
+        }
+        if (flag.takesValue && !value) {
+            if (i + 1 >= args.size()) {
+                error = "option " + name + " needs a value: " + flag.expected;
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (!flag.apply(options, value.value_or(""))) {
+            error = "bad value '" + *value + "' for " + name + ": expected " + flag.expected;
+            return std::nullopt;
+        }
+    }
+    if (options.help || options.version) return options;
+    if (!options.inputFile.empty() && !options.headless) {
+        error = "--input works only with --headless";
+        return std::nullopt;
+    }
+    if (!options.screenshot.empty() && options.headless) {
+        error = "--screenshot needs a window, it cannot be used with --headless";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string usageText() {
+    return std::string("Usage: ") + kProgramName + R"( [options]
+
+Lattice Leap, a one-touch arcade game: press and hold to charge the leap, release to jump
+to the next point of the lattice.
+
+Options:
+  --headless          no window, GL or audio device; every frame lasts exactly the frame
+                      interval and frames run as fast as the machine allows
+  --frames N          stop after N frames
+  --seconds S         stop after S seconds (game time with --headless, else wall-clock)
+  --input FILE        scripted input (with --headless), one event a line:
+                        <seconds> down|move|up <x> <y>   (design units, 640 x 960,
+                                                          origin bottom left)
+                        <seconds> key back
+                        <seconds> background|foreground
+                      '#' starts a comment
+  --trace             print what happens on stdout, one line each:
+                        <seconds> notify NAME [int]
+                        <seconds> store KEY VALUE
+                        <seconds> audio PATH [loop]
+                        <seconds> service OPERATION ARGS
+  --seed N            seed the shared random generator (reproducible runs)
+  --data-dir DIR      where settings and leaderboards are kept
+                      (default: $XDG_DATA_HOME/lattice-leap or ~/.local/share/lattice-leap)
+  --lang CODE         use this language instead of the system's (en, ko, de, ja, ...)
+  --window WxH        window size (with --headless: the pretend screen in pixels)
+  --fullscreen        fill the screen
+  --screenshot FILE   write the last frame as a PNG when the run stops (needs a window)
+  --version           print the version and exit
+  --help              print this help and exit
+
+Exit status: 0 when the run ends normally, 1 when no display can be opened or the game
+cannot start, 2 for a bad option, value or input script.
+)";
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The program's name, as it calls itself in messages.
+inline constexpr const char* kProgramName = "lattice-leap";
+inline constexpr const char* kProgramVersion = "0.1.0";
+
+/// What the command line asks for.
+struct ProgramOptions {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;
+    std::optional<double> seconds;
+    std::string inputFile;
+    bool trace = false;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string lang;
+    /// 0 × 0: the backend's choice.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool fullscreen = false;
+    std::string screenshot;
+    bool version = false;
+    bool help = false;
+};
+
+/// Reads the arguments after the program name. Flags take their value as the next argument
+/// or after '=' ("--frames 60", "--frames=60"). On a bad flag or value the result is empty
+/// and `error` says what is wrong, in one line.
+std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
+                                           std::string& error);
+
+/// The text of --help.
+std::string usageText();

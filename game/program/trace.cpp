@@ -1,0 +1,67 @@
+#include "game/program/trace.h"
+
+#include "engine/core/file_utils.h"
+#include "engine/core/notification_center.h"
+#include "engine/core/user_defaults.h"
+#include "game/services/helper_manager.h"
+
+Trace::Trace(std::FILE* out, Clock clock) : out_(out), clock_(std::move(clock)) {}
+
+Trace::~Trace() { uninstall(); }
+
+void Trace::install() {
+    engine::NotificationCenter::getInstance()->setPostObserver(
+        [this](const std::string& name, engine::Ref* payload) {
+            const auto* number = dynamic_cast<const engine::Integer*>(payload);
+            write("notify", number ? name + " " + std::to_string(number->getValue()) : name);
+        });
+    engine::UserDefaults::getInstance()->setWriteObserver(
+        [this](const std::string& key, const std::string& value) {
+            write("store", oneLine(key) + " " + oneLine(value));
+        });
+    HelperManager::setServiceObserver([this](const std::string& operation, const std::string& args) {
+        write("service", args.empty() ? operation : operation + " " + args);
+    });
+    installed_ = true;
+}
+
+void Trace::uninstall() {
+    if (!installed_) return;
+    installed_ = false;
+    engine::NotificationCenter::getInstance()->setPostObserver(nullptr);
+    engine::UserDefaults::getInstance()->setWriteObserver(nullptr);
+    HelperManager::setServiceObserver(nullptr);
+    std::fflush(out_);
+}
+
+void Trace::write(const std::string& kind, const std::string& details) {
+    std::fprintf(out_, "%.3f %s %s\n", clock_ ? clock_() : 0.0, kind.c_str(), details.c_str());
+}
+
+std::string Trace::resourcePath(const std::string& path) {
+    const std::string& root = engine::FileUtils::getInstance()->getResourceRoot();
+    if (!root.empty() && path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 &&
+        path[root.size()] == '/')
+        return path.substr(root.size() + 1);
+    return path;
+}
+
+std::string Trace::oneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int TracingAudioEngine::play2d(const std::string& path, bool loop, float volume) {
+    if (trace_) trace_->write("audio", Trace::oneLine(Trace::resourcePath(path)) + (loop ? " loop" : ""));
+    return inner_->play2d(path, loop, volume);
+}
