@@ -1,0 +1,250 @@
+#include "game/screens/main_menu_layer.h"
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/actions_ease.h"
+#include "engine/core/notification_center.h"
+#include "game/shell/game_manager.h"
+
+using engine::Vec2;
+
+namespace {
+constexpr int kLineZOrder = -100;
+}
+
+MainMenuLayer* MainMenuLayer::create() { return engine::makeAutoreleased<MainMenuLayer>(); }
+
+MainMenuLayer::~MainMenuLayer() {
+    removeButtonNode();
+    removeLineNode();
+    removeTitleNode();
+}
+
+void MainMenuLayer::onInitialize(LAYERTYPE type) {
+    setLayerType(type);
+    createTitleNode();
+    createLineNode();
+    createButtonNode();
+}
+
+engine::Rect MainMenuLayer::getTitleBox() const {
+    if (titleNode) return titleNode->getBoundingBox();
+    // Without the picture the rest is laid out where the title would have been.
+    const engine::Size size = getContentSize();
+    const float width = size.width * 0.45f;
+    return {size.width * 0.5f - width * 0.5f, size.height * 0.65f, width, width * 60.f / 288.f};
+}
+
+void MainMenuLayer::createTitleNode() {
+    removeTitleNode();
+    titleNode = engine::Sprite::create(kTitlePicture);
+    if (!titleNode) return;
+    const engine::Size size = getContentSize();
+    const float pictureWidth = titleNode->getContentSize().width;
+    titleNode->setAnchorPoint(Vec2(0.5f, 0.f));
+    if (pictureWidth > 0.f) titleNode->setScale(size.width * 0.45f / pictureWidth);
+    titleNode->setPosition(size.width * 0.5f, size.height * 0.65f);
+    titleNode->setColor(kTitleColor);
+    titleNode->setOpacity(0);
+    addChild(titleNode);
+}
+
+void MainMenuLayer::removeTitleNode() {
+    if (!titleNode) return;
+    titleNode->removeFromParentAndCleanup(true);
+    titleNode = nullptr;
+}
+
+void MainMenuLayer::createLineNode() {
+    removeLineNode();
+    const engine::Rect title = getTitleBox();
+    const engine::Size size = getContentSize();
+
+    underLine = LineNode::create();
+    if (underLine) {
+        underLine->setAnchorPoint(Vec2(0.f, 0.f));
+        underLine->setContentSize(engine::Size(title.size.width, title.size.height * 0.05f));
+        underLine->setPosition(title.origin);
+        underLine->initialize(LineNode::LINE_MENU);
+        underLine->setScale(0.f, 1.f);  // grows to the right
+        addChild(underLine, kLineZOrder);
+    }
+    sideLine = LineNode::create();
+    if (sideLine) {
+        sideLine->setAnchorPoint(Vec2(0.f, 1.f));
+        sideLine->setContentSize(engine::Size(title.size.height * 0.05f, size.height));
+        sideLine->setPosition(title.origin);
+        sideLine->initialize(LineNode::LINE_MENU);
+        sideLine->setScale(1.f, 0.f);  // grows downwards
+        addChild(sideLine, kLineZOrder);
+    }
+}
+
+void MainMenuLayer::removeLineNode() {
+    if (underLine) {
+        underLine->removeFromParentAndCleanup(true);
+        underLine = nullptr;
+    }
+    if (sideLine) {
+        sideLine->removeFromParentAndCleanup(true);
+        sideLine = nullptr;
+    }
+}
+
+void MainMenuLayer::createButtonNode() {
+    removeButtonNode();
+    const engine::Rect title = getTitleBox();
+    const float th = title.size.height;
+
+    basicButton = StartButtonNode::create();
+    if (basicButton) {
+        basicButton->setAnchorPoint(Vec2(0.f, 0.5f));
+        basicButton->setContentSize(title.size);
+        basicButton->setPosition(title.origin.x, title.origin.y - 2.f * th);
+        basicButton->initialize(StartButtonNode::START_BASIC);
+        basicButton->setVisible(false);
+        addChild(basicButton);
+    }
+    infiniteButton = StartButtonNode::create();
+    if (infiniteButton) {
+        const float basicBottom =
+            basicButton ? basicButton->getBoundingBox().getMinY() : title.origin.y - 2.5f * th;
+        infiniteButton->setAnchorPoint(Vec2(0.f, 0.5f));
+        infiniteButton->setContentSize(title.size);
+        infiniteButton->setPosition(title.origin.x, basicBottom - 2.f * th);
+        infiniteButton->initialize(StartButtonNode::START_INFINITE);
+        infiniteButton->setVisible(false);
+        addChild(infiniteButton);
+    }
+}
+
+void MainMenuLayer::removeButtonNode() {
+    if (basicButton) {
+        basicButton->removeFromParentAndCleanup(true);
+        basicButton = nullptr;
+    }
+    if (infiniteButton) {
+        infiniteButton->removeFromParentAndCleanup(true);
+        infiniteButton = nullptr;
+    }
+}
+
+void MainMenuLayer::onShowDone() {
+    LayerBase::onShowDone();
+    showNodes();
+    GameManager::getInstance()->setGameMod(GAMEMODE_NONE);
+    GameManager::getInstance()->resetScore();
+}
+
+void MainMenuLayer::showNodes() {
+    const engine::Size size = getContentSize();
+    if (titleNode) {
+        titleNode->stopAllActions();
+        titleNode->setOpacity(0);
+        titleNode->setPositionX(0.f);
+        const Vec2 place(size.width * 0.5f, titleNode->getPositionY());
+        titleNode->runAction(engine::Spawn::create(
+            {engine::FadeTo::create(1.0f, 255),
+             engine::EaseBackOut::create(engine::MoveTo::create(1.0f, place))}));
+    }
+    if (underLine) {
+        underLine->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.3f), engine::ScaleTo::create(0.5f, 1.f, 1.f)}));
+    }
+    if (sideLine) {
+        sideLine->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.3f), engine::ScaleTo::create(1.0f, 1.f, 1.f)}));
+    }
+    const std::pair<StartButtonNode*, float> buttons[] = {{basicButton, 0.2f},
+                                                          {infiniteButton, 0.4f}};
+    for (const auto& [button, wait] : buttons) {
+        if (!button) continue;
+        const Vec2 place = button->getPosition();
+        button->setPositionY(place.y - button->getContentSize().height);
+        button->setVisible(true);
+        button->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(wait),
+             engine::EaseBackOut::create(engine::MoveTo::create(1.0f, place))}));
+        button->showButton(0.5f);
+    }
+}
+
+bool MainMenuLayer::touchBegan(const Vec2& point) {
+    if (chosen) return false;
+    if (basicButton && basicButton->getBoundingBox().containsPoint(point)) {
+        pressedButton = 1;
+        basicButton->select();
+        return true;
+    }
+    if (infiniteButton && infiniteButton->getBoundingBox().containsPoint(point)) {
+        pressedButton = 2;
+        infiniteButton->select();
+        return true;
+    }
+    return false;
+}
+
+void MainMenuLayer::touchMove(const Vec2&) {}
+
+void MainMenuLayer::touchEnd(const Vec2& point) {
+    if (basicButton) basicButton->unselect();
+    if (infiniteButton) infiniteButton->unselect();
+    const std::int32_t pressed = pressedButton;
+    pressedButton = 0;
+    if (chosen) return;
+    if (pressed == 1 && basicButton && basicButton->getBoundingBox().containsPoint(point)) {
+        callback_basic();
+    } else if (pressed == 2 && infiniteButton &&
+               infiniteButton->getBoundingBox().containsPoint(point)) {
+        callback_infinite();
+    }
+}
+
+void MainMenuLayer::callback_basic() {
+    chosen = true;
+    GameManager::getInstance()->setGameMod(GAMEMODE_BASIC);
+    hideNodes();
+}
+
+void MainMenuLayer::callback_infinite() {
+    chosen = true;
+    GameManager::getInstance()->setGameMod(GAMEMODE_INFINITE);
+    hideNodes();
+}
+
+void MainMenuLayer::hideNodes() {
+    if (basicButton) basicButton->hideButton(false);
+    if (infiniteButton) {
+        infiniteButton->hideButton(true);
+    } else if (basicButton) {
+        // Without the infinite button the basic one has to start the leaving.
+        basicButton->hideButton(true);
+    }
+}
+
+void MainMenuLayer::hideReadyDone() {
+    auto* done = engine::CallFunc::create([this] { startReadyDone(); });
+    if (titleNode) {
+        titleNode->stopAllActions();
+        const Vec2 away(0.f, titleNode->getPositionY());
+        titleNode->runAction(engine::Sequence::create(
+            {engine::Spawn::create(
+                 {engine::FadeTo::create(1.0f, 0),
+                  engine::EaseBackIn::create(engine::MoveTo::create(1.0f, away))}),
+             engine::DelayTime::create(0.2f), done}));
+    } else {
+        runAction(engine::Sequence::create({engine::DelayTime::create(1.2f), done}));
+    }
+    if (underLine) underLine->runAction(engine::ScaleTo::create(0.25f, 0.f, 1.f));
+    if (sideLine) sideLine->runAction(engine::ScaleTo::create(0.5f, 1.f, 0.f));
+    for (StartButtonNode* button : {basicButton, infiniteButton}) {
+        if (!button) continue;
+        const float drop = button->getContentSize().height;
+        button->runAction(
+            engine::EaseBackIn::create(engine::MoveBy::create(1.0f, Vec2(0.f, -drop))));
+    }
+}
+
+void MainMenuLayer::startReadyDone() {
+    engine::NotificationCenter::getInstance()->postNotification(kStartNotification);
+}

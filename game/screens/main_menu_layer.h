@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "engine/core/sprite.h"
+#include "game/field/line_node.h"
+#include "game/screens/layer_base.h"
+#include "game/screens/start_button_node.h"
+
+/// The title screen: the title with two decorative lines, and one start button per mode.
+///
+/// Choosing a mode stores it, plays the leaving animation and then posts "START_GAME", 1.7 s
+/// after the release. Once a mode is chosen the buttons take no further press, so a run is
+/// started once per visit of the menu.
+class MainMenuLayer : public LayerBase {
+  public:
+    static constexpr const char* kTitlePicture = "title.png";
+    static constexpr engine::Color3B kTitleColor{210, 210, 190};
+    static constexpr const char* kStartNotification = "START_GAME";
+
+    /// None when the screen cannot be initialised.
+    static MainMenuLayer* create();
+
+    /// Stores the type, then builds the title, the lines (placed from the title) and the
+    /// start buttons.
+    void onInitialize(LAYERTYPE type);
+
+    void createTitleNode();
+    void removeTitleNode();
+    void createLineNode();
+    void removeLineNode();
+    void createButtonNode();
+    void removeButtonNode();
+
+    /// The slide-in has ended: the entry animation, then no mode and a score of 0.
+    void onShowDone() override;
+    void showNodes();
+
+    bool touchBegan(const engine::Vec2& point);
+    void touchMove(const engine::Vec2& point);
+    void touchEnd(const engine::Vec2& point);
+
+    void callback_basic();
+    void callback_infinite();
+    /// Both pieces sink; the infinite button's completion starts the leaving animation.
+    void hideNodes();
+    /// The leaving animation; "START_GAME" 1.2 s later.
+    void hideReadyDone();
+    void startReadyDone();
+
+    /// 0 none, 1 basic, 2 infinite.
+    [[nodiscard]] std::int32_t getPressedButton() const { return pressedButton; }
+    [[nodiscard]] engine::Sprite* getTitleNode() const { return titleNode; }
+    [[nodiscard]] StartButtonNode* getBasicButton() const { return basicButton; }
+    [[nodiscard]] StartButtonNode* getInfiniteButton() const { return infiniteButton; }
+    [[nodiscard]] LineNode* getUnderLine() const { return underLine; }
+    [[nodiscard]] LineNode* getSideLine() const { return sideLine; }
+    /// True once a mode was chosen on this menu.
+    [[nodiscard]] bool isChosen() const { return chosen; }
+
+    MainMenuLayer() = default;
+
+  protected:
+    ~MainMenuLayer() override;
+
+  private:
+    [[nodiscard]] engine::Rect getTitleBox() const;
+
+    std::int32_t pressedButton = 0;
+    engine::Sprite* titleNode = nullptr;
+    StartButtonNode* basicButton = nullptr;
+    StartButtonNode* infiniteButton = nullptr;
+    LineNode* underLine = nullptr;
+    LineNode* sideLine = nullptr;
+    bool chosen = false;
+};

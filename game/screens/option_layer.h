@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "game/screens/icon_button_node.h"
+#include "game/screens/layer_base.h"
+#include "game/screens/text_button_node.h"
+#include "game/screens/toggle_button_node.h"
+
+/// The settings screen, and the home of the gear button that opens it.
+///
+/// Closed (its resting state) only the gear shows. Open, a dim slanted frame covers the
+/// screens below, four switches (music, sound, vibration, battery saving) slide into the left
+/// column and five text buttons (leaderboards, feedback, share, rate, reset) into the right
+/// one; during a run a back button slides into the top left corner. Switches and text
+/// buttons can be pressed only while ready, i.e. once their slide-in has ended. While open
+/// the screen swallows every touch; closed, it lets every touch but the gear's through.
+class OptionLayer : public LayerBase {
+  public:
+    static constexpr engine::Color4B kFrameColor{50, 50, 50, 255};
+    static constexpr float kFrameSkewY = -30.f;
+
+    /// None when the screen cannot be initialised.
+    static OptionLayer* create();
+
+    /// Stores the type, builds the frame and every button (closed).
+    void onInitialize(LAYERTYPE type);
+
+    void createFrameNode();
+    void removeFrameNode();
+    void createButtonNodes();
+    void removeButtonNodes();
+
+    /// Opens the screen (the main scene calls it on "SHOW_OPTION").
+    void showNode();
+    /// Closes it (on "HIDE_OPTION"); it is displayed until the frame has gone, 0.55 s later.
+    void hideNode();
+    void showFrameNode();
+    void hideFrameNode();
+    void hideFrameNodeDone();
+    void showButtonNodes();
+    void hideButtonNodes();
+    /// Slides the back button in, only while a run is in progress.
+    void showBackButton(bool instantly);
+    void hideBackButton(bool instantly);
+
+    bool touchBegan(const engine::Vec2& point);
+    void touchMove(const engine::Vec2& point);
+    void touchEnd(const engine::Vec2& point);
+
+    void callback_option();
+    void callback_back();
+    void callback_music();
+    void callback_sound();
+    void callback_vibrate();
+    void callback_battery();
+    void callback_leaderboard();
+    void callback_feedback();
+    void callback_share();
+    void callback_rate();
+    void callback_reset();
+
+    [[nodiscard]] ButtonBase* getPressedButton() const { return pressedButton; }
+    [[nodiscard]] engine::LayerColor* getFrameNode() const { return frameNode; }
+    [[nodiscard]] IconButtonNode* getOptionButton() const { return optionButton; }
+    [[nodiscard]] IconButtonNode* getBackButton() const { return backButton; }
+    [[nodiscard]] ToggleButtonNode* getMusicToggle() const { return musicToggle; }
+    [[nodiscard]] ToggleButtonNode* getSoundToggle() const { return soundToggle; }
+    [[nodiscard]] ToggleButtonNode* getVibrateToggle() const { return vibrateToggle; }
+    [[nodiscard]] ToggleButtonNode* getBatteryToggle() const { return batteryToggle; }
+    [[nodiscard]] TextButtonNode* getLeaderboardButton() const { return leaderboardButton; }
+    [[nodiscard]] TextButtonNode* getFeedbackButton() const { return feedbackButton; }
+    [[nodiscard]] TextButtonNode* getShareButton() const { return shareButton; }
+    [[nodiscard]] TextButtonNode* getRateButton() const { return rateButton; }
+    [[nodiscard]] TextButtonNode* getResetButton() const { return resetButton; }
+    [[nodiscard]] engine::Node* getTimerNode() const { return timerNode; }
+
+    OptionLayer() = default;
+
+  protected:
+    ~OptionLayer() override;
+
+  private:
+    /// The text buttons from top to bottom and the switches from top to bottom.
+    [[nodiscard]] std::array<TextButtonNode*, 5> textButtons() const;
+    [[nodiscard]] std::array<ToggleButtonNode*, 4> toggleButtons() const;
+    /// Runs the action of `button`.
+    void runButtonAction(ButtonBase* button);
+    void removeTimerNode();
+
+    ButtonBase* pressedButton = nullptr;
+    engine::LayerColor* frameNode = nullptr;
+    IconButtonNode* optionButton = nullptr;
+    IconButtonNode* backButton = nullptr;
+    ToggleButtonNode* musicToggle = nullptr;
+    ToggleButtonNode* soundToggle = nullptr;
+    ToggleButtonNode* vibrateToggle = nullptr;
+    ToggleButtonNode* batteryToggle = nullptr;
+    TextButtonNode* leaderboardButton = nullptr;
+    TextButtonNode* feedbackButton = nullptr;
+    TextButtonNode* shareButton = nullptr;
+    TextButtonNode* rateButton = nullptr;
+    TextButtonNode* resetButton = nullptr;
+    engine::Node* timerNode = nullptr;
+};

@@ -1,0 +1,261 @@
+#include "game/screens/start_button_node.h"
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/actions_ease.h"
+#include "game/screens/main_menu_layer.h"
+#include "game/services/string_manager.h"
+#include "game/shell/game_manager.h"
+
+using engine::Vec2;
+
+StartButtonNode* StartButtonNode::create() { return engine::makeAutoreleased<StartButtonNode>(); }
+
+StartButtonNode::~StartButtonNode() {
+    removeTextNode();
+    removePlayerNode();
+    removeLineNode();
+    removePointNode();
+}
+
+engine::Color3B StartButtonNode::getPointColor(BUTTONTYPE type) {
+    return type == START_INFINITE ? engine::Color3B{250, 121, 18} : engine::Color3B{245, 175, 16};
+}
+
+LineNode::LINETYPE StartButtonNode::getLineType(BUTTONTYPE type) {
+    return type == START_INFINITE ? LineNode::LINE_INFINITE : LineNode::LINE_BASIC;
+}
+
+const char* StartButtonNode::getPlayerPicture(BUTTONTYPE type) {
+    switch (type) {
+        case START_BASIC:
+            return "player_base.png";
+        case START_INFINITE:
+            return "player_blue.png";
+        case START_NONE:
+        default:
+            return nullptr;
+    }
+}
+
+std::string StartButtonNode::getTextKey(BUTTONTYPE type) {
+    switch (type) {
+        case START_BASIC:
+            return "text_mod_basic";
+        case START_INFINITE:
+            return "text_mod_infinite";
+        case START_NONE:
+        default:
+            return {};
+    }
+}
+
+void StartButtonNode::initialize(BUTTONTYPE type) {
+    buttonType = type;
+    createPointNode();
+    createLineNode();
+    createPlayerNode(type);
+    createTextNode(type);
+}
+
+void StartButtonNode::createPointNode() {
+    removePointNode();
+    pointNode = engine::Sprite::create(kPointPicture);
+    if (!pointNode) return;
+    const engine::Size size = getContentSize();
+    const float pictureHeight = pointNode->getContentSize().height;
+    pointNode->setAnchorPoint(Vec2(0.f, 0.5f));
+    if (pictureHeight > 0.f) pointNode->setScale(size.height / pictureHeight);
+    pointNode->setPosition(0.f, size.height * 0.5f);
+    pointNode->setColor(getPointColor(buttonType));
+    pointNode->setOpacity(0);
+    addChild(pointNode);
+
+    // Half the point sticks out to the left of where the button was placed.
+    const float pw = pointNode->getBoundingBox().size.width;
+    setContentSize(engine::Size(size.width + 0.5f * pw, size.height));
+    setPositionX(getPositionX() - 0.5f * pw);
+}
+
+void StartButtonNode::removePointNode() {
+    if (!pointNode) return;
+    pointNode->removeFromParentAndCleanup(true);
+    pointNode = nullptr;
+}
+
+void StartButtonNode::createLineNode() {
+    removeLineNode();
+    const engine::Size size = getContentSize();
+    const engine::Rect point = pointNode ? pointNode->getBoundingBox() : engine::Rect();
+    lineNode = LineNode::create();
+    if (!lineNode) return;
+    lineNode->setAnchorPoint(Vec2(0.f, 0.5f));
+    lineNode->setContentSize(engine::Size(size.width - point.size.width, size.height * 0.05f));
+    lineNode->setPosition(point.getMaxX(), size.height * 0.5f);
+    lineNode->initialize(getLineType(buttonType));
+    lineNode->setScaleX(0.f);
+    addChild(lineNode, (pointNode ? pointNode->getLocalZOrder() : 0) - 1);
+}
+
+void StartButtonNode::removeLineNode() {
+    if (!lineNode) return;
+    lineNode->removeFromParentAndCleanup(true);
+    lineNode = nullptr;
+}
+
+void StartButtonNode::createPlayerNode(BUTTONTYPE type) {
+    removePlayerNode();
+    const engine::Rect point = pointNode ? pointNode->getBoundingBox() : engine::Rect();
+    const Vec2 centre(point.getMidX(), point.getMidY());
+
+    spawnNode = engine::Sprite::create(kSpawnPicture);
+    if (spawnNode) {
+        const float pictureWidth = spawnNode->getContentSize().width;
+        spawnNode->setAnchorPoint(Vec2(0.5f, 0.5f));
+        if (pictureWidth > 0.f) spawnNode->setScale(0.75f * point.size.width / pictureWidth);
+        spawnNode->setPosition(centre);
+        spawnNode->setVisible(false);
+        addChild(spawnNode);
+    }
+
+    const char* picture = getPlayerPicture(type);
+    if (!picture || !spawnNode) return;
+    playerNode = engine::Sprite::create(picture);
+    if (!playerNode) return;
+    const engine::Rect ring = spawnNode->getBoundingBox();
+    const Vec2 stand(spawnNode->getPositionX(), ring.getMinY());
+    playerNode->setAnchorPoint(Vec2(0.5f, 0.f));
+    playerNode->setScale(spawnNode->getScaleX());
+    playerNode->setPosition(stand);
+    playerNode->setVisible(false);
+
+    // The piece shows only where the mask is opaque: it rises out of the ring.
+    engine::Sprite* mask = engine::Sprite::create(kMaskPicture);
+    if (mask) {
+        mask->setAnchorPoint(Vec2(0.5f, 0.f));
+        mask->setScale(spawnNode->getScaleX());
+        mask->setPosition(stand);
+    }
+    clipNode = engine::ClippingNode::create();
+    if (!clipNode) {
+        playerNode = nullptr;
+        return;
+    }
+    clipNode->setAlphaThreshold(0.f);
+    clipNode->setInverted(false);
+    clipNode->setStencil(mask);
+    clipNode->addChild(playerNode);
+    addChild(clipNode);
+}
+
+void StartButtonNode::removePlayerNode() {
+    if (playerNode) {
+        playerNode->removeFromParentAndCleanup(true);
+        playerNode = nullptr;
+    }
+    if (clipNode) {
+        clipNode->removeFromParentAndCleanup(true);
+        clipNode = nullptr;
+    }
+    if (spawnNode) {
+        spawnNode->removeFromParentAndCleanup(true);
+        spawnNode = nullptr;
+    }
+}
+
+void StartButtonNode::createTextNode(BUTTONTYPE type) {
+    removeTextNode();
+    const std::string key = getTextKey(type);
+    if (key.empty()) return;
+    const std::string text = StringManager::getInstance()->getString(key);
+    if (text.empty()) return;
+
+    const engine::Size size = getContentSize();
+    const engine::Rect point = pointNode ? pointNode->getBoundingBox() : engine::Rect();
+    const float pointY = pointNode ? pointNode->getPositionY() : size.height * 0.5f;
+    const float a = size.width - point.size.width;
+    textNode = engine::Label::createWithSystemFont(
+        text, kSystemFontName, size.height * 0.6f, engine::Size(a, size.height * 0.6f),
+        engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+    if (!textNode) return;
+    textNode->setAnchorPoint(Vec2(0.5f, 0.f));
+    textNode->setPosition(point.getMaxX() + 0.5f * a, pointY + 0.1f * point.size.height);
+    textNode->setLineSpacing(kLineSpacing);
+    textNode->setColor(kTextColor);
+    textNode->setOpacity(0);
+    addChild(textNode, -1);
+}
+
+void StartButtonNode::removeTextNode() {
+    if (!textNode) return;
+    textNode->removeFromParentAndCleanup(true);
+    textNode = nullptr;
+}
+
+void StartButtonNode::showButton(float delay) {
+    using engine::DelayTime;
+    using engine::Sequence;
+    float t = delay;
+    if (pointNode) {
+        pointNode->runAction(
+            Sequence::create({DelayTime::create(delay), engine::FadeTo::create(0.3f, 255)}));
+    }
+    t += 0.3f;
+    if (lineNode) {
+        lineNode->runAction(
+            Sequence::create({DelayTime::create(delay), engine::ScaleTo::create(1.0f, 1.f, 1.f)}));
+    }
+    if (spawnNode) {
+        const float scale = spawnNode->getScaleX();
+        spawnNode->setScale(0.f);
+        spawnNode->setVisible(true);
+        spawnNode->runAction(
+            Sequence::create({DelayTime::create(t), engine::ScaleTo::create(0.3f, scale)}));
+    }
+    t += 0.3f;
+    if (playerNode) {
+        const Vec2 place = playerNode->getPosition();
+        playerNode->setPositionY(-playerNode->getBoundingBox().size.height);
+        playerNode->setVisible(true);
+        playerNode->runAction(
+            Sequence::create({DelayTime::create(t),
+                              engine::EaseBackOut::create(engine::MoveTo::create(0.5f, place))}));
+    }
+    if (textNode) {
+        textNode->runAction(
+            Sequence::create({DelayTime::create(t), engine::FadeTo::create(0.5f, 255)}));
+    }
+}
+
+void StartButtonNode::hideButton(bool notifyMenu) {
+    if (!playerNode) return;
+    // A rise that has not finished yet must not bring the piece back up afterwards.
+    playerNode->stopAllActions();
+    const Vec2 gone(playerNode->getPositionX(), -playerNode->getBoundingBox().size.height);
+    playerNode->runAction(engine::Sequence::create(
+        {engine::EaseBackIn::create(engine::MoveTo::create(0.5f, gone)),
+         engine::CallFunc::create([this, notifyMenu] { hideButtonDone(notifyMenu); })}));
+}
+
+void StartButtonNode::hideButtonDone(bool notifyMenu) {
+    if (spawnNode) {
+        spawnNode->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.1f), engine::ScaleTo::create(0.2f, 0.f)}));
+    }
+    if (pointNode) pointNode->runAction(engine::FadeTo::create(1.0f, 0));
+    if (lineNode) {
+        lineNode->fadeOutLine(0.f, 0.7f);
+        lineNode->runAction(engine::ScaleTo::create(0.7f, 0.f, 1.f));
+    }
+    if (textNode) textNode->runAction(engine::FadeTo::create(1.0f, 0));
+    if (notifyMenu) {
+        if (auto* menu = dynamic_cast<MainMenuLayer*>(getParent())) menu->hideReadyDone();
+    }
+}
+
+void StartButtonNode::select() {
+    ButtonBase::select();
+    tintPressState(textNode, kTextPressedColor);
+}
+
+void StartButtonNode::unselect() { tintPressState(textNode, kTextColor); }
