@@ -109,6 +109,7 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
         return nullptr;
     }
     view->contextId_ = gl::registerContext();
+    SDL_SetWindowMinimumSize(view->window_, 64, 96);
     view->open_ = true;
     view->fullscreen_ = options.fullscreen;
     view->title_ = title;
@@ -155,13 +156,6 @@ Size SdlGlView::getWindowSize() const {
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return Size(static_cast<float>(w), static_cast<float>(h));
-}
-
-Vec2 SdlGlView::windowToFrame(const Vec2& windowPoint) const {
-    const Size ws = getWindowSize();
-    const float rx = ws.width > 0.f ? frameSize_.width / ws.width : 1.f;
-    const float ry = ws.height > 0.f ? frameSize_.height / ws.height : 1.f;
-    return Vec2(windowPoint.x * rx, windowPoint.y * ry);
 }
 
 void SdlGlView::setFullscreen(bool fullscreen) {

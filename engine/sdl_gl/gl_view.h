@@ -54,8 +54,6 @@ class SdlGlView : public View {
     void refreshFrameSize();
     /// The window's size in screen coordinates (what mouse positions are measured in).
     [[nodiscard]] Size getWindowSize() const;
-    /// A window position (screen coordinates, origin top left) in frame pixels.
-    [[nodiscard]] Vec2 windowToFrame(const Vec2& windowPoint) const;
 
     void setFullscreen(bool fullscreen);
     [[nodiscard]] bool isFullscreen() const { return fullscreen_; }
@@ -68,9 +66,6 @@ class SdlGlView : public View {
     [[nodiscard]] bool isVsyncPacing() const { return swapInterval_ > 0; }
     /// Turns vsync off for good (swaps that do not wait, e.g. on a virtual display).
     void disableVsync();
-
-    /// The context's identity for GL objects (see gl::registerContext).
-    [[nodiscard]] std::uint64_t getContextId() const { return contextId_; }
 
   private:
     SdlGlView() = default;

@@ -132,6 +132,9 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
+                    // A window hidden because the game is closing it is no trip to the
+                    // background.
+                    if (director->getView() && !director->getView()->isOpen()) return false;
                     enterBackground();
                     return true;
                 case SDL_WINDOWEVENT_RESTORED:

@@ -207,6 +207,15 @@ TEST_F(InputTest, MinimisingAndRestoringCallTheHooksOncePerChange) {
     EXPECT_FALSE(engine::Director::getInstance()->getEventDispatcher().isTouchActive());
 }
 
+TEST_F(InputTest, ClosingTheWindowIsNoTripToTheBackground) {
+    RecordingApp app;
+    engine::SdlInput input(&app);
+    view_->end();
+    EXPECT_FALSE(view_->isOpen());
+    input.handleEvent(window(SDL_WINDOWEVENT_HIDDEN));
+    EXPECT_EQ(app.backgrounds, 0);
+}
+
 TEST_F(InputTest, QuitEndsTheDirector) {
     engine::SdlInput input;
     SDL_Event e{};
