@@ -184,6 +184,8 @@ void MessageBoxLayer::showButtonNodes() {
 
 void MessageBoxLayer::hideNode() {
     decided = true;  // a closing box takes no more presses
+    if (closing) return;  // already on its way out (a second back key)
+    closing = true;
     if (firstButton) firstButton->hideButton(0.f, 0.3f);
     if (secondButton) secondButton->hideButton(firstButton ? 0.05f : 0.f, 0.3f);
     if (messageNode) {

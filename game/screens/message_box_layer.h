@@ -89,4 +89,5 @@ class MessageBoxLayer : public LayerBase {
     TextButtonNode* firstButton = nullptr;
     TextButtonNode* secondButton = nullptr;
     bool decided = false;
+    bool closing = false;
 };

@@ -7,9 +7,13 @@
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
 #include "game/screens/background_layer.h"
+#include "game/screens/main_menu_layer.h"
+#include "game/screens/message_box_layer.h"
+#include "game/screens/option_layer.h"
 #include "game/screens/process_layer.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
+#include "game/services/string_manager.h"
 #include "game/shell/game_manager.h"
 
 namespace {
@@ -17,7 +21,10 @@ namespace {
 // Z-orders of the screens inside the scene (equal values draw in the order of adding).
 constexpr int kZBackground = 0;
 constexpr int kZOverlay = 0;
+constexpr int kZMainMenu = 0;
+constexpr int kZOption = 20;
 constexpr int kZProcess = 30;
+constexpr int kZMessageBox = 50;
 // The overlay under the pop-ups (options, game over, all clear) and under a message box.
 constexpr int kZOverlayPopup = 10;
 constexpr int kZOverlayMessageBox = 40;
@@ -96,8 +103,7 @@ void MainScene::onEnter() {
     for (const Observer& observer : kObservers) {
         auto handle = observer.handle;
         center->addObserver(
-            this, [this, handle](engine::Ref* payload) { handle(*this, payload); },
-            observer.name);
+            this, [this, handle](engine::Ref* payload) { handle(*this, payload); }, observer.name);
     }
 }
 
@@ -109,6 +115,9 @@ void MainScene::onExit() {
 void MainScene::initialize() {
     createBackgroundLayer();
     createOverlay();
+    createMainMenuLayer();
+    if (mainMenu_) mainMenu_->showLayerFromRight(0.f);  // in place at once
+    createOptionLayer();
     HelperManager::getInstance()->connectGame();
     AudioManager::getInstance()->playMusic(AudioManager::MUSIC_TRACK_01, true);
 }
@@ -172,13 +181,24 @@ void MainScene::createProcessLayer() {
     addScreen(process_, LayerBase::LAYER_PROCESS, kZProcess);
 }
 
+void MainScene::createMainMenuLayer() {
+    removeScreen(mainMenu_);
+    addScreen(mainMenu_, LayerBase::LAYER_MAINMENU, kZMainMenu);
+}
+
+void MainScene::createOptionLayer() {
+    removeScreen(option_);
+    addScreen(option_, LayerBase::LAYER_OPTION, kZOption);
+}
+
+void MainScene::removeMessageBoxLayer() { removeScreen(messageBox_); }
+void MainScene::removeOptionLayer() { removeScreen(option_); }
+void MainScene::removeMainMenuLayer() { removeScreen(mainMenu_); }
+
 // The screens below have no class in the game yet: their fields stay empty, so forgetting is
 // all there is to do.
-void MainScene::removeMessageBoxLayer() { messageBox_ = nullptr; }
 void MainScene::removePlayLayer() { play_ = nullptr; }
 void MainScene::removeHudLayer() { hud_ = nullptr; }
-void MainScene::removeOptionLayer() { option_ = nullptr; }
-void MainScene::removeMainMenuLayer() { mainMenu_ = nullptr; }
 void MainScene::removeGameOverLayer() { gameOver_ = nullptr; }
 void MainScene::removeAllClearLayer() { allClear_ = nullptr; }
 
@@ -199,9 +219,15 @@ void MainScene::hideOverlay() {
     overlay_->runAction(engine::FadeTo::create(kOverlayHideSeconds, 0));
 }
 
-void MainScene::showOption() { showOverlay(kZOverlayPopup); }
+void MainScene::showOption() {
+    if (option_) option_->showNode();
+    showOverlay(kZOverlayPopup);
+}
 
-void MainScene::hideOption() { hideOverlay(); }
+void MainScene::hideOption() {
+    if (option_) option_->hideNode();
+    hideOverlay();
+}
 
 void MainScene::showGameOver() { showOverlay(kZOverlayPopup); }
 
@@ -211,9 +237,15 @@ void MainScene::showAllClear() { showOverlay(kZOverlayPopup); }
 
 void MainScene::hideAllClear() { hideOverlay(); }
 
-void MainScene::showMessageBox() { showOverlay(kZOverlayMessageBox); }
+void MainScene::showMessageBox() {
+    if (messageBox_) messageBox_->showLayerFromDown(0.3f);
+    showOverlay(kZOverlayMessageBox);
+}
 
-void MainScene::closeMessageBox() { hideOverlay(); }
+void MainScene::closeMessageBox() {
+    if (messageBox_) messageBox_->hideNode();
+    hideOverlay();
+}
 
 void MainScene::showProcess() {
     hideOption();
@@ -255,6 +287,7 @@ void MainScene::levelupDone() {}
 void MainScene::startGame() {
     GameManager* game = GameManager::getInstance();
     game->resetContinueCount();
+    if (mainMenu_) mainMenu_->hideLayerToUp(0.2f);
     const bool infinite = game->getGameMod() == GAMEMODE_INFINITE;
     if (!infinite) {
         // A basic run starts from the stored best of its chapter.
@@ -270,6 +303,8 @@ void MainScene::exitGame() {
 }
 
 void MainScene::exitGameProcess() {
+    createMainMenuLayer();
+    if (mainMenu_) mainMenu_->showLayerFromUp(0.3f);
     if (background_) background_->updateBackground(1);
 }
 
@@ -292,10 +327,20 @@ void MainScene::onShowExitConfirmMessage() { exitGame(); }
 void MainScene::onShowResetConfirmMessage() {
     hideAllClear();
     hideOption();
-    removeMessageBoxLayer();
+    askQuestion("message_reset", [this] { callback_reset(); });
 }
 
-void MainScene::onShowQuitMessage() { removeMessageBoxLayer(); }
+void MainScene::onShowQuitMessage() {
+    askQuestion("message_quit", [this] { callback_quit(); });
+}
+
+void MainScene::askQuestion(const char* textKey, std::function<void()> yes) {
+    removeMessageBoxLayer();  // a new question replaces the open one at once
+    addScreen(messageBox_, LayerBase::LAYER_MESSAGEBOX, kZMessageBox,
+              MessageBoxLayer::MESSAGEBOX_YESNO, StringManager::getInstance()->getString(textKey),
+              std::move(yes), [this] { closeMessageBox(); });
+    showMessageBox();
+}
 
 void MainScene::callback_quit() {
     closeMessageBox();
@@ -325,9 +370,31 @@ struct MainScene::TouchRoute {
 
 const MainScene::TouchRoute* MainScene::getTouchRoutes(std::size_t& count) {
     static const TouchRoute routes[] = {
+        {LayerBase::LAYER_MESSAGEBOX,
+         [](const MainScene& s) -> LayerBase* { return s.messageBox_; }, true,
+         [](LayerBase* l, const engine::Vec2& p) {
+             return static_cast<MessageBoxLayer*>(l)->touchBegan(p);
+         },
+         nullptr,
+         [](LayerBase* l, const engine::Vec2& p) {
+             static_cast<MessageBoxLayer*>(l)->touchEnd(p);
+         }},
         // The busy overlay takes no touches, but while on display lets none through.
         {LayerBase::LAYER_PROCESS, [](const MainScene& s) -> LayerBase* { return s.process_; },
          true, nullptr, nullptr, nullptr},
+        {LayerBase::LAYER_OPTION, [](const MainScene& s) -> LayerBase* { return s.option_; }, true,
+         [](LayerBase* l, const engine::Vec2& p) {
+             return static_cast<OptionLayer*>(l)->touchBegan(p);
+         },
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<OptionLayer*>(l)->touchMove(p); },
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<OptionLayer*>(l)->touchEnd(p); }},
+        {LayerBase::LAYER_MAINMENU, [](const MainScene& s) -> LayerBase* { return s.mainMenu_; },
+         false,
+         [](LayerBase* l, const engine::Vec2& p) {
+             return static_cast<MainMenuLayer*>(l)->touchBegan(p);
+         },
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<MainMenuLayer*>(l)->touchMove(p); },
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<MainMenuLayer*>(l)->touchEnd(p); }},
     };
     count = std::size(routes);
     return routes;
@@ -383,5 +450,16 @@ void MainScene::onKeyReleased(engine::KeyCode key) {
         return;
     }
     if (process_ && process_->getDisplay()) return;
-    if (gameOver_ || allClear_) exitGame();
+    if (gameOver_ || allClear_) {
+        exitGame();
+        return;
+    }
+    if (!option_) return;
+    if (option_->getDisplay()) {
+        hideOption();
+    } else if (isPlaying()) {
+        showOption();
+    } else {
+        onShowQuitMessage();
+    }
 }

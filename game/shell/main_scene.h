@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/math.h"
@@ -59,6 +60,10 @@ class MainScene : public engine::Layer {
     /// The dimming layer: (50, 50, 50), transparent, over the visible area, z 0.
     void createOverlay();
     void createProcessLayer();
+    /// The title screen, replacing an earlier one (z 0).
+    void createMainMenuLayer();
+    /// The options screen (z 20), closed; made once at start.
+    void createOptionLayer();
     void removeMessageBoxLayer();
     void removePlayLayer();
     void removeHudLayer();
@@ -159,6 +164,8 @@ class MainScene : public engine::Layer {
     /// Removes the screen in `field` from the scene with clean-up and forgets it.
     template <typename T>
     void removeScreen(T*& field);
+    /// Opens a yes/no box with the text of `textKey`; "no" closes it.
+    void askQuestion(const char* textKey, std::function<void()> yes);
 
     LayerBase::LAYERTYPE touchTarget_ = LayerBase::LAYER_NONE;
     engine::LayerColor* overlay_ = nullptr;
