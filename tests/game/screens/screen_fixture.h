@@ -53,10 +53,17 @@ class ScreenFixture : public ::testing::Test {
             services.push_back(op + (args.empty() ? "" : " " + args));
         });
 
+        prepare();
         baseline_ = engine::Ref::liveObjectCount();
-        scene_ = engine::Scene::create();
+        scene_ = makeScene();
+        ASSERT_NE(scene_, nullptr);
         d->runWithScene(scene_);
     }
+
+    /// Runs before anything of the test is made (settings the screens read when built).
+    virtual void prepare() {}
+    /// The scene the test runs in: an empty one here.
+    virtual engine::Scene* makeScene() { return engine::Scene::create(); }
 
     void TearDown() override {
         engine::NotificationCenter::getInstance()->setPostObserver({});
@@ -67,6 +74,34 @@ class ScreenFixture : public ::testing::Test {
         EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    /// A finger down at (x, y) and, one frame later, up at (ux, uy); then one more frame.
+    void tap(float x, float y) { drag(x, y, x, y); }
+    void drag(float x, float y, float ux, float uy) {
+        press(x, y);
+        release(ux, uy);
+    }
+    void press(float x, float y) {
+        platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(x, y)});
+        frames(1);
+    }
+    void release(float x, float y) {
+        platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(x, y)});
+        frames(1);
+    }
+    void backKey() {
+        platform_->inject({0.0, engine::InputEvent::Kind::KeyBack, engine::Vec2()});
+        frames(1);
+    }
+    static engine::Vec2 centre(const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        return {box.getMidX(), box.getMidY()};
+    }
+    /// Taps the middle of a child of a screen at the origin.
+    void tapNode(const engine::Node* node) {
+        const engine::Vec2 c = centre(node);
+        tap(c.x, c.y);
     }
 
     void frames(int n) { platform_->stepFrames(static_cast<std::uint64_t>(n)); }
