@@ -105,10 +105,18 @@ LeaderboardStore::LeaderboardStore(const std::string& directory) {
     std::string whyNot;
     if (openFile(path, whyNot)) return;
 
-    const std::string aside = path + ".broken-" + utcStamp();
+    std::string aside = path + ".broken-" + utcStamp();
+    for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n)
+        aside = path + ".broken-" + utcStamp() + "-" + std::to_string(n);
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (!ec) {
+        // The journal files belong to the old file: they go with it.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            std::error_code ignored;
+            if (std::filesystem::exists(path + suffix, ignored))
+                std::filesystem::rename(path + suffix, aside + suffix, ignored);
+        }
         std::fprintf(stderr, "lattice-leap: %s could not be used (%s); kept as %s, starting anew\n",
                      path.c_str(), whyNot.c_str(), aside.c_str());
         std::string again;
@@ -144,6 +152,9 @@ bool LeaderboardStore::openFile(const std::string& path, std::string& whyNot) {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // Write-ahead log: a killed game loses nothing committed, and a score costs no full sync.
+    exec(db_, "PRAGMA journal_mode=WAL");
+    exec(db_, "PRAGMA synchronous=NORMAL");
     if (!createSchema(whyNot)) {
         close();
         return false;
