@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/node.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture.h"
+#include "engine/headless/headless_platform.h"
+
+/// A running scene on the headless backend with nodes of each kind the actions work on,
+/// torn down after each test with a check that nothing the test made is still alive.
+class ActionsFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        baseline_ = engine::Ref::liveObjectCount();
+        platform_ = std::make_unique<engine::HeadlessPlatform>();
+        engine::Director* d = engine::Director::getInstance();
+        d->createView("actions test");
+        scene_ = engine::Scene::create();
+        d->runWithScene(scene_);
+    }
+    void TearDown() override {
+        scene_ = nullptr;
+        platform_.reset();  // resets the director
+        engine::AutoreleasePool::current().drain();
+        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
+    }
+
+    /// A plain node on stage at `position`.
+    engine::Node* addNode(const engine::Vec2& position = {}, float rotation = 0.f) {
+        engine::Node* n = engine::Node::create();
+        n->setPosition(position);
+        n->setRotation(rotation);
+        scene_->addChild(n);
+        return n;
+    }
+    /// A sprite on stage showing a picture of `w` × `h` points.
+    engine::Sprite* addSprite(float w, float h, const engine::Vec2& position = {}) {
+        auto* texture = new engine::Texture(static_cast<int>(w), static_cast<int>(h), 1.f);
+        texture->autorelease();
+        engine::Sprite* s = engine::Sprite::createWithTexture(texture);
+        s->setPosition(position);
+        scene_->addChild(s);
+        return s;
+    }
+    engine::Label* addLabel(const std::string& text = "") {
+        engine::Label* l = engine::Label::createWithSystemFont(text, "Arial", 24.f);
+        scene_->addChild(l);
+        return l;
+    }
+
+    /// One frame of the director's interval: actions, updates, drawing.
+    void frame() { platform_->step(); }
+    /// Frames until `node` runs no action (at most `limit`); false when it never got there.
+    bool runUntilIdle(engine::Node* node, int limit = 10000) {
+        for (int i = 0; i < limit; ++i) {
+            frame();
+            if (node->getNumberOfRunningActions() == 0) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<engine::HeadlessPlatform> platform_;
+    engine::Scene* scene_ = nullptr;
+
+  private:
+    std::size_t baseline_ = 0;
+};
