@@ -114,7 +114,10 @@ TEST_F(MessageBoxTest, ResetFromTheOptionsAsksAndResetsOnYes) {
     store()->setIntegerForKey("CHAPTER", 2);
     store()->setIntegerForKey("LEVEL_1", 37);
     openOptions();
-    tapNode(options()->getResetButton());
+    {
+        const engine::Rect reset = options()->getResetButton()->getBoundingBox();
+        tap(reset.getMaxX() - 20.f, reset.getMidY());
+    }
     EXPECT_EQ(postedCount("RESET_CONFIRM"), 1);
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->getMessageNode()->getString(),
@@ -133,7 +136,10 @@ TEST_F(MessageBoxTest, ResetFromTheOptionsAsksAndResetsOnYes) {
 
 TEST_F(MessageBoxTest, ASecondYesWhileTheBoxLeavesDoesNothing) {
     openOptions();
-    tapNode(options()->getResetButton());
+    {
+        const engine::Rect reset = options()->getResetButton()->getBoundingBox();
+        tap(reset.getMaxX() - 20.f, reset.getMidY());
+    }
     seconds(1.0);
     const Vec2 yes = centre(box()->getFirstButton());
     tap(yes.x, yes.y);
