@@ -33,7 +33,8 @@ class ProgramApp : public AppDelegate {
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
         if (trace_ && director->getAudioEngine()) {
-            tracingAudio_ = std::make_unique<TracingAudioEngine>(director->getAudioEngine(), trace_);
+            tracingAudio_ =
+                std::make_unique<TracingAudioEngine>(director->getAudioEngine(), trace_);
             director->setAudioEngine(tracingAudio_.get());
         }
         return AppDelegate::applicationDidFinishLaunching();
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
     if (!options.lang.empty()) StringManager::getInstance()->setLanguageOverride(options.lang);
 
     // The phone's plug-ins, by their desktop stand-ins.
-    desktop::RewardedVideoSubstitute ads(desktop::RewardedVideoSubstitute::secondsFromEnvironment());
+    desktop::RewardedVideoSubstitute ads(
+        desktop::RewardedVideoSubstitute::secondsFromEnvironment());
     desktop::GameServicesSubstitute gameServices;
     desktop::ShareSubstitute share;
     plugins::setAds(&ads);
@@ -152,8 +154,8 @@ int main(int argc, char** argv) {
     plugins::setShare(&share);
 
     std::unique_ptr<Trace> trace;
-    const int status =
-        options.headless ? runHeadless(options, std::move(input), trace) : runWindowed(options, trace);
+    const int status = options.headless ? runHeadless(options, std::move(input), trace)
+                                        : runWindowed(options, trace);
 
     plugins::clear();
     std::fflush(stdout);

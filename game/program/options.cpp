@@ -34,8 +34,7 @@ bool parseWindow(const std::string& text, int& width, int& height) {
     if (x == std::string::npos) return false;
     std::uint64_t w = 0;
     std::uint64_t h = 0;
-    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h))
-        return false;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
     if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
@@ -74,52 +73,60 @@ const std::map<std::string, Flag>& flags() {
     using V = const std::string&;
     static const std::map<std::string, Flag> table = {
         {"--headless", {false, "", [](O& o, V) { return o.headless = true; }}},
-        {"--frames", {true, "a whole number of frames, at least 1",
-                      [](O& o, V v) {
-                          std::uint64_t n = 0;
-                          if (!parseUnsigned(v, n) || n == 0) return false;
-                          o.frames = n;
-                          return true;
-                      }}},
-        {"--seconds", {true, "a number of seconds greater than 0",
-                       [](O& o, V v) {
-                           double s = 0.0;
-                           if (!parseSeconds(v, s)) return false;
-                           o.seconds = s;
-                           return true;
-                       }}},
-        {"--input", {true, "the path of an input script",
-                     [](O& o, V v) {
-                         o.inputFile = v;
-                         return !v.empty();
-                     }}},
+        {"--frames",
+         {true, "a whole number of frames, at least 1",
+          [](O& o, V v) {
+              std::uint64_t n = 0;
+              if (!parseUnsigned(v, n) || n == 0) return false;
+              o.frames = n;
+              return true;
+          }}},
+        {"--seconds",
+         {true, "a number of seconds greater than 0",
+          [](O& o, V v) {
+              double s = 0.0;
+              if (!parseSeconds(v, s)) return false;
+              o.seconds = s;
+              return true;
+          }}},
+        {"--input",
+         {true, "the path of an input script",
+          [](O& o, V v) {
+              o.inputFile = v;
+              return !v.empty();
+          }}},
         {"--trace", {false, "", [](O& o, V) { return o.trace = true; }}},
-        {"--seed", {true, "a whole number from 0 to 18446744073709551615",
-                    [](O& o, V v) {
-                        std::uint64_t n = 0;
-                        if (!parseUnsigned(v, n)) return false;
-                        o.seed = n;
-                        return true;
-                    }}},
-        {"--data-dir", {true, "a directory",
-                        [](O& o, V v) {
-                            o.dataDir = v;
-                            return !v.empty();
-                        }}},
-        {"--lang", {true, "a language code such as en, ko or de_DE",
-                    [](O& o, V v) {
-                        if (!isLanguageCode(v)) return false;
-                        o.lang = v;
-                        return true;
-                    }}},
-        {"--window", {true, "WIDTHxHEIGHT such as 480x720, each from 1 to 16384",
-                      [](O& o, V v) { return parseWindow(v, o.windowWidth, o.windowHeight); }}},
+        {"--seed",
+         {true, "a whole number from 0 to 18446744073709551615",
+          [](O& o, V v) {
+              std::uint64_t n = 0;
+              if (!parseUnsigned(v, n)) return false;
+              o.seed = n;
+              return true;
+          }}},
+        {"--data-dir",
+         {true, "a directory",
+          [](O& o, V v) {
+              o.dataDir = v;
+              return !v.empty();
+          }}},
+        {"--lang",
+         {true, "a language code such as en, ko or de_DE",
+          [](O& o, V v) {
+              if (!isLanguageCode(v)) return false;
+              o.lang = v;
+              return true;
+          }}},
+        {"--window",
+         {true, "WIDTHxHEIGHT such as 480x720, each from 1 to 16384",
+          [](O& o, V v) { return parseWindow(v, o.windowWidth, o.windowHeight); }}},
         {"--fullscreen", {false, "", [](O& o, V) { return o.fullscreen = true; }}},
-        {"--screenshot", {true, "the path of a PNG file",
-                          [](O& o, V v) {
-                              o.screenshot = v;
-                              return !v.empty();
-                          }}},
+        {"--screenshot",
+         {true, "the path of a PNG file",
+          [](O& o, V v) {
+              o.screenshot = v;
+              return !v.empty();
+          }}},
         {"--version", {false, "", [](O& o, V) { return o.version = true; }}},
         {"--help", {false, "", [](O& o, V) { return o.help = true; }}},
     };
@@ -135,7 +142,8 @@ std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
         const std::string& arg = args[i];
         std::string name = arg;
         std::optional<std::string> value;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+        if (const std::size_t eq = arg.find('=');
+            arg.rfind("--", 0) == 0 && eq != std::string::npos) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }

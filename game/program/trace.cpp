@@ -19,9 +19,10 @@ void Trace::install() {
         [this](const std::string& key, const std::string& value) {
             write("store", oneLine(key) + " " + oneLine(value));
         });
-    HelperManager::setServiceObserver([this](const std::string& operation, const std::string& args) {
-        write("service", args.empty() ? operation : operation + " " + args);
-    });
+    HelperManager::setServiceObserver(
+        [this](const std::string& operation, const std::string& args) {
+            write("service", args.empty() ? operation : operation + " " + args);
+        });
     installed_ = true;
 }
 
@@ -62,6 +63,7 @@ std::string Trace::oneLine(const std::string& text) {
 }
 
 int TracingAudioEngine::play2d(const std::string& path, bool loop, float volume) {
-    if (trace_) trace_->write("audio", Trace::oneLine(Trace::resourcePath(path)) + (loop ? " loop" : ""));
+    if (trace_)
+        trace_->write("audio", Trace::oneLine(Trace::resourcePath(path)) + (loop ? " loop" : ""));
     return inner_->play2d(path, loop, volume);
 }

@@ -37,9 +37,12 @@ void BackgroundLayer::removeBackground() {
 
 engine::Color3B BackgroundLayer::getTypeColor(std::int32_t type) {
     switch (type) {
-        case 1: return {136, 87, 117};
-        case 2: return {70, 90, 121};
-        default: return engine::Color3B::WHITE;
+        case 1:
+            return {136, 87, 117};
+        case 2:
+            return {70, 90, 121};
+        default:
+            return engine::Color3B::WHITE;
     }
 }
 

@@ -8,16 +8,26 @@
 
 const char* LayerBase::getRemoveNotification(std::int32_t type) {
     switch (type) {
-        case LAYER_BACKGROUND: return "REMOVE_BACKGROUND";
-        case LAYER_MESSAGEBOX: return "REMOVE_MESSAGEBOX";
-        case LAYER_PROCESS: return "REMOVE_PROCESS";
-        case LAYER_PLAY: return "REMOVE_PLAY";
-        case LAYER_HUD: return "REMOVE_HUD";
-        case LAYER_OPTION: return "REMOVE_OPTION";
-        case LAYER_MAINMENU: return "REMOVE_MAINMENU";
-        case LAYER_GAMEOVER: return "REMOVE_GAMEOVER";
-        case LAYER_ALLCLEAR: return "REMOVE_ALLCLEAR";
-        default: return nullptr;
+        case LAYER_BACKGROUND:
+            return "REMOVE_BACKGROUND";
+        case LAYER_MESSAGEBOX:
+            return "REMOVE_MESSAGEBOX";
+        case LAYER_PROCESS:
+            return "REMOVE_PROCESS";
+        case LAYER_PLAY:
+            return "REMOVE_PLAY";
+        case LAYER_HUD:
+            return "REMOVE_HUD";
+        case LAYER_OPTION:
+            return "REMOVE_OPTION";
+        case LAYER_MAINMENU:
+            return "REMOVE_MAINMENU";
+        case LAYER_GAMEOVER:
+            return "REMOVE_GAMEOVER";
+        case LAYER_ALLCLEAR:
+            return "REMOVE_ALLCLEAR";
+        default:
+            return nullptr;
     }
 }
 

@@ -72,9 +72,9 @@ void AppDelegate::initMultiResolution() {
                                   engine::ResolutionPolicy::NoBorder);
     // Only the width decides: every frame at least as wide as the design gets the large set.
     const engine::Size frame = view->getFrameSize();
-    const ResolutionResource& set =
-        frame.width >= kDesignResolutionSize.width ? kLargeResolutionResource
-                                                   : kSmallResolutionResource;
+    const ResolutionResource& set = frame.width >= kDesignResolutionSize.width
+                                        ? kLargeResolutionResource
+                                        : kSmallResolutionResource;
     engine::FileUtils::getInstance()->setSearchPaths({set.directory});
     director->setContentScaleFactor(set.size.width / kDesignResolutionSize.width);
 }

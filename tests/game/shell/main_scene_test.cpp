@@ -1,0 +1,513 @@
+#include "game/shell/main_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/notification_center.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "game/screens/background_layer.h"
+#include "game/screens/main_menu_layer.h"
+#include "game/screens/message_box_layer.h"
+#include "game/screens/option_layer.h"
+#include "game/screens/process_layer.h"
+#include "shell_fixture.h"
+
+namespace {
+
+const engine::Color3B kBasicBackground{136, 87, 117};
+const engine::Color3B kInfiniteBackground{70, 90, 121};
+
+// Every notification the scene observes, in the order of its table.
+const std::vector<std::string> kObserved = {
+    "REMOVE_MESSAGEBOX", "REMOVE_PLAY",      "REMOVE_HUD",        "REMOVE_OPTION",
+    "REMOVE_MAINMENU",   "REMOVE_GAMEOVER",  "REMOVE_ALLCLEAR",   "REMOVE_PROCESS",
+    "SHOW_PROCSESS",     "CLOSE_PROCSESS",   "SHOW_OPTION",       "HIDE_OPTION",
+    "SHOW_GAMEOVER",     "HIDE_GAMEOVER",    "SHOW_ALLCLEAR",     "HIDE_ALLCLEAR",
+    "UPDATE_SCORE",      "UPDATE_BESTSCORE", "DEAD_LEVEL",        "UPDATE_LEVEL",
+    "LEVELUP_DONE",      "START_GAME",       "EXIT_GAME",         "EXIT_PROCESS",
+    "CONTINUE_GAME",     "RESTART_GAME",     "UPDATE_BACKGROUND", "EXIT_CONFIRM",
+    "RESET_CONFIRM",
+};
+
+class MainSceneTest : public ShellFixture {
+  public:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        launch();
+        scene = mainScene();
+        ASSERT_NE(scene, nullptr);
+        frames(1);
+        log.clear();
+    }
+
+    void post(const std::string& name, std::optional<int> value = std::nullopt) {
+        engine::NotificationCenter::getInstance()->postNotification(
+            name, value ? engine::Integer::create(*value) : nullptr);
+    }
+    void wait(double s) { seconds(s); }
+
+    [[nodiscard]] engine::LayerColor* overlay() const { return scene->getOverlay(); }
+    [[nodiscard]] int overlayOpacity() const { return overlay()->getOpacity(); }
+    [[nodiscard]] int overlayZ() const { return overlay()->getLocalZOrder(); }
+    /// The overlay raised as a pop-up would raise it, and fully faded in.
+    void raiseOverlay() {
+        scene->showOverlay(10);
+        wait(0.25);
+        ASSERT_EQ(overlayOpacity(), 150);
+        log.clear();
+    }
+    [[nodiscard]] engine::Color3B backgroundColor() const {
+        return scene->getBackgroundLayer()->getBackgroundNode()->getColor();
+    }
+    /// The background tinted to the infinite-mode colour, and the tint finished.
+    void tintBackgroundToInfinite() {
+        scene->getBackgroundLayer()->updateBackground(2);
+        wait(3.05);
+        ASSERT_EQ(backgroundColor(), kInfiniteBackground);
+        log.clear();
+    }
+    [[nodiscard]] bool isChild(engine::Node* node) const {
+        return node && node->getParent() == scene;
+    }
+    [[nodiscard]] const EventLog& events() const { return log; }
+    [[nodiscard]] int count(const std::string& prefix) const { return logged(prefix); }
+    void storeInt(const std::string& key, int value) { preset(key, value); }
+    [[nodiscard]] static GameManager* state() { return game(); }
+
+    MainScene* scene = nullptr;
+    /// How many screens the scene held just before the notification under test.
+    std::size_t childrenBefore = 0;
+};
+
+// ----- registration -----
+
+TEST_F(MainSceneTest, ObservesEveryNotificationOfTheTableWhileOnStage) {
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    for (const std::string& name : kObserved) EXPECT_TRUE(center->hasObserver(scene, name)) << name;
+    // The background's removal has no observer: the background stays for good.
+    EXPECT_FALSE(center->hasObserver(scene, "REMOVE_BACKGROUND"));
+
+    engine::RefPtr<MainScene> keep(scene);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    for (const std::string& name : kObserved)
+        EXPECT_FALSE(center->hasObserver(scene, name)) << name;
+}
+
+// ----- start-up -----
+
+TEST_F(MainSceneTest, StartsWithTheBackgroundUnderATransparentOverlay) {
+    const auto& children = scene->getChildren();
+    ASSERT_GE(children.size(), 2u);
+    EXPECT_EQ(children[0], scene->getBackgroundLayer());
+    EXPECT_EQ(children[1], overlay());
+    EXPECT_EQ(scene->getBackgroundLayer()->getLocalZOrder(), 0);
+    EXPECT_EQ(scene->getBackgroundLayer()->getLayerType(), LayerBase::LAYER_BACKGROUND);
+    EXPECT_EQ(backgroundColor(), kBasicBackground);
+    EXPECT_EQ(overlayZ(), 0);
+    EXPECT_EQ(overlayOpacity(), 0);
+    EXPECT_EQ(overlay()->getColor(), engine::Color3B(50, 50, 50));
+    EXPECT_EQ(overlay()->getContentSize(), engine::Size(640.f, 960.f));
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
+    EXPECT_FALSE(scene->isPlaying());
+    EXPECT_EQ(scene->getHudScorePos(), engine::Vec2(0.f, 0.f));
+}
+
+TEST_F(MainSceneTest, SignsInAndStartsTheLoopingMusicOnce) {
+    EXPECT_EQ(plays("res/sounds/music_track_01.mp3", true), 1);
+    EXPECT_EQ(plays("res/sounds/music_track_01.mp3", false), 0);
+    EXPECT_TRUE(audio().isPlaying(AudioManager::getInstance()->getMusicId()));
+}
+
+TEST_F(ShellFixture, ASignedInPlayerIsNotAskedToSignInAgain) {
+    services.signedIn = true;
+    launch();
+    EXPECT_EQ(logged("services.signIn"), 0);
+    app_.reset();
+    platform_.reset();
+
+    services.signedIn = false;
+    launch();
+    EXPECT_EQ(logged("services.signIn"), 1);
+}
+
+TEST_F(ShellFixture, ScreensCoverTheVisibleAreaOfAWiderFrame) {
+    // 1080 × 1920 without borders: scale 2, so 540 × 960 points are visible from x = 50.
+    launch({1080.f, 1920.f});
+    MainScene* scene = mainScene();
+    ASSERT_NE(scene, nullptr);
+    scene->showProcess();
+    for (engine::Node* screen : std::vector<engine::Node*>{
+             scene->getBackgroundLayer(), scene->getOverlay(), scene->getProcessLayer(),
+             scene->getMainMenuLayer(), scene->getOptionLayer()}) {
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->getAnchorPoint(), engine::Vec2(0.f, 0.f));
+        EXPECT_EQ(screen->getPosition(), engine::Vec2(50.f, 0.f));
+        EXPECT_EQ(screen->getContentSize(), engine::Size(540.f, 960.f));
+    }
+    EXPECT_EQ(scene->getProcessLayer()->getVisibleRect(), engine::Rect(50.f, 0.f, 540.f, 960.f));
+}
+
+// ----- the notification table, as far as its screens exist -----
+
+struct HandlerCase {
+    const char* label;
+    const char* notification;
+    std::optional<int> payload;
+    void (*arrange)(MainSceneTest& t);
+    /// Seconds of game time between the post and the check.
+    double after;
+    void (*check)(MainSceneTest& t);
+};
+
+void nothing(MainSceneTest&) {}
+
+void overlayRaisedToPopups(MainSceneTest& t) {
+    EXPECT_EQ(t.overlayZ(), 10);
+    EXPECT_EQ(t.overlayOpacity(), 150);
+}
+
+void overlayLowered(MainSceneTest& t) { EXPECT_EQ(t.overlayOpacity(), 0); }
+
+void overlayUntouched(MainSceneTest& t) {
+    EXPECT_EQ(t.overlayZ(), 0);
+    EXPECT_EQ(t.overlayOpacity(), 0);
+}
+
+/// Nothing changes: the same children, the overlay down, nothing stored, posted or asked of
+/// the platform beyond the notification itself.
+void noEffect(MainSceneTest& t) {
+    overlayUntouched(t);
+    EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore);
+    EXPECT_EQ(t.backgroundColor(), kBasicBackground);
+    ASSERT_EQ(t.events().size(), 1u);
+    EXPECT_EQ(t.events()[0].rfind("notify ", 0), 0u);
+}
+
+void raise(MainSceneTest& t) { t.raiseOverlay(); }
+
+const HandlerCase kHandlerCases[] = {
+    {"ShowOption",
+     "SHOW_OPTION",
+     {},
+     nothing,
+     0.25,
+     [](MainSceneTest& t) {
+         overlayRaisedToPopups(t);
+         ASSERT_NE(t.scene->getOptionLayer(), nullptr);
+         EXPECT_TRUE(t.scene->getOptionLayer()->getDisplay());
+     }},
+    {"ShowGameOver", "SHOW_GAMEOVER", {}, nothing, 0.25, overlayRaisedToPopups},
+    {"ShowAllClear", "SHOW_ALLCLEAR", {}, nothing, 0.25, overlayRaisedToPopups},
+    {"HideOption",
+     "HIDE_OPTION",
+     {},
+     [](MainSceneTest& t) {
+         t.post("SHOW_OPTION");
+         t.wait(1.2);
+     },
+     1.0,
+     [](MainSceneTest& t) {
+         overlayLowered(t);
+         ASSERT_NE(t.scene->getOptionLayer(), nullptr);  // closed, but kept
+         EXPECT_FALSE(t.scene->getOptionLayer()->getDisplay());
+     }},
+    {"HideGameOver", "HIDE_GAMEOVER", {}, raise, 0.35, overlayLowered},
+    {"HideAllClear", "HIDE_ALLCLEAR", {}, raise, 0.35, overlayLowered},
+    {"ExitGameClosesThePopups", "EXIT_GAME", {}, raise, 0.35, overlayLowered},
+    {"ExitConfirmLeavesAtOnce",
+     "EXIT_CONFIRM",
+     {},
+     raise,
+     0.35,
+     [](MainSceneTest& t) {
+         overlayLowered(t);
+         EXPECT_EQ(t.count("store "), 0);  // no question, and nothing reset
+     }},
+    {"ResetConfirmAsks",
+     "RESET_CONFIRM",
+     {},
+     raise,
+     0.35,
+     [](MainSceneTest& t) {
+         MessageBoxLayer* box = t.scene->getMessageBoxLayer();
+         ASSERT_NE(box, nullptr);
+         EXPECT_EQ(box->getLocalZOrder(), 50);
+         EXPECT_EQ(box->getLayerType(), LayerBase::LAYER_MESSAGEBOX);
+         EXPECT_TRUE(box->getDisplay());
+         EXPECT_EQ(t.overlayZ(), 40);
+         EXPECT_EQ(t.overlayOpacity(), 150);
+         EXPECT_EQ(t.count("store "), 0);  // the progress is reset only on "yes"
+     }},
+    {"ShowProcessHidesTheOptions",
+     "SHOW_PROCSESS",
+     {},
+     raise,
+     0.35,
+     [](MainSceneTest& t) {
+         overlayLowered(t);
+         ProcessLayer* process = t.scene->getProcessLayer();
+         ASSERT_NE(process, nullptr);
+         EXPECT_TRUE(t.isChild(process));
+         EXPECT_EQ(process->getLocalZOrder(), 30);
+         EXPECT_EQ(process->getLayerType(), LayerBase::LAYER_PROCESS);
+         EXPECT_TRUE(process->getDisplay());
+         EXPECT_EQ(process->getBackgroundNode()->getOpacity(), 200);  // partly dimmed
+         EXPECT_EQ(process->getIconNode()->getOpacity(), 255);
+     }},
+    {"CloseProcessFadesItOut",
+     "CLOSE_PROCSESS",
+     {},
+     [](MainSceneTest& t) {
+         t.post("SHOW_PROCSESS");
+         t.wait(0.3);
+     },
+     0.3,
+     [](MainSceneTest& t) {
+         ProcessLayer* process = t.scene->getProcessLayer();
+         ASSERT_NE(process, nullptr);
+         EXPECT_TRUE(t.isChild(process));  // hidden, not removed
+         EXPECT_FALSE(process->getDisplay());
+         EXPECT_EQ(process->getBackgroundNode()->getOpacity(), 0);
+         EXPECT_EQ(process->getIconNode()->getOpacity(), 0);
+     }},
+    {"RemoveProcess",
+     "REMOVE_PROCESS",
+     {},
+     [](MainSceneTest& t) { t.post("SHOW_PROCSESS"); },
+     0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getProcessLayer(), nullptr);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"RemoveMessageBox",
+     "REMOVE_MESSAGEBOX",
+     {},
+     [](MainSceneTest& t) { t.scene->onShowQuitMessage(); },
+     0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getMessageBoxLayer(), nullptr);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"RemoveOption",
+     "REMOVE_OPTION",
+     {},
+     nothing,
+     0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getOptionLayer(), nullptr);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"RemoveMainMenu",
+     "REMOVE_MAINMENU",
+     {},
+     nothing,
+     0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getMainMenuLayer(), nullptr);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"DeadLevelInBasicModeOpensNothing",
+     "DEAD_LEVEL",
+     {},
+     [](MainSceneTest& t) { t.state()->setGameMod(GAMEMODE_BASIC); },
+     0.25,
+     overlayUntouched},
+    {"DeadLevelInInfiniteModeOpensTheGameOver",
+     "DEAD_LEVEL",
+     {},
+     [](MainSceneTest& t) { t.state()->setGameMod(GAMEMODE_INFINITE); },
+     0.25,
+     overlayRaisedToPopups},
+    {"UpdateLevelStoresTheLevelBefore", "UPDATE_LEVEL", 13, nothing, 0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.events(),
+                   (EventLog{"notify UPDATE_LEVEL 13", "store CHAPTER 1", "store LEVEL_1 12"}));
+     }},
+    {"UpdateLevelInChapterTwo", "UPDATE_LEVEL", 4,
+     [](MainSceneTest& t) { t.storeInt("CHAPTER", 2); }, 0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.events(),
+                   (EventLog{"notify UPDATE_LEVEL 4", "store CHAPTER 2", "store LEVEL_2 3"}));
+     }},
+    {"UpdateLevelWithoutANumberStoresNothing", "UPDATE_LEVEL", {}, nothing, 0.0, noEffect},
+    {"StartBasicRunFromTheStoredBest",
+     "START_GAME",
+     {},
+     [](MainSceneTest& t) {
+         t.state()->setGameMod(GAMEMODE_BASIC);
+         t.storeInt("BEST_CH_1", 40);
+         t.tintBackgroundToInfinite();
+     },
+     3.05,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.state()->getScore(), 40);
+         EXPECT_EQ(t.state()->getContinueCount(), 1);
+         EXPECT_EQ(t.count("notify UPDATE_SCORE 40"), 1);
+         EXPECT_EQ(t.count("notify UPDATE_BESTSCORE"), 0);  // an equal score is no new best
+         EXPECT_EQ(t.backgroundColor(), kBasicBackground);
+         EXPECT_EQ(t.scene->getMainMenuLayer(), nullptr);  // slid out and removed
+     }},
+    {"StartInfiniteRunFromZero",
+     "START_GAME",
+     {},
+     [](MainSceneTest& t) { t.state()->setGameMod(GAMEMODE_INFINITE); },
+     3.05,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.state()->getScore(), 0);
+         EXPECT_EQ(t.state()->getContinueCount(), 1);
+         EXPECT_EQ(t.count("notify UPDATE_SCORE"), 0);
+         EXPECT_EQ(t.count("store "), 0);
+         EXPECT_EQ(t.backgroundColor(), kInfiniteBackground);
+     }},
+    {"ExitProcessBringsTheMenuColourBack",
+     "EXIT_PROCESS",
+     {},
+     [](MainSceneTest& t) {
+         t.scene->removeMainMenuLayer();
+         t.tintBackgroundToInfinite();
+     },
+     3.05,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.backgroundColor(), kBasicBackground);
+         MainMenuLayer* menu = t.scene->getMainMenuLayer();
+         ASSERT_NE(menu, nullptr);
+         EXPECT_TRUE(menu->getDisplay());
+         EXPECT_EQ(menu->getPosition(), engine::Vec2(0.f, 0.f));
+     }},
+    {"ContinueUsesTheContinue",
+     "CONTINUE_GAME",
+     {},
+     [](MainSceneTest& t) {
+         t.state()->resetContinueCount();
+         t.raiseOverlay();
+     },
+     0.35,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.state()->getContinueCount(), 0);
+         overlayLowered(t);
+     }},
+    {"RestartGivesOneContinueAgain",
+     "RESTART_GAME",
+     {},
+     [](MainSceneTest& t) {
+         t.state()->resetContinueCount();
+         t.state()->decreaseContinueCount();
+         t.raiseOverlay();
+     },
+     0.35,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.state()->getContinueCount(), 1);
+         overlayLowered(t);
+     }},
+    {"UpdateBackgroundSwitchesTheColour",
+     "UPDATE_BACKGROUND",
+     {},
+     nothing,
+     3.05,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getBackgroundLayer()->getColorType(), 2);
+         EXPECT_EQ(t.backgroundColor(), kInfiniteBackground);
+     }},
+    // Without the screens they address, these change nothing.
+    {"UpdateScoreWithoutHud", "UPDATE_SCORE", 5, nothing, 0.1, noEffect},
+    {"UpdateBestScoreWithoutHud", "UPDATE_BESTSCORE", 5, nothing, 0.1, noEffect},
+    {"LevelupDoneWithoutPlay", "LEVELUP_DONE", {}, nothing, 0.1, noEffect},
+    {"RemovePlayAbsent", "REMOVE_PLAY", {}, nothing, 0.1, noEffect},
+    {"RemoveHudAbsent", "REMOVE_HUD", {}, nothing, 0.1, noEffect},
+    {"RemoveGameOverAbsent", "REMOVE_GAMEOVER", {}, nothing, 0.1, noEffect},
+    {"RemoveAllClearAbsent", "REMOVE_ALLCLEAR", {}, nothing, 0.1, noEffect},
+    {"RemoveProcessAbsent", "REMOVE_PROCESS", {}, nothing, 0.1, noEffect},
+    {"CloseProcessAbsent", "CLOSE_PROCSESS", {}, nothing, 0.1, noEffect},
+};
+
+class NotificationTable : public MainSceneTest,
+                          public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(NotificationTable, HandlerHasItsEffect) {
+    const HandlerCase& c = GetParam();
+    c.arrange(*this);
+    if (HasFatalFailure()) return;
+    log.clear();
+    childrenBefore = scene->getChildrenCount();
+    post(c.notification, c.payload);
+    if (c.after > 0.0) wait(c.after);
+    c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, NotificationTable, ::testing::ValuesIn(kHandlerCases),
+                         [](const ::testing::TestParamInfo<HandlerCase>& param) {
+                             return std::string(param.param.label);
+                         });
+
+TEST_F(MainSceneTest, ASecondBusyOverlayReplacesTheFirst) {
+    const std::size_t screens = scene->getChildrenCount();
+    post("SHOW_PROCSESS");
+    engine::RefPtr<ProcessLayer> first(scene->getProcessLayer());
+    ASSERT_NE(first.get(), nullptr);
+    post("SHOW_PROCSESS");
+    ASSERT_NE(scene->getProcessLayer(), nullptr);
+    EXPECT_NE(scene->getProcessLayer(), first.get());
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), screens + 1);
+}
+
+TEST_F(MainSceneTest, TheOverlayFollowsTheLastShowOrHide) {
+    scene->showMessageBox();  // without a box only the overlay moves: above the pop-ups
+    wait(0.1);
+    scene->hideOverlay();
+    wait(0.35);
+    EXPECT_EQ(overlayOpacity(), 0);
+    EXPECT_EQ(overlayZ(), 40);
+    scene->showOverlay(10);
+    wait(0.25);
+    EXPECT_EQ(overlayOpacity(), 150);
+    EXPECT_EQ(overlayZ(), 10);
+}
+
+// ----- the confirmation answers -----
+
+TEST_F(MainSceneTest, YesOnResetPutsTheBasicProgressBackToLevelOne) {
+    storeInt("CHAPTER", 2);
+    storeInt("LEVEL_1", 12);
+    storeInt("BEST_CH_1", 30);
+    raiseOverlay();
+    scene->callback_reset();
+    wait(0.35);
+    EXPECT_EQ(log, (EventLog{"store CHAPTER 1", "store LEVEL_1 0"}));  // best scores stay
+    EXPECT_EQ(overlayOpacity(), 0);
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+}
+
+TEST_F(MainSceneTest, YesOnQuitEndsTheApplication) {
+    raiseOverlay();
+    scene->callback_quit();
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+}
+
+// ----- input, as far as the screens exist -----
+
+TEST_F(MainSceneTest, TheBusyOverlayOnDisplayKeepsTouchesAndTheBackKey) {
+    post("SHOW_PROCSESS");
+    raiseOverlay();
+    engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+    events.dispatchTouchBegan(1, {320.f, 480.f});
+    EXPECT_FALSE(events.isTouchActive());
+    events.dispatchTouchEnded(1, {320.f, 480.f});
+
+    events.dispatchKeyPressed(engine::KeyCode::BACK);
+    events.dispatchKeyReleased(engine::KeyCode::BACK);
+    wait(0.35);
+    EXPECT_EQ(overlayOpacity(), 150);
+    ASSERT_NE(scene->getProcessLayer(), nullptr);
+    EXPECT_TRUE(scene->getProcessLayer()->getDisplay());
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
