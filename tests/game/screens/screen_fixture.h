@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -48,7 +49,11 @@ class ScreenFixture : public ::testing::Test {
         AudioManager::getInstance();  // the singleton lives on; it is no leak of a test
 
         engine::NotificationCenter::getInstance()->setPostObserver(
-            [this](const std::string& name, engine::Ref*) { posted.push_back(name); });
+            [this](const std::string& name, engine::Ref*) {
+                posted.push_back(name);
+                postedTimes.push_back(platform_ ? platform_->getClock() : 0.0);
+                if (onPost) onPost(name);
+            });
         HelperManager::setServiceObserver([this](const std::string& op, const std::string& args) {
             services.push_back(op + (args.empty() ? "" : " " + args));
         });
@@ -123,6 +128,12 @@ class ScreenFixture : public ::testing::Test {
         for (const auto& p : posted) n += p == name ? 1 : 0;
         return n;
     }
+    /// The clock at the first post of `name`, −1 when it was not posted.
+    double firstPostTime(const std::string& name) const {
+        for (std::size_t i = 0; i < posted.size(); ++i)
+            if (posted[i] == name) return postedTimes[i];
+        return -1.0;
+    }
     int serviceCount(const std::string& prefix) const {
         int n = 0;
         for (const auto& s : services) n += s.rfind(prefix, 0) == 0 ? 1 : 0;
@@ -137,6 +148,8 @@ class ScreenFixture : public ::testing::Test {
     std::unique_ptr<engine::HeadlessPlatform> platform_;
     engine::Scene* scene_ = nullptr;
     std::vector<std::string> posted;
+    std::vector<double> postedTimes;                 ///< the clock at each post
+    std::function<void(const std::string&)> onPost;  ///< called with every post
     std::vector<std::string> services;
 
   private:
