@@ -46,6 +46,19 @@ void swallowTouches(engine::Node* node, std::function<void()> ended) {
         touches, node);
 }
 
+/// A keyboard listener that takes every key; `back` runs when the back key is released.
+void swallowKeys(engine::Node* node, std::function<void()> back) {
+    auto* keys = engine::EventListenerKeyboard::create();
+    if (!keys) return;
+    keys->swallowKeys = true;
+    keys->onKeyPressed = [](engine::KeyCode) {};
+    keys->onKeyReleased = [back = std::move(back)](engine::KeyCode key) {
+        if (key == engine::KeyCode::BACK && back) back();
+    };
+    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        keys, node);
+}
+
 }  // namespace
 
 bool addToRunningScene(engine::Node* node, int z) {
@@ -102,6 +115,7 @@ bool AdvertisementOverlay::initialize(float seconds, std::function<void()> finis
         addChild(bar_);
     }
     swallowTouches(this, nullptr);  // the video cannot be tapped away
+    swallowKeys(this, nullptr);     // nor can the back key reach the game under it
     scheduleUpdate();
     refresh();
     return true;
@@ -188,17 +202,7 @@ bool ListOverlay::initialize(const std::string& title, const std::vector<Line>& 
     }
 
     swallowTouches(this, [this] { close(); });
-    auto* keys = engine::EventListenerKeyboard::create();
-    if (keys) {
-        keys->swallowKeys = true;  // the back key closes the list, not the screen below it
-        keys->onKeyPressed = [](engine::KeyCode) {};
-        keys->onKeyReleased = [this](engine::KeyCode key) {
-            if (key == engine::KeyCode::BACK) close();
-        };
-        engine::Director::getInstance()
-            ->getEventDispatcher()
-            .addEventListenerWithSceneGraphPriority(keys, this);
-    }
+    swallowKeys(this, [this] { close(); });  // the back key closes the list, not what is below
     return true;
 }
 

@@ -21,7 +21,7 @@ bool addToRunningScene(engine::Node* node, int z = kOverlayZOrder);
 
 /// The full-screen "advertisement" the rewarded-video stand-in shows: a dark screen with a
 /// count-down ("Advertisement — your reward in 5 s") and a shrinking bar. It runs on game
-/// time (its per-frame update), takes every touch for itself while it shows, and calls
+/// time (its per-frame update), takes every touch and key while it shows, and calls
 /// `finished` once when the time is up. It does not remove itself.
 class AdvertisementOverlay : public engine::LayerColor {
   public:

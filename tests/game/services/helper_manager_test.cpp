@@ -124,6 +124,18 @@ TEST_F(HelperManagerTest, TheAdvertisementTakesEveryTouchWhileItShows) {
     EXPECT_EQ(*below, 2);
 }
 
+TEST_F(HelperManagerTest, TheBackKeyDoesNotReachTheGameUnderTheAdvertisement) {
+    int* below = countBackKeysBelow();
+    helper()->showRewardVideo("reward_continue");
+    pressBack();
+    EXPECT_EQ(*below, 0);
+    EXPECT_TRUE(ads->isShowing()) << "nor does it close the video";
+    seconds(5.1);
+    EXPECT_EQ(postedCount("CONTINUE_GAME"), 1);
+    pressBack();
+    EXPECT_EQ(*below, 1);
+}
+
 TEST_F(HelperManagerTest, ASecondShowWhileTheVideoRunsGivesNoSecondReward) {
     helper()->showRewardVideo("reward_continue");
     seconds(3);
