@@ -30,7 +30,6 @@ inline constexpr const char* kKeyLastPlay = "LAST_PLAY";  // int, 1: a GAMEMODET
 inline constexpr const char* kLeaderboardInfinite = "leaderboard_infinite";
 inline constexpr const char* kLeaderboardBasic = "leaderboard_basic";
 
-
 /// The state that outlives a single screen: the mode and score of the current run, its
 /// continues, and (in the user-defaults store) progress, best scores and two settings.
 ///
