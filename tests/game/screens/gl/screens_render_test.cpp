@@ -1,0 +1,321 @@
+// The title screen and the open options screen drawn by the OpenGL backend, as the game
+// starts them (AppDelegate in a 640 x 960 window): colours sampled where the layout puts
+// each element. Needs a display (run under xvfb-run; LL_REQUIRE_GL=1 turns a missing display
+// into a failure). With LL_SCREENSHOT_DIR set, the two frames are saved there as menu.png and
+// options.png.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "engine/core/director.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/ref.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture.h"
+#include "engine/core/user_defaults.h"
+#include "engine/sdl_gl/gl_renderer.h"
+#include "engine/sdl_gl/gl_texture_factory.h"
+#include "engine/sdl_gl/gl_view.h"
+#include "engine/sdl_gl/screenshot.h"
+#include "engine/text/ttf_text_rasterizer.h"
+#include "game/screens/main_menu_layer.h"
+#include "game/screens/option_layer.h"
+#include "game/shell/app_delegate.h"
+#include "game/shell/main_scene.h"
+
+namespace {
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+::testing::AssertionResult near(const Rgb& a, const Rgb& e, int tolerance = 3) {
+    if (std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance &&
+        std::abs(a.b - e.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << a << ", expected " << e;
+}
+
+/// `over` with coverage `alpha` (0..255) on `under`.
+Rgb blend(const Rgb& under, const Rgb& over, int alpha) {
+    auto mix = [alpha](int u, int o) {
+        return static_cast<int>(std::lround((u * (255 - alpha) + o * alpha) / 255.0));
+    };
+    return {mix(under.r, over.r), mix(under.g, over.g), mix(under.b, over.b)};
+}
+
+/// A spot inside a picture where it is opaque and of one colour all around: its place as a
+/// fraction of the picture (u right, v down) and its colour.
+struct OpaqueSpot {
+    float u = 0.f;
+    float v = 0.f;
+    Rgb colour;
+};
+
+std::optional<OpaqueSpot> findOpaqueSpot(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return std::nullopt;
+    const auto* px = static_cast<const std::uint8_t*>(s->pixels);
+    auto pixel = [&](int x, int y) { return px + y * s->pitch + x * 4; };
+    constexpr int k = 6;  // half the side of the block, in picture pixels
+    std::optional<OpaqueSpot> found;
+    // From the middle row outwards, so the spot is well inside the picture.
+    for (int i = 0; i < s->h && !found; ++i) {
+        const int y = s->h / 2 + ((i % 2) ? -(i + 1) / 2 : i / 2);
+        if (y < k || y >= s->h - k) continue;
+        for (int x = k; x < s->w - k && !found; ++x) {
+            const std::uint8_t* c = pixel(x, y);
+            bool uniform = true;
+            for (int dy = -k; dy <= k && uniform; ++dy)
+                for (int dx = -k; dx <= k && uniform; ++dx) {
+                    const std::uint8_t* q = pixel(x + dx, y + dy);
+                    uniform = q[3] == 255 && std::abs(q[0] - c[0]) <= 2 &&
+                              std::abs(q[1] - c[1]) <= 2 && std::abs(q[2] - c[2]) <= 2;
+                }
+            if (uniform)
+                found = OpaqueSpot{(x + 0.5f) / s->w, (y + 0.5f) / s->h, Rgb{c[0], c[1], c[2]}};
+        }
+    }
+    SDL_FreeSurface(s);
+    return found;
+}
+
+class ScreensRenderTest : public ::testing::Test {
+  protected:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 960;
+
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ll-screens-gl-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dataDir_ = pattern;
+        engine::UserDefaults::setDataDirectory(dataDir_);
+        engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
+
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
+        videoUp_ = true;
+        auto view = engine::SdlGlView::create("screens test", {kWidth, kHeight, false});
+        if (!view) return noDisplay("no OpenGL window with a stencil buffer");
+        view_ = view.get();
+        if (view_->getFrameSize().width != kWidth || view_->getFrameSize().height != kHeight)
+            return noDisplay("the window did not get 640 x 960 pixels");
+        engine::Director* d = engine::Director::getInstance();
+        d->setView(std::move(view));
+        d->setRenderer(&renderer_);
+        d->setTextureFactory(&textures_);
+        d->setTextRasterizer(&text_);
+        app_ = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(app_->applicationDidFinishLaunching());
+        scene_ = dynamic_cast<MainScene*>(d->getRunningScene()->getChildren().at(0));
+        ASSERT_NE(scene_, nullptr);
+    }
+
+    void TearDown() override {
+        scene_ = nullptr;
+        renderer_.releaseGl();
+        engine::Director::getInstance()->reset();
+        app_.reset();
+        engine::AutoreleasePool::current().drain();
+        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    void noDisplay(const std::string& reason) {
+        const char* v = std::getenv("LL_REQUIRE_GL");
+        if (v && std::string(v) == "1") {
+            FAIL() << "no OpenGL display (LL_REQUIRE_GL=1): " << reason;
+        } else {
+            GTEST_SKIP() << "no OpenGL display: " << reason << " (run under xvfb-run)";
+        }
+    }
+
+    /// Runs the game for `seconds` at 60 frames a second, drawing every frame; returns the
+    /// last one.
+    engine::FrameImage run(double seconds) {
+        engine::FrameImage last;
+        const int n = std::max(1, static_cast<int>(std::lround(seconds * 60.0)));
+        for (int i = 0; i < n; ++i) {
+            renderer_.beginFrame(view_);
+            engine::Director::getInstance()->drawFrame(1.f / 60.f);
+            if (i == n - 1) last = engine::readFramebuffer();
+            renderer_.endFrame();
+        }
+        return last;
+    }
+
+    void tap(const engine::Vec2& p) {
+        engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+        events.dispatchTouchBegan(1, p);
+        run(1.0 / 60.0);
+        events.dispatchTouchEnded(1, p);
+    }
+
+    /// The colour at a design point (one design point is one pixel here).
+    static Rgb at(const engine::FrameImage& img, float x, float y) {
+        const int col = static_cast<int>(std::floor(x));
+        const int row = img.height - 1 - static_cast<int>(std::floor(y));
+        const std::uint32_t p = img.at(col, row);
+        return Rgb{static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF),
+                   static_cast<int>((p >> 8) & 0xFF)};
+    }
+
+    /// Where an opaque spot of `sprite`'s picture lands, and the colour it must have there
+    /// (the picture's colour times the sprite's tint).
+    static void expectOpaqueSpot(const engine::FrameImage& img, engine::Sprite* sprite,
+                                 const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_NE(sprite->getTexture(), nullptr);
+        const std::optional<OpaqueSpot> spot = findOpaqueSpot(sprite->getTexture()->getPath());
+        ASSERT_TRUE(spot.has_value()) << sprite->getTexture()->getPath();
+        const engine::Size size = sprite->getContentSize();
+        const engine::Vec2 p = sprite->convertToWorldSpace(
+            engine::Vec2(spot->u * size.width, (1.f - spot->v) * size.height));
+        const engine::Color3B tint = sprite->getDisplayedColor();
+        const Rgb expected{spot->colour.r * tint.r / 255, spot->colour.g * tint.g / 255,
+                           spot->colour.b * tint.b / 255};
+        EXPECT_TRUE(near(at(img, p.x, p.y), expected, 4)) << "at " << p.x << ", " << p.y;
+    }
+
+    /// The brightest pixel of a row of the frame between x0 and x1.
+    static int brightest(const engine::FrameImage& img, float x0, float x1, float y) {
+        int best = 0;
+        for (float x = x0; x < x1; x += 1.f) {
+            const Rgb c = at(img, x, y);
+            best = std::max(best, c.r + c.g + c.b);
+        }
+        return best / 3;
+    }
+
+    void save(const engine::FrameImage& img, const std::string& name) {
+        const char* dir = std::getenv("LL_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        EXPECT_TRUE(
+            engine::savePng(std::string(dir) + "/" + name, img.width, img.height, img.rgba.data()));
+    }
+
+    engine::GlRenderer renderer_;
+    engine::GlTextureFactory textures_;
+    engine::TtfTextRasterizer text_;
+    engine::SdlGlView* view_ = nullptr;
+    std::unique_ptr<AppDelegate> app_;
+    MainScene* scene_ = nullptr;
+
+  private:
+    std::string dataDir_;
+    bool videoUp_ = false;
+};
+
+constexpr Rgb kBackground{136, 87, 117};  // basic-mode background
+constexpr Rgb kMenuLine{175, 175, 155};
+constexpr Rgb kBasicLine{245, 175, 16};
+constexpr Rgb kInfiniteLine{250, 121, 18};
+constexpr Rgb kGrey{50, 50, 50};
+
+TEST_F(ScreensRenderTest, MainMenuAfterItsEntryAnimation) {
+    const engine::FrameImage img = run(3.0);
+    ASSERT_EQ(img.width, kWidth);
+    save(img, "menu.png");
+    MainMenuLayer* menu = scene_->getMainMenuLayer();
+    ASSERT_NE(menu, nullptr);
+
+    // Empty places show the background.
+    EXPECT_TRUE(near(at(img, 600.f, 100.f), kBackground));
+    EXPECT_TRUE(near(at(img, 40.f, 900.f), kBackground));
+
+    // The title, centred at 0.65 of the height, tinted; the lines below and to the left of it.
+    expectOpaqueSpot(img, menu->getTitleNode(), "title");
+    const engine::Rect title = menu->getTitleNode()->getBoundingBox();
+    EXPECT_TRUE(near(at(img, title.getMinX() + 1.5f, 250.f), kMenuLine)) << "side line";
+    EXPECT_TRUE(near(at(img, title.getMinX() - 3.f, 250.f), kBackground));
+
+    // Each start button: its line from the point to the title's right end, its name above.
+    struct Button {
+        StartButtonNode* node;
+        Rgb line;
+    };
+    for (const Button& b : {Button{menu->getBasicButton(), kBasicLine},
+                            Button{menu->getInfiniteButton(), kInfiniteLine}}) {
+        SCOPED_TRACE(b.node->getButtonType());
+        const float y = b.node->getPositionY();
+        EXPECT_TRUE(near(at(img, 350.f, y), b.line));
+        EXPECT_TRUE(near(at(img, title.getMaxX() - 2.f, y), b.line));
+        EXPECT_TRUE(near(at(img, title.getMaxX() + 3.f, y), kBackground)) << "line ends";
+        expectOpaqueSpot(img, b.node->getPlayerNode(), "piece");
+        const engine::Rect name = b.node->getTextNode()->getBoundingBox();
+        const float nameY =
+            b.node->getPositionY() - 0.5f * b.node->getContentSize().height + name.getMidY();
+        EXPECT_GT(brightest(img, b.node->getPositionX() + name.getMinX(),
+                            b.node->getPositionX() + name.getMaxX(), nameY),
+                  180)
+            << "the mode's name";
+    }
+    // The gear in the top right corner.
+    expectOpaqueSpot(img, scene_->getOptionLayer()->getOptionButton()->getIconNode(), "gear");
+}
+
+TEST_F(ScreensRenderTest, OptionsScreenOpen) {
+    run(3.0);
+    OptionLayer* options = scene_->getOptionLayer();
+    ASSERT_NE(options, nullptr);
+    tap(options->getOptionButton()->getPosition());
+    const engine::FrameImage img = run(1.5);
+    save(img, "options.png");
+    ASSERT_TRUE(options->getDisplay());
+
+    // The overlay (150) dims everything; the slanted frame (200) dims once more where it lies.
+    const Rgb dimmed = blend(kBackground, kGrey, 150);
+    const Rgb framed = blend(dimmed, kGrey, 200);
+    EXPECT_TRUE(near(at(img, 600.f, 100.f), framed, 4));
+    EXPECT_TRUE(near(at(img, 20.f, 900.f), framed, 4));
+    // The frame's top edge falls by tan 30 degrees to the right, leaving the corner free.
+    const float edge = 960.f - std::tan(30.f * 3.14159265f / 180.f) * 600.f;
+    EXPECT_TRUE(near(at(img, 600.f, edge + 10.f), dimmed, 4));
+    EXPECT_TRUE(near(at(img, 600.f, edge - 10.f), framed, 4));
+
+    // The gear became the close picture.
+    expectOpaqueSpot(img, options->getOptionButton()->getIconNode(), "close");
+
+    // The switches in the left column show their state pictures.
+    for (ToggleButtonNode* t : {options->getMusicToggle(), options->getSoundToggle(),
+                                options->getVibrateToggle(), options->getBatteryToggle()}) {
+        ASSERT_TRUE(t->getReady());
+        expectOpaqueSpot(img, t->getStateNode(), "switch");
+    }
+    // The text buttons: bright text against the right edge, none in the middle of the box
+    // (left of the longest text, right of the switches' labels; the dimmed menu shows there).
+    for (TextButtonNode* b :
+         {options->getLeaderboardButton(), options->getFeedbackButton(), options->getShareButton(),
+          options->getRateButton(), options->getResetButton()}) {
+        SCOPED_TRACE(b->getTextNode()->getString());
+        const engine::Rect box = b->getBoundingBox();
+        EXPECT_GT(brightest(img, box.getMaxX() - 100.f, box.getMaxX(), box.getMidY()), 180);
+        EXPECT_LT(brightest(img, box.getMinX() + 120.f, box.getMinX() + 160.f, box.getMidY()), 100);
+    }
+    // No back button on the main menu.
+    EXPECT_TRUE(near(at(img, 0.5f * 0.175f * 640.f, 960.f - 0.5f * 0.175f * 640.f), framed, 4));
+}
+
+}  // namespace
