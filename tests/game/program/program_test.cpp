@@ -1,0 +1,280 @@
+// The built program, run as a player or a script would run it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(LL_BINARY_DIR) + "/game/lattice-leap";
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kProgram)) << kProgram << " is not built";
+        std::string pattern = (fs::temp_directory_path() / "ll-program-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    /// Runs the program with `args`; `environment` entries ("NAME=value", or "NAME" to unset)
+    /// change the child's environment only.
+    Outcome run(const std::vector<std::string>& args,
+                const std::vector<std::string>& environment = {}) {
+        const fs::path outPath = dir_ / "stdout";
+        const fs::path errPath = dir_ / "stderr";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            for (const std::string& e : environment) {
+                const std::size_t eq = e.find('=');
+                if (eq == std::string::npos) {
+                    ::unsetenv(e.c_str());
+                } else {
+                    ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+                }
+            }
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(kProgram.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(kProgram.c_str(), argv.data());
+            ::_exit(127);
+        }
+        Outcome result;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        return result;
+    }
+
+    std::string writeScript(const std::string& name, const std::string& text) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    std::string dataDir() const { return (dir_ / "data").string(); }
+
+    fs::path dir_;
+};
+
+// ----- a scripted run -----
+
+const char* const kScript =
+    "# the quit box: opened by the back key, closed by it again\n"
+    "1.0 key back\n"
+    "1.5 key back   # closes it: 0.7 s later it asks to be removed\n"
+    "\n"
+    "2.0 background\n"
+    "2.5 foreground\n";
+
+TEST_F(ProgramTest, HeadlessScriptedRunTracesWhatHappens) {
+    const std::string script = writeScript("input.txt", kScript);
+    const Outcome r = run({"--headless", "--input", script, "--trace", "--seconds", "3", "--seed",
+                           "7", "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::regex shape(R"(^(\d+\.\d{3}) (notify|store|audio|service) (\S.*)$)");
+    double last = 0.0;
+    std::vector<std::string> events;  // without the times
+    std::vector<double> times;
+    for (const std::string& line : lines(r.out)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+        const double t = std::stod(m[1]);
+        EXPECT_GE(t, last) << line;
+        EXPECT_LE(t, 3.0) << line;
+        last = t;
+        events.push_back(m[2].str() + " " + m[3].str());
+        times.push_back(t);
+    }
+
+    // Start-up, all at time 0: the platform services, the muted sound of the audio start-up,
+    // the scene's sign-in and its looping music.
+    auto at = [&](const std::string& event) -> std::ptrdiff_t {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i] == event) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    const std::ptrdiff_t init = at("service initManager");
+    const std::ptrdiff_t muted = at("audio res/sounds/muted.mp3");
+    const std::ptrdiff_t signIn = at("service signIn");
+    const std::ptrdiff_t music = at("audio res/sounds/music_track_01.mp3 loop");
+    ASSERT_EQ(init, 0) << r.out;
+    EXPECT_GT(muted, init);
+    EXPECT_GT(signIn, muted);
+    EXPECT_GT(music, signIn);
+    for (std::ptrdiff_t i : {init, muted, signIn, music}) {
+        ASSERT_GE(i, 0) << r.out;
+        EXPECT_EQ(times[static_cast<std::size_t>(i)], 0.0);
+    }
+    // The music is started once: coming back from the background resumes it.
+    int musicStarts = 0;
+    for (const std::string& e : events) musicStarts += e.rfind("audio res/sounds/music", 0) == 0;
+    EXPECT_EQ(musicStarts, 1);
+
+    // The box closed at 1.5 s asks to be removed 0.7 s of frames later; the half second in the
+    // background ran no frames, while the clock went on.
+    const std::ptrdiff_t removed = at("notify REMOVE_MESSAGEBOX");
+    ASSERT_GE(removed, 0) << r.out;
+    EXPECT_NEAR(times[static_cast<std::size_t>(removed)], 2.7, 0.02);
+
+    EXPECT_TRUE(fs::exists(fs::path(dataDir()) / "UserDefaults.sqlite"));
+}
+
+TEST_F(ProgramTest, TheSameSeedAndScriptGiveTheSameTrace) {
+    const std::string script = writeScript("input.txt", kScript);
+    const std::vector<std::string> args = {"--headless", "--input", script,   "--trace",
+                                           "--frames",   "200",     "--seed", "42",
+                                           "--data-dir", dataDir()};
+    const Outcome first = run(args);
+    const Outcome second = run(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_FALSE(first.out.empty());
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(ProgramTest, FrameLimitStopsTheRunOnTheClock) {
+    // 120 frames at 1/60 s: the box, opened at 1.0 and closed at 1.5, would only ask to be
+    // removed at 2.2 s.
+    const std::string script = writeScript("input.txt", kScript);
+    const Outcome r = run(
+        {"--headless", "--input", script, "--trace", "--frames", "120", "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("REMOVE_MESSAGEBOX"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("service initManager"), std::string::npos);
+}
+
+TEST_F(ProgramTest, WithoutTraceNothingIsPrinted) {
+    const Outcome r = run({"--headless", "--seconds", "0.5", "--data-dir", dataDir()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+// ----- mistakes on the command line -----
+
+struct BadCommand {
+    const char* label;
+    std::vector<std::string> args;
+    const char* mentions;  // a word the message must contain
+};
+
+class BadCommands : public ProgramTest, public ::testing::WithParamInterface<BadCommand> {};
+
+TEST_P(BadCommands, ExitWithStatusTwoAndOneLine) {
+    const BadCommand& c = GetParam();
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const std::vector<std::string> message = lines(r.err);
+    ASSERT_EQ(message.size(), 1u) << r.err;
+    EXPECT_EQ(message[0].rfind("lattice-leap: ", 0), 0u) << message[0];
+    EXPECT_NE(message[0].find(c.mentions), std::string::npos) << message[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, BadCommands,
+    ::testing::Values(
+        BadCommand{"UnknownFlag", {"--fly"}, "--fly"},
+        BadCommand{"StrayArgument", {"level3"}, "level3"},
+        BadCommand{"MissingValue", {"--headless", "--frames"}, "--frames"},
+        BadCommand{"ZeroFrames", {"--headless", "--frames", "0"}, "--frames"},
+        BadCommand{"NegativeFrames", {"--headless", "--frames=-3"}, "--frames"},
+        BadCommand{"WordForSeconds", {"--headless", "--seconds", "soon"}, "--seconds"},
+        BadCommand{"InfiniteSeconds", {"--headless", "--seconds", "inf"}, "--seconds"},
+        BadCommand{"SeedTooLarge", {"--headless", "--seed", "18446744073709551616"}, "--seed"},
+        BadCommand{"WindowWithoutHeight", {"--window", "640"}, "--window"},
+        BadCommand{"WindowOfZero", {"--window", "0x960"}, "--window"},
+        BadCommand{"LanguageOfDigits", {"--lang", "42"}, "--lang"},
+        BadCommand{"EmptyDataDir", {"--headless", "--data-dir="}, "--data-dir"},
+        BadCommand{"SwitchWithValue", {"--headless=yes"}, "--headless"},
+        BadCommand{"InputWithAWindow", {"--input", "x.txt"}, "--headless"},
+        BadCommand{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "--screenshot"},
+        BadCommand{"MissingInputFile",
+                   {"--headless", "--input", "/nonexistent/in.txt"},
+                   "/nonexistent/in.txt"}),
+    [](const ::testing::TestParamInfo<BadCommand>& param) {
+        return std::string(param.param.label);
+    });
+
+TEST_F(ProgramTest, AMalformedScriptLineIsReportedWithItsNumber) {
+    const std::string script =
+        writeScript("bad.txt", "# fine so far\n0.5 down 100 200\n0.6 jump 100 200\n");
+    const Outcome r = run({"--headless", "--input", script, "--data-dir", dataDir()});
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> message = lines(r.err);
+    ASSERT_EQ(message.size(), 1u) << r.err;
+    EXPECT_NE(message[0].find("line 3"), std::string::npos) << message[0];
+    EXPECT_TRUE(r.out.empty());
+}
+
+// ----- help, version, display -----
+
+TEST_F(ProgramTest, HelpListsEveryFlag) {
+    const Outcome r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* flag :
+         {"--headless", "--frames", "--seconds", "--input", "--trace", "--seed", "--data-dir",
+          "--lang", "--window", "--fullscreen", "--screenshot", "--version", "--help"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(ProgramTest, VersionIsOneLine) {
+    const Outcome r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(lattice-leap \d+\.\d+\.\d+\n)"))) << r.out;
+}
+
+TEST_F(ProgramTest, WithoutADisplayItSuggestsHeadlessOrXvfb) {
+    const Outcome r = run({"--frames", "1", "--data-dir", dataDir()},
+                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> message = lines(r.err);
+    ASSERT_EQ(message.size(), 1u) << r.err;
+    EXPECT_NE(message[0].find("--headless"), std::string::npos) << message[0];
+    EXPECT_NE(message[0].find("xvfb-run"), std::string::npos) << message[0];
+}
+
+}  // namespace
