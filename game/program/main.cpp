@@ -24,6 +24,10 @@
 
 namespace {
 
+/// How far past its last trip to the background a headless run goes on (a tiny part of a
+/// frame, so that the trip itself is still handled).
+constexpr double kBackgroundEndSlack = 1e-6;
+
 /// The game's delegate, with the program's own step before the game starts: once the backend
 /// has installed its services, the audio engine is wrapped for the trace.
 class ProgramApp : public AppDelegate {
@@ -68,6 +72,16 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
                                      static_cast<float>(options.windowHeight));
     run.maxFrames = options.frames;
     run.maxSeconds = options.seconds;
+    // A script that leaves the game in the background ends the run there: no frame would
+    // ever run again, and a frame limit would never be reached.
+    for (auto e = input.rbegin(); e != input.rend(); ++e) {
+        if (e->kind == engine::InputEvent::Kind::Foreground) break;
+        if (e->kind == engine::InputEvent::Kind::Background) {
+            const double end = e->time + kBackgroundEndSlack;
+            if (!run.maxSeconds || *run.maxSeconds > end) run.maxSeconds = end;
+            break;
+        }
+    }
     run.input = std::move(input);
 
     engine::HeadlessPlatform platform(run);

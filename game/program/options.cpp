@@ -199,7 +199,8 @@ Options:
                                                           origin bottom left)
                         <seconds> key back
                         <seconds> background|foreground
-                      '#' starts a comment
+                      '#' starts a comment; a script that leaves the game in the
+                      background ends the run there
   --trace             print what happens on stdout, one line each:
                         <seconds> notify NAME [int]
                         <seconds> store KEY VALUE

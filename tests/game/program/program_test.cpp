@@ -73,6 +73,7 @@ class ProgramTest : public ::testing::Test {
                     ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
                 }
             }
+            ::alarm(60);  // a run that never ends is a failure, not a hang
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(kProgram.c_str()));
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -185,6 +186,15 @@ TEST_F(ProgramTest, FrameLimitStopsTheRunOnTheClock) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("REMOVE_MESSAGEBOX"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("service initManager"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AScriptEndingInTheBackgroundEndsTheRunThere) {
+    // No frame runs after the trip to the background, so the frame limit alone would never
+    // be reached.
+    const std::string script = writeScript("input.txt", "0.5 background\n");
+    const Outcome r =
+        run({"--headless", "--input", script, "--frames", "100000", "--data-dir", dataDir()});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(ProgramTest, WithoutTraceNothingIsPrinted) {
