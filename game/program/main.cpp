@@ -64,8 +64,7 @@ int fail(const std::string& message) {
     return 2;
 }
 
-int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> input,
-                std::unique_ptr<Trace>& trace) {
+int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> input) {
     engine::HeadlessRunOptions run;
     if (options.windowWidth > 0)
         run.frameSize = engine::Size(static_cast<float>(options.windowWidth),
@@ -87,6 +86,7 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
     engine::HeadlessPlatform platform(run);
     platform.renderer().setRecording(false);  // nothing looks at the frames afterwards
     if (!options.lang.empty()) platform.device().setLanguageCode(options.lang);
+    std::unique_ptr<Trace> trace;
     if (options.trace) {
         trace = std::make_unique<Trace>(stdout, [&platform] { return platform.getClock(); });
         trace->install();
@@ -100,7 +100,7 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
     return status;
 }
 
-int runWindowed(const ProgramOptions& options, std::unique_ptr<Trace>& trace) {
+int runWindowed(const ProgramOptions& options) {
     engine::SdlRunOptions run;
     run.windowWidth = options.windowWidth;
     run.windowHeight = options.windowHeight;
@@ -109,6 +109,7 @@ int runWindowed(const ProgramOptions& options, std::unique_ptr<Trace>& trace) {
     run.maxSeconds = options.seconds;
     run.screenshotPath = options.screenshot;
 
+    std::unique_ptr<Trace> trace;
     if (options.trace) {
         const auto start = std::chrono::steady_clock::now();
         trace = std::make_unique<Trace>(stdout, [start] {
@@ -167,9 +168,8 @@ int main(int argc, char** argv) {
     plugins::setGameServices(&gameServices);
     plugins::setShare(&share);
 
-    std::unique_ptr<Trace> trace;
-    const int status = options.headless ? runHeadless(options, std::move(input), trace)
-                                        : runWindowed(options, trace);
+    const int status =
+        options.headless ? runHeadless(options, std::move(input)) : runWindowed(options);
 
     plugins::clear();
     std::fflush(stdout);
