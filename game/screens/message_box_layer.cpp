@@ -183,7 +183,7 @@ void MessageBoxLayer::showButtonNodes() {
 }
 
 void MessageBoxLayer::hideNode() {
-    decided = true;  // a closing box takes no more presses
+    decided = true;       // a closing box takes no more presses
     if (closing) return;  // already on its way out (a second back key)
     closing = true;
     if (firstButton) firstButton->hideButton(0.f, 0.3f);

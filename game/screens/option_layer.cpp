@@ -91,12 +91,12 @@ void OptionLayer::createButtonNodes() {
     }
 
     // The right column, from the top; the reset button keeps a wider gap from the others.
-    struct TextSpec {
+    struct TextRow {
         TextButtonNode** field;
         TextButtonNode::BUTTONTYPE type;
         float gap;  // below the button above, in button heights
     };
-    const TextSpec texts[] = {
+    const TextRow texts[] = {
         {&leaderboardButton, TextButtonNode::TEXT_LEADERBOARD, 0.f},
         {&feedbackButton, TextButtonNode::TEXT_FEEDBACK, 0.1f},
         {&shareButton, TextButtonNode::TEXT_SHARE, 0.1f},
@@ -105,16 +105,16 @@ void OptionLayer::createButtonNodes() {
     };
     float y = size.height * 0.7f;
     bool first = true;
-    for (const TextSpec& spec : texts) {
+    for (const TextRow& row : texts) {
         TextButtonNode* button = TextButtonNode::create();
-        *spec.field = button;
+        *row.field = button;
         if (!button) continue;
-        if (!first) y -= spec.gap * th;
+        if (!first) y -= row.gap * th;
         first = false;
         button->setAnchorPoint(Vec2(1.f, 1.f));
         button->setContentSize(t);
         button->setPosition(size.width * 0.95f, y);
-        button->initialize(spec.type);
+        button->initialize(row.type);
         button->hideButton(0.f, 0.f);
         addChild(button);
         y = button->getBoundingBox().getMinY();
@@ -123,11 +123,11 @@ void OptionLayer::createButtonNodes() {
     // The left column: each switch shows its stored setting.
     AudioManager* audio = AudioManager::getInstance();
     GameManager* game = GameManager::getInstance();
-    struct ToggleSpec {
+    struct ToggleRow {
         ToggleButtonNode** field;
         ToggleButtonNode::BUTTONTYPE type;
     };
-    const ToggleSpec toggles[] = {
+    const ToggleRow toggles[] = {
         {&musicToggle, audio->isEnableMusic() ? ToggleButtonNode::TOGGLE_MUSIC_ON
                                               : ToggleButtonNode::TOGGLE_MUSIC_OFF},
         {&soundToggle, audio->isEnableAudio() ? ToggleButtonNode::TOGGLE_SOUND_ON
@@ -139,16 +139,16 @@ void OptionLayer::createButtonNodes() {
     };
     y = size.height * 0.7f;
     first = true;
-    for (const ToggleSpec& spec : toggles) {
+    for (const ToggleRow& row : toggles) {
         ToggleButtonNode* button = ToggleButtonNode::create();
-        *spec.field = button;
+        *row.field = button;
         if (!button) continue;
         if (!first) y -= 0.25f * th;
         first = false;
         button->setAnchorPoint(Vec2(0.f, 1.f));
         button->setContentSize(t);
         button->setPosition(size.width * 0.05f, y);
-        button->initialize(spec.type);
+        button->initialize(row.type);
         button->hideButton(0.f, 0.f);
         addChild(button);
         y = button->getBoundingBox().getMinY();
