@@ -6,7 +6,10 @@
 
 namespace {
 constexpr float kPressTintSeconds = 0.1f;
-}
+/// Tags the press tint, so a press or release replaces only the previous tint and leaves
+/// the label's slide and fade alone: a tap during the screen's entry must not freeze it.
+constexpr int kPressTintTag = 0x7e57;
+}  // namespace
 
 bool ButtonBase::init() { return engine::Node::init(); }
 
@@ -20,6 +23,8 @@ float ButtonBase::getTextSize(float height) {
 
 void ButtonBase::tintPressState(engine::Node* node, const engine::Color3B& color) {
     if (!node) return;
-    node->stopAllActions();
-    node->runAction(engine::TintTo::create(kPressTintSeconds, color));
+    node->stopActionByTag(kPressTintTag);
+    engine::Action* tint = engine::TintTo::create(kPressTintSeconds, color);
+    tint->setTag(kPressTintTag);
+    node->runAction(tint);
 }

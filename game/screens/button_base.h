@@ -28,7 +28,8 @@ class ButtonBase : public engine::Node {
 
     /// Size of a button's text for a button `height` high: 0.4 of it, 0.6 in Korean.
     [[nodiscard]] static float getTextSize(float height);
-    /// The stopped tint towards `color` over 0.1 seconds that presses and releases run.
+    /// The tint towards `color` over 0.1 seconds that presses and releases run; it replaces
+    /// the previous press tint only, never the label's show or hide animation.
     static void tintPressState(engine::Node* node, const engine::Color3B& color);
 
   protected:

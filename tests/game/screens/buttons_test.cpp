@@ -89,18 +89,20 @@ TEST_F(ButtonsTest, TextButtonBecomesReadyOnlyAfterDelayPlusDuration) {
     EXPECT_EQ(b->getTextNode()->getOpacity(), 0);
 }
 
-TEST_F(ButtonsTest, PressDuringTheSlideInStopsItThereAndTheButtonStaysNotReady) {
+TEST_F(ButtonsTest, PressOrReleaseDuringTheSlideInLetsItFinish) {
+    // A tap anywhere on a screen releases all its buttons; while they slide in, that must
+    // only tint them, not freeze them half-faded and never ready.
     TextButtonNode* b = makeText(TextButtonNode::TEXT_NO);
     b->showButton(0.f, 0.5f);
     seconds(0.2);
-    const float x = b->getTextNode()->getPositionX();
     b->select();
-    seconds(1.0);
-    EXPECT_FALSE(b->getReady());
-    EXPECT_FLOAT_EQ(b->getTextNode()->getPositionX(), x);
+    seconds(0.1);
     EXPECT_EQ(b->getTextNode()->getColor(), BUTTON_PRESSED_COLOR);
     b->unselect();
-    seconds(0.15);
+    seconds(0.5);
+    EXPECT_TRUE(b->getReady());
+    EXPECT_NEAR_VEC(b->getTextNode()->getPosition(), kW, 0.5f * kH, 1e-2f);
+    EXPECT_EQ(b->getTextNode()->getOpacity(), 255);
     EXPECT_EQ(b->getTextNode()->getColor(), BUTTON_NORMAL_COLOR);
 }
 
