@@ -5,6 +5,7 @@
 
 #include "engine/core/label.h"
 #include "engine/core/scene.h"
+#include "engine/core/sprite.h"
 #include "gl_test_support.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using engine::TextHAlignment;
 using engine::TextVAlignment;
 using engine::Vec2;
+using gltest::Rgb;
 
 /// The box (design points) of the pixels whose green channel is above half.
 struct Box {
@@ -149,6 +151,34 @@ TEST_F(LabelRenderTest, HalfOpaqueTextBlendsWithWhatIsBehind) {
             }
         }
     EXPECT_TRUE(gltest::near(best, {128, 0, 127}, 3));
+}
+
+}  // namespace
+
+namespace {
+
+class LabelTextureTest : public gltest::GlFixture {};
+
+// A label that changes its text makes a new texture while the frame is being drawn; the
+// batch of the picture drawn just before it must still draw with its own texture.
+TEST_F(LabelTextureTest, ALabelMadeMidFrameDoesNotTakeThePendingBatchsPicture) {
+    engine::Texture* red = solid("red.png", 16, 16, {255, 0, 0, 255});
+    ASSERT_NE(red, nullptr);
+    auto place = [&](engine::Node* n, float x, float y) {
+        n->setPosition(Vec2(x, y));
+        scene_->addChild(n);
+    };
+    engine::Sprite* first = engine::Sprite::createWithTexture(red);
+    first->setScale(2.f);
+    place(first, 40.f, 40.f);
+    engine::Label* counter = engine::Label::createWithSystemFont("0", "Arial", 30.f);
+    place(counter, 100.f, 150.f);
+    place(engine::Sprite::createWithTexture(red), 150.f, 250.f);  // same picture after it
+    for (int frame = 1; frame <= 3; ++frame) {
+        counter->setString(std::to_string(frame * 111));
+        const engine::FrameImage img = render();
+        EXPECT_TRUE(gltest::near(at(img, 40.f, 40.f), Rgb{255, 0, 0})) << "frame " << frame;
+    }
 }
 
 }  // namespace
