@@ -159,8 +159,8 @@ class ScreensRenderTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) {
             renderer_.beginFrame(view_);
             engine::Director::getInstance()->drawFrame(1.f / 60.f);
+            renderer_.endFrame();  // draws what is still batched
             if (i == n - 1) last = engine::readFramebuffer();
-            renderer_.endFrame();
         }
         return last;
     }
