@@ -36,8 +36,8 @@ void BM_VisitTree5000(benchmark::State& state) {
         for (engine::Node* g : scene->getChildren()) g->setPositionX(g->getPositionX() + 0.01f);
         platform.step();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = platform.renderer().getDrawCallsLastFrame();
 }
 BENCHMARK(BM_VisitTree5000)->Unit(benchmark::kMicrosecond);

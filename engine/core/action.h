@@ -15,7 +15,7 @@ class Node;
 /// there, not when the action is built), then `step(dt)` once a frame, and `stop` when it is
 /// done or removed. Derived actions override `startWithTarget`, `update` and `stop`.
 class Action : public Ref {
-public:
+  public:
     static constexpr int INVALID_TAG = -1;
 
     /// A fresh copy that has not started (autoreleased); none when the action cannot copy.
@@ -38,13 +38,13 @@ public:
     void setTag(int tag) { tag_ = tag; }
     [[nodiscard]] int getTag() const { return tag_; }
 
-protected:
+  protected:
     Action() = default;
 
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
 
-private:
+  private:
     friend class ActionManager;
     int tag_ = INVALID_TAG;
     bool managed_ = false;  // registered with the action manager
@@ -52,7 +52,7 @@ private:
 
 /// An action with a known duration (instant actions have duration 0).
 class FiniteTimeAction : public Action {
-public:
+  public:
     [[nodiscard]] float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
 
@@ -64,7 +64,7 @@ public:
     [[nodiscard]] FiniteTimeAction* clone() const override = 0;
     [[nodiscard]] FiniteTimeAction* reverse() const override = 0;
 
-protected:
+  protected:
     float duration_ = 0.f;
 };
 
@@ -73,7 +73,7 @@ protected:
 /// time reaches the duration (within a microsecond, so that frame-sized steps that add up
 /// to the duration finish on that frame).
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     static constexpr double TIME_EPSILON = 1e-6;
 
     bool initWithDuration(float duration);
@@ -86,13 +86,13 @@ public:
     [[nodiscard]] ActionInterval* clone() const override = 0;
     [[nodiscard]] ActionInterval* reverse() const override = 0;
 
-protected:
+  protected:
     double elapsed_ = 0.0;
 };
 
 /// An action that takes no time: its `update(1)` runs on the step it is reached.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override { advance(dt); }
     double advance(double dt) override;
@@ -101,7 +101,7 @@ public:
     [[nodiscard]] ActionInstant* clone() const override = 0;
     [[nodiscard]] ActionInstant* reverse() const override = 0;
 
-private:
+  private:
     bool done_ = false;
 };
 
@@ -112,7 +112,7 @@ private:
 /// Actions added during an update pass take their first step in the next frame. A node
 /// that is destroyed takes its actions with it (its destructor removes them).
 class ActionManager {
-public:
+  public:
     ActionManager() = default;
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -133,7 +133,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Entry {
         Node* target = nullptr;
         std::vector<Action*> actions;  // each retained

@@ -7,7 +7,7 @@ namespace engine {
 /// The game's application delegate: the object a backend creates first and calls when the
 /// application has finished launching, goes to the background and comes back.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;

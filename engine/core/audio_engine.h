@@ -12,7 +12,7 @@ namespace engine {
 /// (missing or undecodable file, no audio device). Every call with an unknown id, −1
 /// included, is a harmless no-op: callers never have to check.
 class AudioEngine {
-public:
+  public:
     using FinishCallback = std::function<void(int audioId, const std::string& path)>;
 
     virtual ~AudioEngine() = default;

@@ -9,7 +9,7 @@ namespace engine {
 /// Pixels of the stencil with alpha ≤ the threshold do not count; a threshold of 1 (the
 /// default) counts the stencil's whole geometry. Clipping nodes nest.
 class ClippingNode : public Node {
-public:
+  public:
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
 
@@ -27,10 +27,10 @@ public:
 
     ClippingNode() = default;
 
-protected:
+  protected:
     ~ClippingNode() override;
 
-private:
+  private:
     RefPtr<Node> stencil_;
     float alphaThreshold_ = 1.f;
     bool inverted_ = false;

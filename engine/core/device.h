@@ -13,7 +13,7 @@ enum class LanguageType { English, Korean, German, Japanese, Chinese, French, Sp
 /// Services of the device the game runs on. The headless implementation records every call;
 /// the desktop one opens URLs in the browser and reads the language from the environment.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     virtual LanguageType getCurrentLanguage() = 0;
@@ -29,7 +29,7 @@ LanguageType languageFromCode(const std::string& code);
 
 /// The engine's one shared random generator (uniform, seedable for reproducible runs).
 class Random {
-public:
+  public:
     static void seed(std::uint64_t value);
     /// Uniform integer in the closed range [low, high]; low when high < low.
     static int intInRange(int low, int high);

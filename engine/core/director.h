@@ -30,7 +30,7 @@ class TextureFactory;
 /// audio call-backs, autorelease pool, then drawing. Input events are dispatched by the
 /// backend before `drawFrame`.
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     // ----- display -----
@@ -94,7 +94,7 @@ public:
     /// installed services (between tests, and at the end of the application).
     void reset();
 
-private:
+  private:
     Director();
     ~Director();
 

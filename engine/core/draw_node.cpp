@@ -48,7 +48,8 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
 
 void DrawNode::drawSolidPoly(const Vec2* points, std::size_t count, const Color4F& color) {
     if (!points || count < 3) return;
-    for (std::size_t i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], color);
+    for (std::size_t i = 1; i + 1 < count; ++i)
+        addTriangle(points[0], points[i], points[i + 1], color);
 }
 
 void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
@@ -57,10 +58,13 @@ void DrawNode::drawDot(const Vec2& centre, float radius, const Color4F& color) {
     for (int i = 0; i < kSegments; ++i) {
         const double a0 = 2.0 * 3.14159265358979323846 * i / kSegments;
         const double a1 = 2.0 * 3.14159265358979323846 * (i + 1) / kSegments;
-        addTriangle(centre,
-                    centre + Vec2(static_cast<float>(std::cos(a0)), static_cast<float>(std::sin(a0))) * radius,
-                    centre + Vec2(static_cast<float>(std::cos(a1)), static_cast<float>(std::sin(a1))) * radius,
-                    color);
+        addTriangle(
+            centre,
+            centre +
+                Vec2(static_cast<float>(std::cos(a0)), static_cast<float>(std::sin(a0))) * radius,
+            centre +
+                Vec2(static_cast<float>(std::cos(a1)), static_cast<float>(std::sin(a1))) * radius,
+            color);
     }
 }
 

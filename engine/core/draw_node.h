@@ -10,7 +10,7 @@ namespace engine {
 /// Draws shapes given in its own coordinates: line segments with a width, filled polygons
 /// and dots. Shapes stay until `clear`.
 class DrawNode : public Node {
-public:
+  public:
     /// `defaultLineWidth` is the width, in points, of `drawLine`.
     static DrawNode* create(float defaultLineWidth = 2.f);
 
@@ -29,7 +29,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     struct LocalVertex {
         Vec2 p;
         Color4F c;

@@ -12,7 +12,7 @@ class Node;
 
 /// One touch point in design coordinates (origin bottom left).
 class Touch {
-public:
+  public:
     Touch(int id, Vec2 location, Vec2 startLocation, Vec2 previousLocation)
         : id_(id), location_(location), start_(startLocation), previous_(previousLocation) {}
     [[nodiscard]] int getId() const { return id_; }
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] Vec2 getStartLocation() const { return start_; }
     [[nodiscard]] Vec2 getPreviousLocation() const { return previous_; }
 
-private:
+  private:
     int id_;
     Vec2 location_;
     Vec2 start_;
@@ -38,15 +38,15 @@ enum class KeyCode : int {
 /// Base of the listeners; a listener belongs to one node and hears events only while that
 /// node is in the running scene and the listener is enabled.
 class EventListener : public Ref {
-public:
+  public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     [[nodiscard]] bool isEnabled() const { return enabled_; }
     [[nodiscard]] Node* getNode() const { return node_; }
 
-protected:
+  protected:
     EventListener() = default;
 
-private:
+  private:
     friend class EventDispatcher;
     Node* node_ = nullptr;  // non-owning; cleared when the listener is removed
     bool enabled_ = true;
@@ -56,7 +56,7 @@ private:
 /// Single touch: `onTouchBegan` claims (true) or refuses (false) the touch; only the
 /// claimer hears its moves, end and cancellation.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
     bool init() { return true; }
 
@@ -69,7 +69,7 @@ public:
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static EventListenerKeyboard* create();
     bool init() { return true; }
 
@@ -87,7 +87,7 @@ public:
 /// claims it; every claimer then hears the rest of that touch. Listeners and nodes are
 /// retained while their call-backs run, so a handler may remove its own node.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -110,7 +110,7 @@ public:
     void cancelAllTouches();
     [[nodiscard]] bool isTouchActive() const { return activeTouch_.has; }
 
-private:
+  private:
     /// Listeners of running nodes, topmost first.
     template <typename T>
     std::vector<T*> orderedListeners() const;

@@ -24,14 +24,15 @@ void unpremultiply(std::vector<std::uint8_t>& rgba) {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         const unsigned a = rgba[i + 3];
         for (int c = 0; c < 3; ++c)
-            rgba[i + c] = a == 0 ? 255 : static_cast<std::uint8_t>(std::min(255u, rgba[i + c] * 255u / a));
+            rgba[i + c] =
+                a == 0 ? 255 : static_cast<std::uint8_t>(std::min(255u, rgba[i + c] * 255u / a));
     }
 }
 
 }  // namespace
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& font,
-                                   float fontSize, const Size& dimensions, TextHAlignment hAlign,
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlign,
                                    TextVAlignment vAlign) {
     TextStyle s;
     s.font = font;
@@ -44,8 +45,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlign,
-                            TextVAlignment vAlign) {
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     TextStyle s;
     const std::string full = FileUtils::getInstance()->fullPathForFilename(fontFile);
     s.font = full.empty() ? fontFile : full;  // the rasteriser reports a missing file
@@ -112,7 +112,9 @@ void Label::relayout() {
     TextRasterizer* r = Director::getInstance()->getTextRasterizer();
     Size size = style_.dimensions;
     // Measured at the resolution it is drawn at, so box and picture agree to the pixel.
-    if (r) size = r->render(text_, style_, Director::getInstance()->getTextPixelsPerPoint(), false).size;
+    if (r)
+        size =
+            r->render(text_, style_, Director::getInstance()->getTextPixelsPerPoint(), false).size;
     Node::setContentSize(size);
 }
 
@@ -127,8 +129,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         texture_ = nullptr;
         if (img.pixelWidth > 0 && img.pixelHeight > 0) {
             unpremultiply(img.rgba);
-            Texture* t = factory->createFromPixels(img.pixelWidth, img.pixelHeight,
-                                                   img.rgba.data(), ppp);
+            Texture* t =
+                factory->createFromPixels(img.pixelWidth, img.pixelHeight, img.rgba.data(), ppp);
             texture_ = t;
             if (t) t->release();  // the factory's reference
         }

@@ -13,7 +13,7 @@ class Texture;
 /// is the label box: the given dimensions, or the measured text where a dimension is 0.
 /// It is measured as soon as anything changes, and rasterised when first drawn.
 class Label : public Node {
-public:
+  public:
     static Label* createWithSystemFont(const std::string& text, const std::string& font,
                                        float fontSize, const Size& dimensions = Size(),
                                        TextHAlignment hAlign = TextHAlignment::Left,
@@ -50,10 +50,10 @@ public:
 
     Label() = default;
 
-protected:
+  protected:
     ~Label() override;
 
-private:
+  private:
     void relayout();
 
     std::string text_;

@@ -188,8 +188,7 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     if (transformDirty_) {
         AffineTransform t = AffineTransform::translation(position_.x, position_.y);
         if (rotation_ != 0.f) t = t * AffineTransform::rotationClockwise(rotation_);
-        if (scaleX_ != 1.f || scaleY_ != 1.f)
-            t = t * AffineTransform::scaling(scaleX_, scaleY_);
+        if (scaleX_ != 1.f || scaleY_ != 1.f) t = t * AffineTransform::scaling(scaleX_, scaleY_);
         if (skewX_ != 0.f || skewY_ != 0.f) t = t * AffineTransform::skew(skewX_, skewY_);
         const Vec2 a = getAnchorPointInPoints();
         if (a.x != 0.f || a.y != 0.f) t = t * AffineTransform::translation(-a.x, -a.y);

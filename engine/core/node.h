@@ -28,7 +28,7 @@ class Scene;
 /// (between `onEnter` and `onExit`); they are paused, not lost, while it is off stage.
 /// `cleanup` (which removal with clean-up calls) stops them for good.
 class Node : public Ref {
-public:
+  public:
     static constexpr int INVALID_TAG = -1;
 
     static Node* create();
@@ -156,7 +156,7 @@ public:
 
     Node();
 
-protected:
+  protected:
     ~Node() override;
 
     /// Draws the children in order around this node's own `draw`.
@@ -166,7 +166,7 @@ protected:
     /// Marks the transform for recalculation; derived nodes that cache geometry extend it.
     virtual void transformChanged();
 
-private:
+  private:
     friend class ClippingNode;  // hangs its stencil under itself without making it a child
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);

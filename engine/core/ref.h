@@ -14,7 +14,7 @@ namespace engine {
 /// an object that nobody retained by then is destroyed. Factories (`create`) return
 /// autoreleased objects, so a caller that keeps one must `retain` it (or hold a `RefPtr`).
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -29,18 +29,18 @@ public:
     /// Number of engine objects alive in this process (leak checks in tests).
     static std::size_t liveObjectCount();
 
-protected:
+  protected:
     Ref();
     virtual ~Ref();
 
-private:
+  private:
     std::uint32_t refCount_ = 1;
 };
 
 /// Owning smart pointer: retains what it holds and releases it when it lets go.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -80,14 +80,14 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
 /// A vector that retains every element it holds and releases it when it is taken out.
 template <typename T>
 class RefVector {
-public:
+  public:
     RefVector() = default;
     RefVector(const RefVector& o) : items_(o.items_) {
         for (T* p : items_) p->retain();
@@ -172,13 +172,13 @@ public:
     std::vector<T*>& raw() { return items_; }
     const std::vector<T*>& raw() const { return items_; }
 
-private:
+  private:
     std::vector<T*> items_;
 };
 
 /// Collects autoreleased objects and releases them when drained (once a frame).
 class AutoreleasePool {
-public:
+  public:
     /// The pool that `Ref::autorelease` uses; there is always one.
     static AutoreleasePool& current();
 
@@ -188,7 +188,7 @@ public:
     [[nodiscard]] std::size_t size() const { return objects_.size(); }
     [[nodiscard]] bool contains(const Ref* object) const;
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 

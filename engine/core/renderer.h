@@ -27,7 +27,7 @@ struct Vertex {
 /// Colours reach the shaders straight; the default program multiplies vertex colour and
 /// texel and outputs premultiplied alpha, blended with (ONE, ONE_MINUS_SRC_ALPHA).
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     /// Triangles (three vertices each). `texture` none draws untextured (a white texel);

@@ -25,8 +25,8 @@ bool Scheduler::isScheduled(const Node* node) const {
 }
 
 std::size_t Scheduler::scheduledCount() const {
-    return static_cast<std::size_t>(std::count_if(nodes_.begin(), nodes_.end(),
-                                                  [](const Node* n) { return n != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(nodes_.begin(), nodes_.end(), [](const Node* n) { return n != nullptr; }));
 }
 
 void Scheduler::performInMainThread(std::function<void()> fn) {

@@ -15,7 +15,7 @@ class Node;
 /// During a pass each node is retained while its `update` runs. A node scheduled during a
 /// pass gets its first update in the next frame.
 class Scheduler {
-public:
+  public:
     void scheduleUpdate(Node* node);
     void unscheduleUpdate(Node* node);
     [[nodiscard]] bool isScheduled(const Node* node) const;
@@ -31,7 +31,7 @@ public:
     void update(float dt);
     void unscheduleAll();
 
-private:
+  private:
     std::vector<Node*> nodes_;  // null entries are removed at the end of a pass
     bool updating_ = false;
     std::mutex queueMutex_;

@@ -38,9 +38,7 @@ void ProgramState::setUniformVec3(const std::string& name, const Vec3& value) {
     vec3_[name] = value;
 }
 
-bool ProgramState::hasUniformVec3(const std::string& name) const {
-    return vec3_.count(name) != 0;
-}
+bool ProgramState::hasUniformVec3(const std::string& name) const { return vec3_.count(name) != 0; }
 
 Vec3 ProgramState::getUniformVec3(const std::string& name) const {
     auto it = vec3_.find(name);

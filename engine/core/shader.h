@@ -29,7 +29,7 @@ inline constexpr const char* UNIFORM_TEXTURE = "u_texture";
 /// compile or link error is reported once on stderr and the node keeps drawing with the
 /// default program.
 class ShaderProgram : public Ref {
-public:
+  public:
     static ShaderProgram* createWithSources(const std::string& vertexSource,
                                             const std::string& fragmentSource);
     [[nodiscard]] const std::string& getVertexSource() const { return vertexSource_; }
@@ -46,7 +46,7 @@ public:
 
     bool init() { return true; }
 
-private:
+  private:
     ShaderProgram(std::string vertexSource, std::string fragmentSource);
     template <typename T, typename... Args>
     friend T* makeAutoreleased(Args&&... args);
@@ -59,7 +59,7 @@ private:
 
 /// A program plus the uniform values one node draws it with.
 class ProgramState : public Ref {
-public:
+  public:
     static ProgramState* create(ShaderProgram* program);
     [[nodiscard]] ShaderProgram* getProgram() const { return program_.get(); }
     void setUniformVec3(const std::string& name, const Vec3& value);
@@ -69,7 +69,7 @@ public:
 
     bool init() { return true; }
 
-private:
+  private:
     explicit ProgramState(ShaderProgram* program) : program_(program) {}
     template <typename T, typename... Args>
     friend T* makeAutoreleased(Args&&... args);

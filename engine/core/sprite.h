@@ -32,7 +32,7 @@ struct Quad {
 /// A textured rectangle, optionally drawn as a nine-slice picture: with a centre rectangle
 /// set, the corners keep their size and the edges and centre stretch to the content size.
 class Sprite : public Node {
-public:
+  public:
     /// None (and one line on stderr, once per name) when the picture cannot be loaded.
     static Sprite* create(const std::string& fileName);
     static Sprite* createWithTexture(Texture* texture);
@@ -66,10 +66,10 @@ public:
 
     Sprite() = default;
 
-protected:
+  protected:
     void updateDisplayedColor() override;
 
-private:
+  private:
     void resetQuad();
     void appendNineSlice(const AffineTransform& nodeToWorld, Color4B color);
 

@@ -41,12 +41,12 @@ struct TextImage {
 /// Lays out and rasterises text. Both backends use the same implementation, so headless
 /// labels have the sizes they have on screen.
 class TextRasterizer {
-public:
+  public:
     virtual ~TextRasterizer() = default;
     /// `pixelsPerPoint` is the content scale factor times the frame's pixels per design
     /// point, so text stays sharp. `withPixels` false only measures (rgba stays empty).
-    virtual TextImage render(const std::string& utf8, const TextStyle& style,
-                             float pixelsPerPoint, bool withPixels) = 0;
+    virtual TextImage render(const std::string& utf8, const TextStyle& style, float pixelsPerPoint,
+                             bool withPixels) = 0;
 };
 
 }  // namespace engine

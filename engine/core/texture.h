@@ -12,14 +12,14 @@ namespace engine {
 
 /// Backend-owned data attached to an engine object (a GL texture, a compiled program).
 class BackendResource {
-public:
+  public:
     virtual ~BackendResource() = default;
 };
 
 /// A picture in memory. Its size in points is its pixel size divided by the content scale
 /// factor in force when it was loaded.
 class Texture : public Ref {
-public:
+  public:
     Texture(int pixelsWide, int pixelsHigh, float contentScale);
 
     [[nodiscard]] int getPixelsWide() const { return pixelsWide_; }
@@ -33,7 +33,7 @@ public:
     [[nodiscard]] BackendResource* getBackendResource() const { return backend_.get(); }
     void setBackendResource(std::unique_ptr<BackendResource> r) { backend_ = std::move(r); }
 
-private:
+  private:
     int pixelsWide_;
     int pixelsHigh_;
     float contentScale_;
@@ -45,7 +45,7 @@ private:
 /// OpenGL one decodes and uploads it. Both calls return a new texture whose one reference
 /// belongs to the caller (not autoreleased).
 class TextureFactory {
-public:
+  public:
     virtual ~TextureFactory() = default;
     /// Loads a PNG from a full path; none (and one line on stderr) on failure.
     virtual Texture* loadFromFile(const std::string& fullPath, float contentScale) = 0;
@@ -57,7 +57,7 @@ public:
 /// Pictures by file name, found through the file utilities' search paths and kept until
 /// removed. A picture that is missing is reported once and gives none.
 class TextureCache {
-public:
+  public:
     explicit TextureCache(TextureFactory* factory = nullptr) : factory_(factory) {}
     void setFactory(TextureFactory* factory);
     [[nodiscard]] TextureFactory* getFactory() const { return factory_; }
@@ -69,7 +69,7 @@ public:
     void removeAllTextures();
     [[nodiscard]] std::size_t size() const { return textures_.size(); }
 
-private:
+  private:
     TextureFactory* factory_ = nullptr;
     std::map<std::string, RefPtr<Texture>> textures_;  // by full path
     std::map<std::string, bool> reportedMissing_;

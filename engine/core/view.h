@@ -28,7 +28,7 @@ struct GLContextAttrs {
 /// The display: the frame (in device pixels) and how design points map onto it.
 /// Backends derive from it to own a window (or nothing, in headless mode).
 class View {
-public:
+  public:
     virtual ~View() = default;
 
     /// Sets the frame size in pixels (backends call it on creation and on every resize).
@@ -56,7 +56,7 @@ public:
     /// Closes the window; the frame loop then ends.
     virtual void end() {}
 
-protected:
+  protected:
     void updateScale();
 
     Size frameSize_{640.f, 960.f};

@@ -34,7 +34,7 @@ struct HeadlessRunOptions {
 /// frames. Input due at the clock's time is handled first in a frame; then the director
 /// runs actions, node updates, the autorelease pool and the (counted) drawing.
 class HeadlessPlatform {
-public:
+  public:
     explicit HeadlessPlatform(const HeadlessRunOptions& options = {});
     ~HeadlessPlatform();
     HeadlessPlatform(const HeadlessPlatform&) = delete;
@@ -60,7 +60,7 @@ public:
     HeadlessDevice& device() { return device_; }
     HeadlessRenderer& renderer() { return renderer_; }
 
-private:
+  private:
     HeadlessRunOptions options_;
     HeadlessAudioEngine audio_;
     HeadlessDevice device_;

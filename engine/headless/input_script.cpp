@@ -45,7 +45,7 @@ std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
             double x = 0, y = 0;
             if (w.size() != 4 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
                 return fail("'" + kind + "' needs two coordinates: <seconds> " + kind + " <x> <y>");
-            e.kind = kind == "down" ? InputEvent::Kind::Down
+            e.kind = kind == "down"   ? InputEvent::Kind::Down
                      : kind == "move" ? InputEvent::Kind::Move
                                       : InputEvent::Kind::Up;
             e.location = Vec2(static_cast<float>(x), static_cast<float>(y));
@@ -54,8 +54,8 @@ std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
             e.kind = InputEvent::Kind::KeyBack;
         } else if (kind == "background" || kind == "foreground") {
             if (w.size() != 2) return fail("'" + kind + "' takes nothing after it");
-            e.kind = kind == "background" ? InputEvent::Kind::Background
-                                          : InputEvent::Kind::Foreground;
+            e.kind =
+                kind == "background" ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
         } else {
             return fail("unknown event '" + kind +
                         "' (expected down, move, up, key, background or foreground)");

@@ -25,7 +25,6 @@ struct InputEvent {
 /// "line N: what is wrong" and the result is empty.
 std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
                                                         std::string& error);
-std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path,
-                                                       std::string& error);
+std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path, std::string& error);
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 /// A running scene on the headless backend, torn down after each test with a check that
 /// nothing the test made is still alive.
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         baseline_ = engine::Ref::liveObjectCount();
         platform_ = std::make_unique<engine::HeadlessPlatform>();
@@ -39,6 +39,6 @@ protected:
     std::unique_ptr<engine::HeadlessPlatform> platform_;
     engine::Scene* scene_ = nullptr;
 
-private:
+  private:
     std::size_t baseline_ = 0;
 };

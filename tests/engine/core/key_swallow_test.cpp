@@ -21,8 +21,9 @@ class KeySwallow : public EngineFixture {
         k->swallowKeys = swallows;
         k->onKeyPressed = [this, name](KeyCode) { log.push_back(name + " pressed"); };
         k->onKeyReleased = [this, name](KeyCode) { log.push_back(name + " released"); };
-        engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
-            k, node);
+        engine::Director::getInstance()
+            ->getEventDispatcher()
+            .addEventListenerWithSceneGraphPriority(k, node);
         return k;
     }
     void pressAndRelease() {
