@@ -59,6 +59,15 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : CompositeAct
     initWithDuration(static_cast<float>(total_));
 }
 
+bool CompositeAction::cloneChildren(std::vector<FiniteTimeAction*>& copies) const {
+    for (FiniteTimeAction* c : children_) {
+        FiniteTimeAction* copy = c->clone();
+        if (!copy) return false;
+        copies.push_back(copy);
+    }
+    return true;
+}
+
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return autoreleased(new Sequence(nonNull(actions)));
 }
@@ -69,12 +78,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* c : children_) {
-        FiniteTimeAction* copy = c->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return create(copies);
+    return cloneChildren(copies) ? create(copies) : nullptr;
 }
 
 Sequence* Sequence::reverse() const {
@@ -156,12 +160,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* c : children_) {
-        FiniteTimeAction* copy = c->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return create(copies);
+    return cloneChildren(copies) ? create(copies) : nullptr;
 }
 
 Spawn* Spawn::reverse() const {

@@ -27,6 +27,8 @@ class CompositeAction : public ActionInterval {
 
     /// Applies the composite's time in seconds (may lie outside [0, total] under easings).
     virtual void updateTime(double time) = 0;
+    /// Fresh copies of the children, in order; false when one of them cannot be copied.
+    [[nodiscard]] bool cloneChildren(std::vector<FiniteTimeAction*>& copies) const;
 
     RefVector<FiniteTimeAction> children_;
     double total_ = 0.0;  // exact duration, in double

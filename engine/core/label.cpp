@@ -9,7 +9,15 @@ namespace engine {
 
 namespace {
 
-Label* makeLabel(const std::string& text, const TextStyle& style) {
+Label* makeLabel(const std::string& text, std::string font, bool isFontFile, float fontSize,
+                 const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    TextStyle style;
+    style.font = std::move(font);
+    style.isFontFile = isFontFile;
+    style.fontSize = fontSize;
+    style.dimensions = dimensions;
+    style.hAlign = hAlign;
+    style.vAlign = vAlign;
     auto* l = new Label();
     if (!l->initWithStyle(text, style)) {
         l->release();
@@ -34,27 +42,15 @@ void unpremultiply(std::vector<std::uint8_t>& rgba) {
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlign,
                                    TextVAlignment vAlign) {
-    TextStyle s;
-    s.font = font;
-    s.isFontFile = false;
-    s.fontSize = fontSize;
-    s.dimensions = dimensions;
-    s.hAlign = hAlign;
-    s.vAlign = vAlign;
-    return makeLabel(text, s);
+    return makeLabel(text, font, false, fontSize, dimensions, hAlign, vAlign);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    TextStyle s;
     const std::string full = FileUtils::getInstance()->fullPathForFilename(fontFile);
-    s.font = full.empty() ? fontFile : full;  // the rasteriser reports a missing file
-    s.isFontFile = true;
-    s.fontSize = fontSize;
-    s.dimensions = dimensions;
-    s.hAlign = hAlign;
-    s.vAlign = vAlign;
-    return makeLabel(text, s);
+    // A missing file is the rasteriser's to report; it falls back to the system sans font.
+    return makeLabel(text, full.empty() ? fontFile : full, true, fontSize, dimensions, hAlign,
+                     vAlign);
 }
 
 bool Label::initWithStyle(const std::string& text, const TextStyle& style) {
@@ -144,15 +140,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
                       static_cast<std::uint8_t>(textColor_.b * nc.b / 255),
                       static_cast<std::uint8_t>(textColor_.a * getDisplayedOpacity() / 255)};
     if (col.a == 0) return;
-    const Size& s = getContentSize();
-    const Vec2 p0 = nodeToWorld.apply({0.f, 0.f});
-    const Vec2 p1 = nodeToWorld.apply({s.width, 0.f});
-    const Vec2 p2 = nodeToWorld.apply({0.f, s.height});
-    const Vec2 p3 = nodeToWorld.apply({s.width, s.height});
-    const Vertex v[6] = {{p0.x, p0.y, col, 0.f, 1.f}, {p1.x, p1.y, col, 1.f, 1.f},
-                         {p2.x, p2.y, col, 0.f, 0.f}, {p2.x, p2.y, col, 0.f, 0.f},
-                         {p1.x, p1.y, col, 1.f, 1.f}, {p3.x, p3.y, col, 1.f, 0.f}};
-    renderer.drawTriangles(texture_.get(), getProgramState(), v, 6);
+    const auto v = rectangleTriangles(nodeToWorld, getContentSize(), col);
+    renderer.drawTriangles(texture_.get(), getProgramState(), v.data(), v.size());
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,11 @@ struct Vertex {
     float u = 0.f;
     float v = 0.f;
 };
+
+/// The two triangles of the rectangle (0, 0)–(size) under `toWorld`, in one colour, with the
+/// whole texture on it (v = 0 at the top).
+std::array<Vertex, 6> rectangleTriangles(const AffineTransform& toWorld, const Size& size,
+                                         Color4B color);
 
 /// Draws what the nodes submit during a visit. The SDL2/OpenGL renderer batches consecutive
 /// submissions that share texture, program state and clipping into one draw call; the

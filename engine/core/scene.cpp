@@ -49,14 +49,8 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Color3B c = getDisplayedColor();
     const Color4B col{c, getDisplayedOpacity()};
     if (col.a == 0) return;
-    const Vec2 p0 = nodeToWorld.apply({0.f, 0.f});
-    const Vec2 p1 = nodeToWorld.apply({s.width, 0.f});
-    const Vec2 p2 = nodeToWorld.apply({0.f, s.height});
-    const Vec2 p3 = nodeToWorld.apply({s.width, s.height});
-    const Vertex v[6] = {{p0.x, p0.y, col, 0.f, 0.f}, {p1.x, p1.y, col, 0.f, 0.f},
-                         {p2.x, p2.y, col, 0.f, 0.f}, {p2.x, p2.y, col, 0.f, 0.f},
-                         {p1.x, p1.y, col, 0.f, 0.f}, {p3.x, p3.y, col, 0.f, 0.f}};
-    renderer.drawTriangles(nullptr, getProgramState(), v, 6);
+    const auto v = rectangleTriangles(nodeToWorld, s, col);
+    renderer.drawTriangles(nullptr, getProgramState(), v.data(), v.size());
 }
 
 }  // namespace engine
