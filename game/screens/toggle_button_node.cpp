@@ -175,19 +175,7 @@ void ToggleButtonNode::showButton(float delay, float duration) {
                  engine::CallFunc::create([this] { setReady(true); })}));
         }
     }
-    for (engine::Node* part :
-         {static_cast<engine::Node*>(stateBaseNode), static_cast<engine::Node*>(stateNode),
-          static_cast<engine::Node*>(textNode)}) {
-        if (!part) continue;
-        part->stopAllActions();
-        if (duration == 0.f) {
-            part->setOpacity(255);
-        } else {
-            part->runAction(engine::Sequence::create(
-                {engine::DelayTime::create(delay),
-                 engine::EaseOut::create(engine::FadeTo::create(duration, 255), 3.f)}));
-        }
-    }
+    fadeParts(delay, duration, 255);
 }
 
 void ToggleButtonNode::hideButton(float delay, float duration) {
@@ -204,17 +192,21 @@ void ToggleButtonNode::hideButton(float delay, float duration) {
                  engine::EaseBackIn::create(engine::MoveTo::create(duration, target))}));
         }
     }
+    fadeParts(delay, duration, 0);
+}
+
+void ToggleButtonNode::fadeParts(float delay, float duration, std::uint8_t opacity) {
     for (engine::Node* part :
          {static_cast<engine::Node*>(stateBaseNode), static_cast<engine::Node*>(stateNode),
           static_cast<engine::Node*>(textNode)}) {
         if (!part) continue;
         part->stopAllActions();
         if (duration == 0.f) {
-            part->setOpacity(0);
+            part->setOpacity(opacity);
         } else {
             part->runAction(engine::Sequence::create(
                 {engine::DelayTime::create(delay),
-                 engine::EaseOut::create(engine::FadeTo::create(duration, 0), 3.f)}));
+                 engine::EaseOut::create(engine::FadeTo::create(duration, opacity), 3.f)}));
         }
     }
 }

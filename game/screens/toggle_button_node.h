@@ -68,6 +68,8 @@ class ToggleButtonNode : public ButtonBase {
 
   private:
     void removeContentNode();
+    /// Fades the track, the switch and the label to `opacity` after `delay` (at once for 0).
+    void fadeParts(float delay, float duration, std::uint8_t opacity);
 
     bool ready = false;
     BUTTONTYPE buttonType = TOGGLE_NONE;
