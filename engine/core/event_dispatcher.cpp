@@ -55,6 +55,14 @@ void EventDispatcher::removeAllEventListeners() {
 
 namespace {
 
+/// Calls a copy of a listener's call-back: the handler may replace (and so destroy) the
+/// listener's own function while it runs.
+template <typename R, typename Arg>
+R callCopy(const std::function<R(Arg)>& fn, Arg arg) {
+    const std::function<R(Arg)> running = fn;
+    return running(arg);
+}
+
 /// Draw order of every node under `root` (the stencils of clipping nodes are not hit).
 void collectDrawOrder(Node* node, std::unordered_map<const Node*, std::size_t>& order) {
     const auto& kids = node->getChildren();
@@ -104,31 +112,41 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
     activeTouch_.id = id;
     activeTouch_.start = location;
     activeTouch_.previous = location;
+    const std::uint64_t serial = ++touchSerial_;
+    activeTouch_.serial = serial;
     for (auto* l : listeners) {
         if (!l->registered_ || !l->onTouchBegan || !l->node_) continue;
         RefPtr<Node> keep(l->node_);
         Touch touch(id, location, location, location);
-        if (l->onTouchBegan(&touch) && l->registered_) {
+        const bool claimed = callCopy(l->onTouchBegan, &touch);
+        // The handler let the touch go (cancelAllTouches): it is over for everybody.
+        if (!activeTouch_.has || activeTouch_.serial != serial) break;
+        if (claimed && l->registered_) {
             l->retain();
             activeTouch_.claimers.push_back(l);
             if (l->swallowTouches) break;
         }
     }
     for (auto* l : listeners) l->release();
-    if (activeTouch_.claimers.empty()) activeTouch_ = ActiveTouch{};
+    if (activeTouch_.serial == serial && activeTouch_.claimers.empty())
+        activeTouch_ = ActiveTouch{};
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) {
     if (!activeTouch_.has || activeTouch_.id != id) return;
     std::vector<EventListenerTouchOneByOne*> claimers = activeTouch_.claimers;
     for (auto* l : claimers) l->retain();
+    const Vec2 start = activeTouch_.start;
     const Vec2 previous = activeTouch_.previous;
+    const std::uint64_t serial = activeTouch_.serial;
     activeTouch_.previous = location;
     for (auto* l : claimers) {
+        // A handler that let the touch go ended it: the others heard its cancellation.
+        if (!activeTouch_.has || activeTouch_.serial != serial) break;
         if (!l->registered_ || !l->onTouchMoved || !l->node_) continue;
         RefPtr<Node> keep(l->node_);
-        Touch touch(id, location, activeTouch_.start, previous);
-        l->onTouchMoved(&touch);
+        Touch touch(id, location, start, previous);
+        callCopy(l->onTouchMoved, &touch);
     }
     for (auto* l : claimers) l->release();
 }
@@ -142,7 +160,7 @@ void EventDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
         if (!l->registered_ || !cb || !l->node_) continue;
         RefPtr<Node> keep(l->node_);
         Touch touch(id, location, ending.start, ending.previous);
-        cb(&touch);
+        callCopy(cb, &touch);
     }
     for (auto* l : ending.claimers) l->release();
 }
@@ -163,7 +181,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
     for (auto* l : listeners) {
         if (!l->registered_ || !l->onKeyPressed || !l->node_) continue;
         RefPtr<Node> keep(l->node_);
-        l->onKeyPressed(key);
+        callCopy(l->onKeyPressed, key);
         if (l->swallowKeys) break;
     }
     for (auto* l : listeners) l->release();
@@ -175,7 +193,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     for (auto* l : listeners) {
         if (!l->registered_ || !l->onKeyReleased || !l->node_) continue;
         RefPtr<Node> keep(l->node_);
-        l->onKeyReleased(key);
+        callCopy(l->onKeyReleased, key);
         if (l->swallowKeys) break;
     }
     for (auto* l : listeners) l->release();

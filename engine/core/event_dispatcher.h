@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -85,7 +86,9 @@ class EventListenerKeyboard : public EventListener {
 ///
 /// A touch is offered, top down, to every listener's `onTouchBegan` until one that swallows
 /// claims it; every claimer then hears the rest of that touch. Listeners and nodes are
-/// retained while their call-backs run, so a handler may remove its own node.
+/// retained while their call-backs run, so a handler may remove its own node, and a
+/// handler may replace its own call-back. A handler that lets the touch go
+/// (`cancelAllTouches`) ends it there: nobody further down is offered it or hears more of it.
 class EventDispatcher {
   public:
     EventDispatcher() = default;
@@ -123,7 +126,9 @@ class EventDispatcher {
         Vec2 start;
         Vec2 previous;
         std::vector<EventListenerTouchOneByOne*> claimers;  // each retained
+        std::uint64_t serial = 0;                           // which began made it
     } activeTouch_;
+    std::uint64_t touchSerial_ = 0;
 };
 
 }  // namespace engine
