@@ -155,6 +155,8 @@ void MessageBoxLayer::onShowDone() {
 }
 
 void MessageBoxLayer::showNode() {
+    // Closed while it was still sliding in: it must not come back when the slide ends.
+    if (closing) return;
     if (!frameNode) {
         showButtonNodes();
         return;

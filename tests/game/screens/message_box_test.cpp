@@ -168,6 +168,22 @@ TEST_F(MessageBoxTest, NoPressIsTakenOnceTheBackKeyClosedTheBox) {
     EXPECT_EQ(box(), nullptr);
 }
 
+TEST_F(MessageBoxTest, BackKeyWhileTheBoxSlidesInStillClosesIt) {
+    backKey();
+    seconds(0.1);  // the box is still sliding in (0.3 s)
+    backKey();
+    seconds(0.3);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->getFrameNode()->getOpacity(), 0) << "the end of the slide shows nothing";
+    EXPECT_FALSE(box()->getFirstButton()->getReady());
+    seconds(0.5);
+    EXPECT_EQ(postedCount("REMOVE_MESSAGEBOX"), 1);
+    EXPECT_EQ(box(), nullptr);
+    EXPECT_EQ(mainScene->getOverlay()->getOpacity(), 0);
+    backKey();
+    EXPECT_NE(box(), nullptr) << "the menu takes the back key again";
+}
+
 TEST_F(MessageBoxTest, ASecondQuestionReplacesTheOpenBoxAtOnce) {
     openQuitBox();
     MessageBoxLayer* first = box();
