@@ -18,7 +18,10 @@ Size Texture::getContentSize() const {
 }
 
 void TextureCache::setFactory(TextureFactory* factory) {
-    if (factory != factory_) textures_.clear();  // textures belong to the old backend
+    if (factory != factory_) {
+        textures_.clear();  // textures belong to the old backend
+        undecodable_.clear();
+    }
     factory_ = factory;
 }
 
@@ -33,9 +36,12 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
-    if (!factory_) return nullptr;
+    if (!factory_ || undecodable_.contains(full)) return nullptr;
     Texture* t = factory_->loadFromFile(full, Director::getInstance()->getContentScaleFactor());
-    if (!t) return nullptr;
+    if (!t) {
+        undecodable_.insert(full);  // the factory said why; once is enough
+        return nullptr;
+    }
     t->setPath(full);
     textures_[full] = t;
     t->release();  // the factory's reference; the cache keeps its own
@@ -49,12 +55,15 @@ Texture* TextureCache::getTextureForKey(const std::string& fileName) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& fileName) {
-    textures_.erase(FileUtils::getInstance()->fullPathForFilename(fileName));
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(fileName);
+    textures_.erase(full);
+    undecodable_.erase(full);
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
     reportedMissing_.clear();
+    undecodable_.clear();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/math.h"
@@ -55,7 +56,9 @@ class TextureFactory {
 };
 
 /// Pictures by file name, found through the file utilities' search paths and kept until
-/// removed. A picture that is missing is reported once and gives none.
+/// removed. A picture that is missing is reported once and gives none; one that is there
+/// but cannot be decoded is reported once (by the factory) and gives none from then on,
+/// until the cache is emptied.
 class TextureCache {
   public:
     explicit TextureCache(TextureFactory* factory = nullptr) : factory_(factory) {}
@@ -73,6 +76,7 @@ class TextureCache {
     TextureFactory* factory_ = nullptr;
     std::map<std::string, RefPtr<Texture>> textures_;  // by full path
     std::map<std::string, bool> reportedMissing_;
+    std::set<std::string> undecodable_;  // full paths the factory could not load
 };
 
 }  // namespace engine
