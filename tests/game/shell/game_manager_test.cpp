@@ -410,11 +410,17 @@ TEST_F(GameManagerTest, InitManagerPreloadsTheTwentyFivePicturesInOrder) {
 
     manager()->initManager();
 
-    const std::vector<std::string> expected(GameManager::kPreloadedPictures.begin(),
-                                            GameManager::kPreloadedPictures.end());
+    // The pictures the screens and the play field use most, in the order they are loaded.
+    const std::vector<std::string> expected = {
+        "gauge_frame.png",     "gauge_mask.png",     "icon_back.png",   "icon_close_up.png",
+        "icon_loading.png",    "icon_option.png",    "icon_popup.png",  "icon_toggle_base.png",
+        "icon_toggle_off.png", "icon_toggle_on.png", "line_base.png",   "line_dash_mask.png",
+        "nodebase.png",        "obstacle_spike.png", "player_base.png", "player_blue.png",
+        "player_mask.png",     "player_spawn.png",   "pointbase_l.png", "pointbase_m.png",
+        "pointbase_ml.png",    "pointbase_path.png", "pointbase_s.png", "pointbase_xs.png",
+        "title.png",
+    };
     EXPECT_EQ(factory.loaded, expected);
-    EXPECT_EQ(expected.front(), "gauge_frame.png");
-    EXPECT_EQ(expected.back(), "title.png");
     for (const std::string& name : expected)
         EXPECT_NE(director->getTextureCache().getTextureForKey(name), nullptr) << name;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,23 @@ class MainSceneTest : public ShellFixture {
     [[nodiscard]] int count(const std::string& prefix) const { return logged(prefix); }
     void storeInt(const std::string& key, int value) { preset(key, value); }
     [[nodiscard]] static GameManager* state() { return game(); }
+
+    /// A finger down and up again at (x, y), a frame for each.
+    void tap(float x, float y) {
+        platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(x, y)});
+        frames(1);
+        platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(x, y)});
+        frames(1);
+    }
+    void backKey() {
+        platform_->inject({0.0, engine::InputEvent::Kind::KeyBack, engine::Vec2()});
+        frames(1);
+    }
+    /// The middle of a child of `screen`, in the scene's coordinates.
+    static engine::Vec2 centreOn(const LayerBase* screen, const engine::Node* child) {
+        const engine::Rect box = child->getBoundingBox();
+        return engine::Vec2(box.getMidX(), box.getMidY()) + screen->getPosition();
+    }
 
     MainScene* scene = nullptr;
     /// How many screens the scene held just before the notification under test.
@@ -508,6 +526,216 @@ TEST_F(MainSceneTest, TheBusyOverlayOnDisplayKeepsTouchesAndTheBackKey) {
     EXPECT_TRUE(scene->getProcessLayer()->getDisplay());
     EXPECT_FALSE(engine::Director::getInstance()->isEnding());
     EXPECT_TRUE(log.empty());
+}
+
+// ----- the stack of screens -----
+
+TEST_F(MainSceneTest, StartUpStacksTheScreensByTheirZOrders) {
+    // Background, overlay, title and options, in the order of adding; only the options screen
+    // stands above the others.
+    const auto& children = scene->getChildren();
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(children[0], scene->getBackgroundLayer());
+    EXPECT_EQ(children[1], overlay());
+    EXPECT_EQ(children[2], scene->getMainMenuLayer());
+    EXPECT_EQ(children[3], scene->getOptionLayer());
+
+    MainMenuLayer* menu = scene->getMainMenuLayer();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLocalZOrder(), 0);
+    EXPECT_EQ(menu->getLayerType(), LayerBase::LAYER_MAINMENU);
+    EXPECT_TRUE(menu->getDisplay());
+    EXPECT_EQ(menu->getPosition(), engine::Vec2(0.f, 0.f)) << "in place at once";
+
+    OptionLayer* options = scene->getOptionLayer();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->getLocalZOrder(), 20);
+    EXPECT_EQ(options->getLayerType(), LayerBase::LAYER_OPTION);
+    EXPECT_FALSE(options->getDisplay()) << "closed until the gear opens it";
+}
+
+TEST_F(MainSceneTest, TheOverlayFadesInOverAFifthAndOutOverAThirdOfASecond) {
+    scene->showOverlay(10);
+    wait(0.1);
+    EXPECT_NEAR(overlayOpacity(), 75, 8) << "half way in after 0.1 s";
+    wait(0.15);
+    EXPECT_EQ(overlayOpacity(), 150);
+    scene->hideOverlay();
+    wait(0.15);
+    EXPECT_NEAR(overlayOpacity(), 75, 8) << "half way out after 0.15 s";
+    EXPECT_EQ(overlayZ(), 10) << "hiding leaves the z-order where it was";
+    wait(0.2);
+    EXPECT_EQ(overlayOpacity(), 0);
+}
+
+// ----- slides the scene starts -----
+
+struct SlideCase {
+    const char* label;
+    /// Starts the slide.
+    void (*act)(MainSceneTest& t);
+    /// The screen that slides (asked before and after `act`).
+    LayerBase* (*screen)(MainSceneTest& t);
+    engine::Vec2 from;
+    engine::Vec2 to;
+    double seconds;
+    /// Posted when a slide-out ends (the scene then lets the screen go); none for a slide-in.
+    const char* removal;
+};
+
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.label; }
+
+LayerBase* mainMenuOf(MainSceneTest& t) { return t.scene->getMainMenuLayer(); }
+LayerBase* messageBoxOf(MainSceneTest& t) { return t.scene->getMessageBoxLayer(); }
+
+const SlideCase kSlideCases[] = {
+    {"StartGameSendsTheMenuUp",
+     [](MainSceneTest& t) {
+         t.state()->setGameMod(GAMEMODE_BASIC);
+         t.post("START_GAME");
+     },
+     mainMenuOf,
+     {0.f, 0.f},
+     {0.f, 960.f},
+     0.2,
+     "REMOVE_MAINMENU"},
+    {"ExitProcessBringsTheMenuDownFromAbove",
+     [](MainSceneTest& t) {
+         t.scene->removeMainMenuLayer();
+         t.post("EXIT_PROCESS");
+     },
+     mainMenuOf,
+     {0.f, 960.f},
+     {0.f, 0.f},
+     0.3,
+     nullptr},
+    {"AQuestionRisesFromBelow",
+     [](MainSceneTest& t) { t.scene->onShowQuitMessage(); },
+     messageBoxOf,
+     {0.f, -960.f},
+     {0.f, 0.f},
+     0.3,
+     nullptr},
+};
+
+class Slides : public MainSceneTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(Slides, TakeTheirTimeInTheirDirection) {
+    const SlideCase& c = GetParam();
+    engine::RefPtr<LayerBase> before(c.screen(*this));
+    c.act(*this);
+    engine::RefPtr<LayerBase> sliding(c.screen(*this));
+    ASSERT_NE(sliding.get(), nullptr);
+    if (c.removal) {
+        EXPECT_EQ(sliding.get(), before.get()) << "the screen that was there leaves";
+    }
+    EXPECT_EQ(sliding->getPosition(), c.from);
+
+    wait(c.seconds * 0.8);
+    EXPECT_NE(sliding->getPosition(), c.from) << "under way";
+    EXPECT_NE(sliding->getPosition(), c.to) << "not there yet";
+    if (c.removal) {
+        EXPECT_EQ(count(std::string("notify ") + c.removal), 0);
+    }
+
+    wait(c.seconds * 0.2 + 0.05);
+    EXPECT_EQ(sliding->getPosition(), c.to);
+    if (c.removal) {
+        EXPECT_EQ(count(std::string("notify ") + c.removal), 1);
+        EXPECT_EQ(c.screen(*this), nullptr);
+        EXPECT_EQ(sliding->getParent(), nullptr);
+    } else {
+        EXPECT_EQ(c.screen(*this), sliding.get());
+        EXPECT_TRUE(sliding->getDisplay());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Slides, ::testing::ValuesIn(kSlideCases),
+                         [](const ::testing::TestParamInfo<SlideCase>& param) {
+                             return std::string(param.param.label);
+                         });
+
+// ----- touches and the back key while busy -----
+
+TEST_F(MainSceneTest, WhileBusyAnOpenQuestionStillHearsTapsAndTheBackKey) {
+    post("SHOW_PROCSESS");
+    scene->onShowQuitMessage();
+    wait(1.2);  // the box in place and its buttons ready
+    MessageBoxLayer* box = scene->getMessageBoxLayer();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(scene->getProcessLayer()->getDisplay());
+
+    // The back key closes the box, though the busy overlay is on display.
+    backKey();
+    wait(0.75);
+    EXPECT_EQ(count("notify REMOVE_MESSAGEBOX"), 1);
+    EXPECT_EQ(scene->getMessageBoxLayer(), nullptr);
+    EXPECT_TRUE(scene->getProcessLayer()->getDisplay()) << "the busy overlay stays";
+
+    // Asked again, "yes" is heard through the busy overlay.
+    scene->onShowQuitMessage();
+    wait(1.2);
+    box = scene->getMessageBoxLayer();
+    ASSERT_NE(box, nullptr);
+    const engine::Vec2 yes = centreOn(box, box->getFirstButton());
+    tap(yes.x, yes.y);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+}
+
+TEST_F(MainSceneTest, ACancelledTouchKeepsItsTargetUntilTheNextTouchBegins) {
+    OptionLayer* options = scene->getOptionLayer();
+    ASSERT_NE(options, nullptr);
+    const engine::Vec2 gear = centreOn(options, options->getOptionButton());
+    engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+
+    events.dispatchTouchBegan(1, gear);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_OPTION);
+    events.dispatchTouchCancelled(1, gear);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_OPTION) << "no cancel call-back";
+    EXPECT_EQ(count("notify SHOW_OPTION"), 0) << "a cancelled press is no press";
+
+    // A touch that nobody takes starts afresh.
+    MainMenuLayer* menu = scene->getMainMenuLayer();
+    ASSERT_NE(menu, nullptr);
+    const engine::Vec2 nowhere(320.f, 480.f);
+    for (const engine::Node* button : std::vector<const engine::Node*>{
+             options->getOptionButton(), menu->getBasicButton(), menu->getInfiniteButton()}) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->getBoundingBox().containsPoint(nowhere));
+    }
+    events.dispatchTouchBegan(2, nowhere);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
+    events.dispatchTouchEnded(2, nowhere);
+
+    // And one that is taken ends with the target cleared.
+    events.dispatchTouchBegan(3, gear);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_OPTION);
+    events.dispatchTouchEnded(3, gear);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
+    EXPECT_EQ(count("notify SHOW_OPTION"), 1);
+}
+
+TEST_F(ShellFixture, TouchesReachAScreenInItsOwnCoordinates) {
+    // 1080 × 1920 without borders: the visible area starts at x = 50, and so do the screens.
+    launch({1080.f, 1920.f});
+    MainScene* scene = mainScene();
+    ASSERT_NE(scene, nullptr);
+    OptionLayer* options = scene->getOptionLayer();
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->getPosition(), engine::Vec2(50.f, 0.f));
+    const engine::Rect gear = options->getOptionButton()->getBoundingBox();
+    const engine::Vec2 onScreen =
+        engine::Vec2(gear.getMidX(), gear.getMidY()) + options->getPosition();
+    // The premise: taken as it comes, the point would miss the gear.
+    ASSERT_FALSE(gear.containsPoint(onScreen));
+
+    log.clear();
+    platform_->inject({0.0, engine::InputEvent::Kind::Down, onScreen});
+    frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_OPTION);
+    platform_->inject({0.0, engine::InputEvent::Kind::Up, onScreen});
+    frames(1);
+    EXPECT_EQ(logged("notify SHOW_OPTION"), 1);
 }
 
 }  // namespace
