@@ -171,6 +171,8 @@ void OptionLayer::removeButtonNodes() {
 }
 
 void OptionLayer::showNode() {
+    // Opened again right after a close: the frame's pending hide is called off.
+    if (timerNode) timerNode->stopAllActions();
     if (optionButton) optionButton->updateType(IconButtonNode::ICON_CLOSE);
     setDisplay(true);
     showFrameNode();
@@ -209,6 +211,8 @@ void OptionLayer::showButtonNodes() {
 }
 
 void OptionLayer::hideNode() {
+    // Closed while the frame still comes down: the buttons it would bring in stay out.
+    if (frameNode) frameNode->stopAllActions();
     if (optionButton) optionButton->updateType(IconButtonNode::ICON_OPTION);
     hideButtonNodes();
     hideBackButton(false);

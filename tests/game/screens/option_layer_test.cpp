@@ -84,6 +84,39 @@ TEST_F(OptionLayerTest, TheFrameFadesAQuarterSecondAfterTheCloseAndIsGoneAfterAn
     EXPECT_FALSE(o->getDisplay());
 }
 
+TEST_F(OptionLayerTest, OpenedRightAfterACloseItStaysOpen) {
+    // Leaving a run closes the options whether they are open or not; the gear may open them
+    // again before the frame's hide of that close (0.25 s later) has come.
+    OptionLayer* o = options();
+    mainScene->hideOption();
+    EXPECT_FALSE(o->getDisplay());
+    seconds(0.05);
+    tapNode(o->getOptionButton());
+    EXPECT_EQ(postedCount("SHOW_OPTION"), 1);
+    seconds(1.2);
+    EXPECT_TRUE(o->getDisplay());
+    EXPECT_EQ(o->getFrameNode()->getOpacity(), 200);
+    EXPECT_NEAR_VEC(o->getFrameNode()->getPosition(), 0.f, 0.f, 1e-3f);
+    EXPECT_TRUE(o->getMusicToggle()->getReady());
+    EXPECT_TRUE(o->getResetButton()->getReady());
+}
+
+TEST_F(OptionLayerTest, ClosedRightAfterItOpenedNoButtonComesIn) {
+    OptionLayer* o = options();
+    tapNode(o->getOptionButton());
+    seconds(0.05);  // the frame is still coming down; the buttons would follow it
+    tapNode(o->getOptionButton());
+    EXPECT_EQ(postedCount("HIDE_OPTION"), 1);
+    seconds(1.2);
+    EXPECT_FALSE(o->getDisplay());
+    EXPECT_EQ(o->getFrameNode()->getOpacity(), 0);
+    EXPECT_TRUE(allHidden());
+    EXPECT_EQ(o->getMusicToggle()->getTextNode()->getOpacity(), 0);
+    EXPECT_EQ(o->getLeaderboardButton()->getTextNode()->getOpacity(), 0);
+    tapNode(o->getMusicToggle());
+    EXPECT_TRUE(store()->getBoolForKey("ENABLE_BGM", true)) << "the closed screen took a press";
+}
+
 TEST_F(OptionLayerTest, LayoutFollowsTheTwoColumns) {
     OptionLayer* o = options();
     const float s = 0.175f * 640.f;
