@@ -13,6 +13,7 @@ LL_GL_FUNCTIONS(LL_GL_DEFINE)
 namespace {
 std::uint64_t gNextContext = 1;
 std::uint64_t gCurrentContext = 0;
+std::uint64_t gTextureDeletions = 0;
 }  // namespace
 
 bool loadFunctions() {
@@ -38,5 +39,9 @@ void unregisterContext(std::uint64_t id) {
 }
 
 std::uint64_t currentContext() { return gCurrentContext; }
+
+void noteTextureDeleted() { ++gTextureDeletions; }
+
+std::uint64_t textureDeletions() { return gTextureDeletions; }
 
 }  // namespace engine::gl

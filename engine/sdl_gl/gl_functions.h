@@ -56,4 +56,10 @@ void unregisterContext(std::uint64_t id);
 /// The live context, 0 when none (the engine uses one window at a time).
 std::uint64_t currentContext();
 
+/// Textures deleted so far. Deleting the bound texture leaves nothing bound, and the driver
+/// may give its name to the next texture made: a note of "the texture bound now" taken
+/// before a deletion cannot be trusted after it.
+void noteTextureDeleted();
+std::uint64_t textureDeletions();
+
 }  // namespace engine::gl

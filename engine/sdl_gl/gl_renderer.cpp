@@ -243,9 +243,12 @@ void GlRenderer::useProgram(GlProgram* program) {
 }
 
 void GlRenderer::bindTexture(unsigned int name) {
-    if (name == boundTexture_) return;
+    // After a deletion the name noted may be unbound, or already belong to a new texture.
+    const std::uint64_t deletions = gl::textureDeletions();
+    if (name == boundTexture_ && deletions == boundTextureDeletions_) return;
     glBindTexture(GL_TEXTURE_2D, name);
     boundTexture_ = name;
+    boundTextureDeletions_ = deletions;
     ++current_.textureChanges;
 }
 

@@ -98,6 +98,7 @@ class GlRenderer : public Renderer {
     // GL state as last set.
     unsigned int boundProgram_ = 0;
     unsigned int boundTexture_ = 0;
+    std::uint64_t boundTextureDeletions_ = 0;  // gl::textureDeletions() when it was bound
     float mvp_[16] = {};
     std::uint64_t projectionSerial_ = 1;
 

@@ -22,6 +22,7 @@ GlTexture::~GlTexture() {
     if (name_ != 0 && context_ == gl::currentContext()) {
         const GLuint n = name_;
         glDeleteTextures(1, &n);
+        gl::noteTextureDeleted();
     }
 }
 

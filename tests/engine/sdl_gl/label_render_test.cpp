@@ -1,7 +1,9 @@
 // Labels on screen: the text sits where its alignment inside the label box says, in the
 // colour the label and its node give it.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "engine/core/label.h"
 #include "engine/core/scene.h"
@@ -178,6 +180,42 @@ TEST_F(LabelTextureTest, ALabelMadeMidFrameDoesNotTakeThePendingBatchsPicture) {
         counter->setString(std::to_string(frame * 111));
         const engine::FrameImage img = render();
         EXPECT_TRUE(gltest::near(at(img, 40.f, 40.f), Rgb{255, 0, 0})) << "frame " << frame;
+    }
+}
+
+// Drivers that hand out the names of deleted textures again (most phone drivers do; Mesa
+// does when told to): a label's new picture may get the name its old one had, while the
+// old one, deleted, left nothing bound. The renderer must bind it all the same.
+class ReusedTextureNamesTest : public gltest::GlFixture {
+  protected:
+    void SetUp() override {
+        if (const char* old = std::getenv(kOption)) old_ = old;
+        ::setenv(kOption, "true", 1);  // read when the window's GL screen is made
+        gltest::GlFixture::SetUp();
+    }
+    void TearDown() override {
+        gltest::GlFixture::TearDown();
+        if (old_)
+            ::setenv(kOption, old_->c_str(), 1);
+        else
+            ::unsetenv(kOption);
+    }
+    static constexpr const char* kOption = "force_gl_names_reuse";
+    std::optional<std::string> old_;
+};
+
+TEST_F(ReusedTextureNamesTest, ALabelsNewTextShowsWhereTheOldOneWas) {
+    engine::Label* l = engine::Label::createWithSystemFont("II", "Arial", 40.f);
+    l->setPosition(Vec2(100.f, 150.f));
+    l->setTextColor({0, 255, 0, 255});
+    scene_->addChild(l);
+    for (const char* text : {"II", "IIII", "I", "II"}) {
+        SCOPED_TRACE(text);
+        l->setString(text);
+        const Box b = inkBox(render());
+        ASSERT_FALSE(b.empty()) << "the label's text is not drawn";
+        EXPECT_NEAR(b.midX(), 100.f, 3.f);
+        EXPECT_NEAR(b.midY(), 150.f, 4.f);
     }
 }
 
