@@ -128,6 +128,10 @@ class AppDelegateTest : public ShellFixture {
 
 TEST_F(AppDelegateTest, StartsTheGameInItsFixedOrder) {
     presetBool("ENABLE_BATTERY", true);
+    // A record left over from before: the catalogue's start-up drops it and adds the 90 levels.
+    const std::int32_t noCodes[] = {0};
+    ASSERT_NE(LevelManager::getInstance()->addDataList(9, 1, 0, noCodes), nullptr);
+    ASSERT_EQ(LevelManager::getInstance()->getCount(), 91);
     log.clear();
     launchWithProbes({1080.f, 1920.f});
 
