@@ -2,7 +2,9 @@
 // and the message when there is no display.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <time.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -217,6 +219,73 @@ TEST_F(RunnerTest, AFailedLaunchEndsTheRun) {
     o.maxFrames = 10;
     EXPECT_EQ(engine::runSdlApplication(app, o), 1);
     EXPECT_TRUE(app.dts.empty());
+}
+
+/// Notes when each frame's update ran, in wall-clock time and in the main thread's CPU time,
+/// and changes the frame interval at a given frame, as the battery switch does.
+class PacedFrames : public engine::Node {
+  public:
+    struct Mark {
+        double wall;
+        double cpu;
+    };
+    std::vector<Mark>* marks = nullptr;
+    std::size_t changeAt = 0;
+    double newInterval = 0.0;
+    void update(float) override {
+        timespec cpu{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        marks->push_back(
+            {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                 .count(),
+             static_cast<double>(cpu.tv_sec) + 1e-9 * static_cast<double>(cpu.tv_nsec)});
+        if (marks->size() == changeAt)
+            engine::Director::getInstance()->setAnimationInterval(newInterval);
+    }
+};
+
+class PacedApp : public engine::Application {
+  public:
+    std::vector<PacedFrames::Mark> marks;
+    bool applicationDidFinishLaunching() override {
+        engine::Director* d = engine::Director::getInstance();
+        d->setAnimationInterval(0.04);
+        d->createView("pacing");
+        engine::Scene* scene = engine::Scene::create();
+        auto* frames = engine::makeAutoreleased<PacedFrames>();
+        frames->marks = &marks;
+        frames->changeAt = 8;
+        frames->newInterval = 0.08;
+        scene->addChild(frames);
+        frames->scheduleUpdate();
+        d->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// Frames come no faster than the director's interval, a new interval takes effect while the
+// loop runs, and the loop sleeps between frames instead of spinning.
+TEST_F(RunnerTest, FramesArePacedAtTheIntervalInForceAndTheLoopSleepsBetweenThem) {
+    PacedApp app;
+    engine::SdlRunOptions o;
+    o.windowWidth = 100;
+    o.windowHeight = 150;
+    o.maxFrames = 16;
+    ASSERT_EQ(engine::runSdlApplication(app, o), 0);
+    const auto& m = app.marks;
+    ASSERT_EQ(m.size(), 16u);
+    auto meanGap = [&](std::size_t from, std::size_t to) {  // frames, counted from 1
+        return (m[to - 1].wall - m[from - 1].wall) / static_cast<double>(to - from);
+    };
+    // Absolute deadlines: a late wake-up is made up by the next one, so the mean holds.
+    EXPECT_GE(meanGap(2, 8), 0.04 * 0.9);
+    EXPECT_GE(meanGap(10, 16), 0.08 * 0.9) << "the new interval was not taken up";
+    const double wall = m.back().wall - m[1].wall;
+    const double cpu = m.back().cpu - m[1].cpu;
+    EXPECT_LT(cpu, wall * 0.5) << "the loop kept the CPU busy between frames: " << cpu
+                               << " s of CPU in " << wall << " s";
 }
 
 TEST(RunnerWithoutDisplay, SaysSoInOneLineAndFails) {
