@@ -131,6 +131,7 @@ void MainMenuLayer::removeButtonNode() {
 
 void MainMenuLayer::onShowDone() {
     LayerBase::onShowDone();
+    shown = true;
     showNodes();
     GameManager::getInstance()->setGameMod(GAMEMODE_NONE);
     GameManager::getInstance()->resetScore();
@@ -170,7 +171,9 @@ void MainMenuLayer::showNodes() {
 }
 
 bool MainMenuLayer::touchBegan(const Vec2& point) {
-    if (chosen) return false;
+    // A choice made during the slide-in would be undone when the screen comes in (no mode,
+    // and the entry animation over the leaving one).
+    if (!shown || chosen) return false;
     if (basicButton && basicButton->getBoundingBox().containsPoint(point)) {
         pressedButton = 1;
         basicButton->select();

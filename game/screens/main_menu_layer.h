@@ -11,7 +11,8 @@
 /// The title screen: the title with two decorative lines, and one start button per mode.
 ///
 /// Choosing a mode stores it, plays the leaving animation and then posts "START_GAME", 1.7 s
-/// after the release. Once a mode is chosen the buttons take no further press, so a run is
+/// after the release. The buttons take presses once the screen has come in (while it slides
+/// in nothing of it shows yet), and no further press once a mode is chosen, so a run is
 /// started once per visit of the menu.
 class MainMenuLayer : public LayerBase {
   public:
@@ -74,4 +75,5 @@ class MainMenuLayer : public LayerBase {
     LineNode* underLine = nullptr;
     LineNode* sideLine = nullptr;
     bool chosen = false;
+    bool shown = false;  ///< the slide-in has ended
 };

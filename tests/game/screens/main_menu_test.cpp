@@ -182,6 +182,30 @@ TEST_F(MainMenuTest, APressIsTakenDuringTheEntryAnimation) {
     EXPECT_EQ(postedCount("START_GAME"), 1);
 }
 
+TEST_F(MainMenuTest, BackFromARunItTakesPressesOnceItHasComeIn) {
+    // After a run the menu slides in from above (0.3 s) and only then starts its entry
+    // animation and clears the mode; a choice before that would start a run of no mode.
+    mainScene->exitGameProcess();
+    frames(3);
+    MainMenuLayer* m = menu();
+    const Vec2 c = centre(m->getBasicButton());  // the screen's own coordinates
+    EXPECT_FALSE(m->touchBegan(c));
+    m->touchEnd(c);
+    EXPECT_FALSE(m->isChosen());
+    seconds(3.0);
+    EXPECT_EQ(postedCount("START_GAME"), 0);
+
+    GAMEMODETYPE modeAtStart = GAMEMODE_NONE;
+    onPost = [&modeAtStart](const std::string& name) {
+        if (name == "START_GAME") modeAtStart = GameManager::getInstance()->getGameMod();
+    };
+    EXPECT_TRUE(m->touchBegan(c));
+    m->touchEnd(c);
+    seconds(2.0);
+    EXPECT_EQ(postedCount("START_GAME"), 1);
+    EXPECT_EQ(modeAtStart, GAMEMODE_BASIC);
+}
+
 TEST_F(MainMenuTest, AfterAChoiceTheOtherButtonIsNoLongerTaken) {
     seconds(3.0);
     choose(menu()->getBasicButton());
