@@ -48,6 +48,9 @@ class RunnerApp : public engine::Application {
     std::vector<std::string> calls;
     std::vector<float> dts;
     bool servicesInstalled = false;
+    /// When set, played looping at launch; the id the audio engine gave back.
+    std::string music;
+    int playedId = 0;
 
     void initGLContextAttrs() override {
         calls.push_back("attrs");
@@ -63,6 +66,7 @@ class RunnerApp : public engine::Application {
             dynamic_cast<engine::MixerAudioEngine*>(d->getAudioEngine()) &&
             dynamic_cast<engine::DesktopDevice*>(d->getDevice());
         if (!launchResult) return false;
+        if (!music.empty()) playedId = d->getAudioEngine()->play2d(music, true);
         if (makeView) {
             engine::View* v = d->createView("runner test");
             if (v) v->setDesignResolutionSize(200.f, 300.f, engine::ResolutionPolicy::NoBorder);
@@ -286,6 +290,33 @@ TEST_F(RunnerTest, FramesArePacedAtTheIntervalInForceAndTheLoopSleepsBetweenThem
     const double cpu = m.back().cpu - m[1].cpu;
     EXPECT_LT(cpu, wall * 0.5) << "the loop kept the CPU busy between frames: " << cpu
                                << " s of CPU in " << wall << " s";
+}
+
+// No sound card: the game starts, asks for sounds and music, runs and draws all the same.
+TEST_F(RunnerTest, WithoutAnAudioDeviceTheGameRunsSilently) {
+    ScopedEnv noAudio("SDL_AUDIODRIVER", "nonexistent");
+    RunnerApp app;
+    engine::SdlRunOptions o;
+    o.windowWidth = 100;
+    o.windowHeight = 150;
+    o.maxFrames = 4;
+    o.screenshotPath = (dir_ / "silent.png").string();
+    app.music = LL_SOURCE_DIR "/tests/fixtures/audio/tone_300ms.mp3";
+    ::testing::internal::CaptureStderr();
+    const int status = engine::runSdlApplication(app, o);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(app.dts.size(), 4u);
+    // One line of the audio engine's (the display libraries may add their own).
+    std::size_t lines = 0;
+    for (auto at = err.find("audio:"); at != std::string::npos; at = err.find("audio:", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+    EXPECT_NE(err.find("runs silently"), std::string::npos) << err;
+    const auto png = readPng(o.screenshotPath);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(gltest::near(png->second, {0, 0, 255}));
+    EXPECT_EQ(app.playedId, -1);
 }
 
 TEST(RunnerWithoutDisplay, SaysSoInOneLineAndFails) {
