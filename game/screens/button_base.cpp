@@ -28,3 +28,10 @@ void ButtonBase::tintPressState(engine::Node* node, const engine::Color3B& color
     tint->setTag(kPressTintTag);
     node->runAction(tint);
 }
+
+void ButtonBase::stopActionsButPressTint(engine::Node* node) {
+    if (!node) return;
+    engine::RefPtr<engine::Action> tint(node->getActionByTag(kPressTintTag));
+    node->stopAllActions();
+    if (tint) node->runAction(tint.get());  // the rest of the way, from the colour it reached
+}

@@ -31,6 +31,9 @@ class ButtonBase : public engine::Node {
     /// The tint towards `color` over 0.1 seconds that presses and releases run; it replaces
     /// the previous press tint only, never the label's show or hide animation.
     static void tintPressState(engine::Node* node, const engine::Color3B& color);
+    /// Stops the actions of `node` but its press tint, which goes on: a release whose action
+    /// slides the button out must still bring the label back to its rest colour.
+    static void stopActionsButPressTint(engine::Node* node);
 
   protected:
     ButtonBase() = default;

@@ -80,7 +80,7 @@ void TextButtonNode::removeTextNode() {
 void TextButtonNode::showButton(float delay, float duration) {
     if (!textNode) return;
     const float width = getContentSize().width;
-    textNode->stopAllActions();
+    stopActionsButPressTint(textNode);
     textNode->setPositionX(width * 0.5f);
     const Vec2 target(width, textNode->getPositionY());
     if (duration == 0.f) {
@@ -99,7 +99,7 @@ void TextButtonNode::showButton(float delay, float duration) {
 
 void TextButtonNode::hideButton(float delay, float duration) {
     if (!textNode) return;
-    textNode->stopAllActions();
+    stopActionsButPressTint(textNode);
     setReady(false);
     const Vec2 target(getContentSize().width * 1.5f, textNode->getPositionY());
     if (duration == 0.f) {

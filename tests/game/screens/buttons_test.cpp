@@ -106,6 +106,27 @@ TEST_F(ButtonsTest, PressOrReleaseDuringTheSlideInLetsItFinish) {
     EXPECT_EQ(b->getTextNode()->getColor(), BUTTON_NORMAL_COLOR);
 }
 
+TEST_F(ButtonsTest, AReleaseWhoseActionSlidesTheButtonOutStillTintsItBack) {
+    // The options' reset button: its release runs the action that closes the screen, and the
+    // slide-out starts while the release tint has only just begun.
+    TextButtonNode* b = makeText(TextButtonNode::TEXT_RESET);
+    b->showButton(0.f, 0.f);
+    b->select();
+    seconds(0.15);
+    ASSERT_EQ(b->getTextNode()->getColor(), BUTTON_PRESSED_COLOR);
+    b->unselect();
+    b->hideButton(0.2f, 0.3f);
+    seconds(0.6);
+    EXPECT_EQ(b->getTextNode()->getColor(), BUTTON_NORMAL_COLOR);
+    EXPECT_EQ(b->getTextNode()->getOpacity(), 0);
+    EXPECT_NEAR(b->getTextNode()->getPositionX(), 1.5f * kW, 1e-2f);
+    b->showButton(0.f, 0.5f);
+    seconds(0.6);
+    EXPECT_EQ(b->getTextNode()->getColor(), BUTTON_NORMAL_COLOR);
+    EXPECT_EQ(b->getTextNode()->getOpacity(), 255);
+    EXPECT_TRUE(b->getReady());
+}
+
 TEST_F(ButtonsTest, PressPlaysTheButtonSoundOnlyWithSoundEffectsOn) {
     TextButtonNode* text = makeText(TextButtonNode::TEXT_OK);
     ToggleButtonNode* toggle = makeToggle(ToggleButtonNode::TOGGLE_SOUND_ON);

@@ -321,6 +321,23 @@ TEST_F(OptionLayerTest, BackKeyClosesTheOpenScreenAndAsksToQuitOnTheMenu) {
     EXPECT_EQ(box()->getMessageNode()->getString(), "Do you want to quit the game?");
 }
 
+TEST_F(OptionLayerTest, TheResetButtonComesBackInItsRestColour) {
+    // Held, then released: the release closes the options for the question. Opened again
+    // without a tap (the back key during a run), the text must not stay dark on the frame.
+    openOptions();
+    const engine::Rect reset = options()->getResetButton()->getBoundingBox();
+    press(reset.getMaxX() - 20.f, reset.getMidY());
+    seconds(0.2);
+    release(reset.getMaxX() - 20.f, reset.getMidY());
+    seconds(1.0);
+    ASSERT_NE(box(), nullptr);
+    tapNode(box()->getSecondButton());
+    seconds(1.0);
+    mainScene->showOption();
+    seconds(1.2);
+    EXPECT_EQ(options()->getResetButton()->getTextNode()->getColor(), BUTTON_NORMAL_COLOR);
+}
+
 TEST_F(OptionLayerTest, NoBackButtonOnTheMainMenu) {
     openOptions();
     EXPECT_LT(options()->getBackButton()->getBoundingBox().getMaxX(), 0.f + 1e-3f);
