@@ -60,11 +60,13 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<Action*> actions;
     actions.swap(e->actions);
     eraseEntryIfEmpty(target);
+    // Every stop runs before any release: an action may hold the target's last reference
+    // (a call-back that keeps its node), and the others must not stop on a freed node.
     for (Action* a : actions) {
         a->managed_ = false;
         a->stop();
-        a->release();
     }
+    for (Action* a : actions) a->release();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {

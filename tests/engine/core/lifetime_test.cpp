@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/action.h"
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
 #include "engine/core/node.h"
 #include "engine_fixture.h"
 
@@ -128,6 +130,47 @@ TEST_F(EngineFixture, DestroyedNodeTakesItsActionsAlong) {
     n->runAction(OnStep::make(nullptr));  // never added: the action waits
     EXPECT_EQ(engine::Director::getInstance()->getActionManager().getTotalActionCount(), 1u);
     engine::AutoreleasePool::current().drain();  // the node goes
+    EXPECT_EQ(engine::Director::getInstance()->getActionManager().getTotalActionCount(), 0u);
+}
+
+/// An action whose stop puts its node back where it started, as a shake does.
+class PutsBackOnStop : public engine::ActionInterval {
+  public:
+    static PutsBackOnStop* make() {
+        auto* a = new PutsBackOnStop();
+        a->initWithDuration(10.f);
+        a->autorelease();
+        return a;
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        start_ = target->getPosition();
+    }
+    void stop() override {
+        if (target_) target_->setPosition(start_);
+        ActionInterval::stop();
+    }
+    PutsBackOnStop* clone() const override { return nullptr; }
+    PutsBackOnStop* reverse() const override { return nullptr; }
+
+  private:
+    engine::Vec2 start_;
+};
+
+// A node kept alive only by one of its own actions (a call-back that holds it): stopping its
+// actions lets that reference go, and every other action must still be stopped on a live node.
+TEST_F(EngineFixture, StoppingTheActionThatHoldsTheNodeStopsTheOthersOnALiveNode) {
+    Node* n = Node::create();
+    RefPtr<Node> holder(n);
+    n->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(10.f), engine::CallFunc::create([holder] {})}));
+    n->runAction(PutsBackOnStop::make());
+    engine::AutoreleasePool::current().drain();  // the manager alone holds the actions
+    holder = nullptr;  // the first action's call-back now holds the only reference
+    const std::size_t before = engine::Ref::liveObjectCount();
+    n->stopAllActions();
+    engine::AutoreleasePool::current().drain();
+    EXPECT_LT(engine::Ref::liveObjectCount(), before) << "the node was not let go";
     EXPECT_EQ(engine::Director::getInstance()->getActionManager().getTotalActionCount(), 0u);
 }
 
