@@ -238,8 +238,15 @@ void MainMenuLayer::hideReadyDone() {
     } else {
         runAction(engine::Sequence::create({engine::DelayTime::create(1.2f), done}));
     }
-    if (underLine) underLine->runAction(engine::ScaleTo::create(0.25f, 0.f, 1.f));
-    if (sideLine) sideLine->runAction(engine::ScaleTo::create(0.5f, 1.f, 0.f));
+    // The lines' entry may still be running after an early press: it must not grow them back.
+    if (underLine) {
+        underLine->stopAllActions();
+        underLine->runAction(engine::ScaleTo::create(0.25f, 0.f, 1.f));
+    }
+    if (sideLine) {
+        sideLine->stopAllActions();
+        sideLine->runAction(engine::ScaleTo::create(0.5f, 1.f, 0.f));
+    }
     for (StartButtonNode* button : {basicButton, infiniteButton}) {
         if (!button) continue;
         const float drop = button->getContentSize().height;

@@ -238,16 +238,26 @@ void StartButtonNode::hideButton(bool notifyMenu) {
 }
 
 void StartButtonNode::hideButtonDone(bool notifyMenu) {
+    // After a press early in the entry the parts may still be coming in; their entry is
+    // called off so that it cannot bring them back once they have gone.
     if (spawnNode) {
+        spawnNode->stopAllActions();
         spawnNode->runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.1f), engine::ScaleTo::create(0.2f, 0.f)}));
     }
-    if (pointNode) pointNode->runAction(engine::FadeTo::create(1.0f, 0));
+    if (pointNode) {
+        pointNode->stopAllActions();
+        pointNode->runAction(engine::FadeTo::create(1.0f, 0));
+    }
     if (lineNode) {
+        lineNode->stopAllActions();
         lineNode->fadeOutLine(0.f, 0.7f);
         lineNode->runAction(engine::ScaleTo::create(0.7f, 0.f, 1.f));
     }
-    if (textNode) textNode->runAction(engine::FadeTo::create(1.0f, 0));
+    if (textNode) {
+        textNode->stopAllActions();
+        textNode->runAction(engine::FadeTo::create(1.0f, 0));
+    }
     if (notifyMenu) {
         if (auto* menu = dynamic_cast<MainMenuLayer*>(getParent())) menu->hideReadyDone();
     }

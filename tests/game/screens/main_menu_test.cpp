@@ -206,6 +206,24 @@ TEST_F(MainMenuTest, BackFromARunItTakesPressesOnceItHasComeIn) {
     EXPECT_EQ(modeAtStart, GAMEMODE_BASIC);
 }
 
+TEST_F(MainMenuTest, APressAtTheStartOfTheEntryLetsNoPartComeBack) {
+    MainMenuLayer* m = menu();
+    engine::RefPtr<MainMenuLayer> keep(m);
+    const double released = choose(m->getBasicButton());
+    seconds(1.65 - (platform_->getClock() - released));  // just before "START_GAME"
+    ASSERT_EQ(postedCount("START_GAME"), 0);
+    EXPECT_FLOAT_EQ(m->getUnderLine()->getScaleX(), 0.f);
+    EXPECT_FLOAT_EQ(m->getSideLine()->getScaleY(), 0.f);
+    for (StartButtonNode* b : {m->getBasicButton(), m->getInfiniteButton()}) {
+        SCOPED_TRACE(b->getButtonType());
+        EXPECT_FLOAT_EQ(b->getSpawnNode()->getScaleX(), 0.f);
+        EXPECT_FLOAT_EQ(b->getLineNode()->getScaleX(), 0.f);
+        EXPECT_EQ(b->getTextNode()->getOpacity(), 0);
+        EXPECT_EQ(b->getPointNode()->getOpacity(), 0);
+        EXPECT_LE(b->getPlayerNode()->getBoundingBox().getMaxY(), 0.f + 1e-3f);
+    }
+}
+
 TEST_F(MainMenuTest, AfterAChoiceTheOtherButtonIsNoLongerTaken) {
     seconds(3.0);
     choose(menu()->getBasicButton());
