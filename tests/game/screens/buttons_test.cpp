@@ -296,6 +296,18 @@ TEST_F(ButtonsTest, ToggleUpdateTypeSwapsThePictureInFourTenths) {
     EXPECT_EQ(b->getTextNode()->getString(), label);
 }
 
+TEST_F(ButtonsTest, ToggleSwitchedTwiceWithinASwapEndsOnTheLatestType) {
+    ToggleButtonNode* b = makeToggle(ToggleButtonNode::TOGGLE_MUSIC_ON);
+    b->showButton(0.f, 0.f);
+    b->updateType(ToggleButtonNode::TOGGLE_MUSIC_OFF);
+    seconds(0.1);
+    b->updateType(ToggleButtonNode::TOGGLE_MUSIC_ON);
+    seconds(0.6);
+    EXPECT_EQ(b->getButtonType(), ToggleButtonNode::TOGGLE_MUSIC_ON);
+    EXPECT_TRUE(endsWith(picture(b->getStateNode()), "icon_toggle_on.png"));
+    EXPECT_EQ(b->getStateNode()->getOpacity(), 255);
+}
+
 TEST_F(ButtonsTest, ToggleSwapCutShortByAHideShowsTheStoredTypeNextTime) {
     ToggleButtonNode* b = makeToggle(ToggleButtonNode::TOGGLE_SOUND_ON);
     b->showButton(0.f, 0.f);
