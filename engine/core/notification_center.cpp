@@ -36,14 +36,19 @@ void NotificationCenter::eraseWhere(const std::function<bool(const Observer&)>& 
                                     std::size_t* count) {
     std::size_t n = 0;
     // The handler of an erased observer may be running right now: the snapshot of that post
-    // owns it too, so only the flag changes under it.
+    // owns it too, so only the flag changes under it. The erased ones are let go only once
+    // the list is whole again: a handler may hold the last reference to its target, whose
+    // destructor then comes back here to remove the rest of its observers.
+    std::vector<std::shared_ptr<Observer>> erased;
     std::erase_if(observers_, [&](const std::shared_ptr<Observer>& o) {
         if (!match(*o)) return false;
         o->removed = true;
+        erased.push_back(o);
         ++n;
         return true;
     });
     if (count) *count = n;
+    erased.clear();
 }
 
 void NotificationCenter::removeObserver(Ref* target, const std::string& name) {

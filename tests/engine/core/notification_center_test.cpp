@@ -263,4 +263,39 @@ TEST(NotificationCenterSingleton, IsOneInstanceApartFromOwnCentres) {
     EXPECT_NE(NotificationCenter::getInstance(), &own);
 }
 
+// A target whose destructor removes its observers, as screens do, kept alive only by its
+// own handler: removing the handler destroys the target inside the removal, and the
+// target's own removal call comes back into the centre while it is still erasing.
+struct SelfRemovingTarget : Ref {
+    explicit SelfRemovingTarget(NotificationCenter& c) : center(c) {}
+    ~SelfRemovingTarget() override { center.removeAllObservers(this); }
+    NotificationCenter& center;
+};
+
+TEST_F(NotificationCenterTest, RemovingAHandlerThatHoldsItsTargetLetsTheTargetGoCleanly) {
+    auto before = makeTarget();
+    auto after = makeTarget();
+    center_.addObserver(
+        before, [&](Ref*) { log_ += "b"; }, "X");
+    RefPtr<SelfRemovingTarget> held(new SelfRemovingTarget(center_));
+    held->release();
+    SelfRemovingTarget* raw = held.get();
+    center_.addObserver(
+        raw, [held](Ref*) {}, "X");
+    center_.addObserver(
+        raw, [](Ref*) {}, "Y");
+    center_.addObserver(
+        after, [&](Ref*) { log_ += "a"; }, "X");
+    held = nullptr;  // the "X" handler holds the only reference
+    const std::size_t alive = Ref::liveObjectCount();
+    center_.removeObserver(raw, "X");
+    EXPECT_EQ(Ref::liveObjectCount(), alive - 1) << "the target was not let go";
+    EXPECT_FALSE(center_.hasObserver(raw, "Y")) << "its destructor's removal was lost";
+    EXPECT_EQ(center_.getObserverCount(), 2u);
+    center_.postNotification("X");
+    EXPECT_EQ(log_, "ba");
+    center_.removeAllObservers(before);
+    center_.removeAllObservers(after);
+}
+
 }  // namespace
