@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +48,8 @@ class Action : public Ref {
   private:
     friend class ActionManager;
     int tag_ = INVALID_TAG;
-    bool managed_ = false;  // registered with the action manager
+    bool managed_ = false;           // registered with the action manager
+    std::uint64_t addedInPass_ = 0;  // the manager's pass when it was last added
 };
 
 /// An action with a known duration (instant actions have duration 0).
@@ -109,7 +111,8 @@ class ActionInstant : public FiniteTimeAction {
 ///
 /// The target and the action are retained while a step runs, so a call-back may remove the
 /// node or stop any action (its own included) without anything being freed under it.
-/// Actions added during an update pass take their first step in the next frame. A node
+/// Actions added during an update pass take their first step in the next frame, also one
+/// that was stopped and run again before its turn came in that pass. A node
 /// that is destroyed takes its actions with it (its destructor removes them).
 class ActionManager {
   public:
@@ -145,6 +148,7 @@ class ActionManager {
 
     std::vector<Entry> entries_;                          // in order of first action
     std::unordered_map<const Node*, std::size_t> index_;  // target → position in entries_
+    std::uint64_t pass_ = 0;                              // update passes begun so far
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     action->managed_ = true;
+    action->addedInPass_ = pass_;  // during a pass: it waits for the next one
     e->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -117,6 +118,7 @@ void ActionManager::update(float dt) {
         Node* target;
         Action* action;
     };
+    const std::uint64_t pass = ++pass_;
     std::vector<Item> items;
     items.reserve(getTotalActionCount());
     for (const Entry& e : entries_) {
@@ -130,8 +132,9 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item& it = items[i];
         const Entry* e = find(it.target);
-        // Skip what was removed or paused by an earlier call-back of this pass.
-        if (it.action->managed_ && e && !e->paused) {
+        // Skip what was removed or paused by an earlier call-back of this pass, and what
+        // was run (again) by one.
+        if (it.action->managed_ && it.action->addedInPass_ != pass && e && !e->paused) {
             it.action->step(dt);
             if (it.action->managed_ && it.action->isDone()) removeAction(it.action);
         }

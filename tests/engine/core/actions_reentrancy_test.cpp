@@ -162,4 +162,24 @@ TEST_F(Reentrancy, NodeDestroyedWhileItsRepeatIsStopped) {
     EXPECT_EQ(rounds, seen);
 }
 
+// An action further down this frame's list, stopped and run again by an earlier call-back,
+// starts afresh like any action run during the pass: its first step is in the next frame.
+TEST_F(Reentrancy, AnActionRunAgainByAnEarlierCallBackStartsNextFrame) {
+    Node* a = addNode();
+    Node* b = addNode();
+    RefPtr<ProbeAction> probe(ProbeAction::create(1.f));
+    a->runAction(CallFunc::create([b, &probe] {
+        b->stopAction(probe.get());
+        b->runAction(probe.get());
+    }));
+    b->runAction(probe.get());
+    frame();
+    EXPECT_EQ(probe->starts, 2);
+    EXPECT_EQ(probe->updates, 0) << "stepped on the frame it was run again";
+    EXPECT_EQ(probe->getElapsed(), 0.0);
+    frame();
+    EXPECT_EQ(probe->updates, 1);
+    EXPECT_NEAR(probe->getElapsed(), kFrame, 1e-7);
+}
+
 }  // namespace
