@@ -1,7 +1,6 @@
 #include "engine/headless/headless_platform.h"
 
 #include "engine/core/director.h"
-#include "engine/core/event_dispatcher.h"
 #include "engine/text/ttf_text_rasterizer.h"
 
 namespace engine {
@@ -12,7 +11,7 @@ constexpr double kClockSlack = 1e-9;
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(const HeadlessRunOptions& options)
-    : options_(options), text_(std::make_unique<TtfTextRasterizer>()) {
+    : options_(options), text_(std::make_unique<TtfTextRasterizer>()), input_(options.input) {
     Director* d = Director::getInstance();
     const Size frame = options_.frameSize;
     d->setViewFactory([frame](const std::string&) {
@@ -53,36 +52,11 @@ int HeadlessPlatform::run(Application& app) {
     return 0;
 }
 
-void HeadlessPlatform::inject(const InputEvent& e) {
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    switch (e.kind) {
-        case InputEvent::Kind::Down:
-            events.dispatchTouchBegan(++touchId_, e.location);
-            break;
-        case InputEvent::Kind::Move:
-            events.dispatchTouchMoved(touchId_, e.location);
-            break;
-        case InputEvent::Kind::Up:
-            events.dispatchTouchEnded(touchId_, e.location);
-            break;
-        case InputEvent::Kind::KeyBack:
-            events.dispatchKeyPressed(KeyCode::BACK);
-            events.dispatchKeyReleased(KeyCode::BACK);
-            break;
-        case InputEvent::Kind::Background:
-            if (app_) app_->applicationDidEnterBackground();
-            break;
-        case InputEvent::Kind::Foreground:
-            if (app_) app_->applicationWillEnterForeground();
-            break;
-    }
-}
+void HeadlessPlatform::inject(const InputEvent& e) { input_.play(e, app_); }
 
 void HeadlessPlatform::step() {
     Director* d = Director::getInstance();
-    while (nextEvent_ < options_.input.size() &&
-           options_.input[nextEvent_].time <= clock_ + kClockSlack)
-        inject(options_.input[nextEvent_++]);
+    input_.playUntil(clock_, app_);
     const double dt = d->getAnimationInterval();
     clock_ += dt;
     if (!d->isAnimating()) return;  // in the background: the clock runs, frames do not

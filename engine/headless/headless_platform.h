@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/input_script.h"
 #include "engine/core/math.h"
 #include "engine/headless/headless_audio_engine.h"
 #include "engine/headless/headless_device.h"
 #include "engine/headless/headless_renderer.h"
 #include "engine/headless/headless_texture_factory.h"
-#include "engine/headless/input_script.h"
 
 namespace engine {
 
@@ -68,10 +68,9 @@ class HeadlessPlatform {
     HeadlessTextureFactory textures_;
     std::unique_ptr<TtfTextRasterizer> text_;
     Application* app_ = nullptr;
-    std::size_t nextEvent_ = 0;
+    InputScriptPlayer input_;
     double clock_ = 0.0;
     std::uint64_t framesRun_ = 0;
-    int touchId_ = 0;
 };
 
 }  // namespace engine

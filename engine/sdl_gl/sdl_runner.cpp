@@ -27,6 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// The clock of the run in progress: game time while frames run, real time in between.
+double gRunClock = 0.0;
+
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
@@ -69,23 +72,28 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     }
 
     SdlInput input(&app);
+    InputScriptPlayer script(options.input);
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     Clock::time_point next = start;
     std::uint64_t frames = 0;
     int fastFrames = 0;
-    auto outOfTime = [&] {
-        return options.maxSeconds && secondsBetween(start, Clock::now()) >= *options.maxSeconds;
-    };
+    gRunClock = 0.0;
+    auto outOfTime = [&] { return options.maxSeconds && gRunClock >= *options.maxSeconds; };
 
     for (;;) {
         input.pollEvents();
+        script.playUntil(gRunClock, &app);
         if (d->isEnding() || !view->isOpen()) break;
         if (!d->isAnimating()) {
-            // In the background: no drawing, just wait for the window to come back.
+            // In the background: no drawing, just wait for the window to come back (or for
+            // the script to bring it back); the run's clock goes on with the real one.
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 100)) input.handleEvent(e);
-            last = next = Clock::now();
+            const int waitMs = script.finished() ? 100 : 10;
+            if (SDL_WaitEventTimeout(&e, waitMs)) input.handleEvent(e);
+            const Clock::time_point now = Clock::now();
+            gRunClock += secondsBetween(last, now);
+            last = next = now;
             if (outOfTime()) break;
             continue;
         }
@@ -95,10 +103,12 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
         const Clock::time_point now = Clock::now();
         const double measured = secondsBetween(last, now);
         last = now;
-        const double dt = frames == 0 ? interval : measured;
+        const double dt =
+            std::clamp(frames == 0 ? interval : measured, 0.0, double{options.maxFrameSeconds});
+        gRunClock += dt;
 
         services.renderer.beginFrame(view);
-        d->drawFrame(static_cast<float>(std::clamp(dt, 0.0, double{options.maxFrameSeconds})));
+        d->drawFrame(static_cast<float>(dt));
         services.renderer.endFrame();
         view->swapBuffers();
         ++frames;
@@ -179,7 +189,10 @@ int runSdlApplication(Application& app, const SdlRunOptions& options) {
         Director::getInstance()->reset();
     }
     SDL_Quit();
+    gRunClock = 0.0;
     return status;
 }
+
+double sdlRunClock() { return gRunClock; }
 
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/core/input_script.h"
 
 namespace engine {
 
@@ -14,9 +17,12 @@ struct SdlRunOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     bool fullscreen = false;
-    /// Stops after this many drawn frames / this many seconds of wall-clock time.
+    /// Stops after this many drawn frames / this many seconds on the run's clock, which
+    /// advances by each frame's dt and, in the background, by the time that passes.
     std::optional<std::uint64_t> maxFrames;
     std::optional<double> maxSeconds;
+    /// Scripted input, played on the run's clock alongside the real one (sorted by time).
+    std::vector<InputEvent> input;
     /// When set, the last frame is saved there as a PNG when the loop stops.
     std::string screenshotPath;
     /// Longest step the game is given after a stall (a dragged window, a slow frame).
@@ -37,5 +43,8 @@ struct SdlRunOptions {
 /// Returns 0, or 1 when no display can be opened (with a one-line hint on stderr) or the
 /// launch fails. The director is reset before returning.
 int runSdlApplication(Application& app, const SdlRunOptions& options = {});
+
+/// Seconds on the clock of the run in progress (0 when none runs).
+double sdlRunClock();
 
 }  // namespace engine

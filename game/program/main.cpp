@@ -9,9 +9,9 @@
 #include "engine/core/device.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/input_script.h"
 #include "engine/core/user_defaults.h"
 #include "engine/headless/headless_platform.h"
-#include "engine/headless/input_script.h"
 #include "engine/sdl_gl/sdl_runner.h"
 #include "game/program/options.h"
 #include "game/program/trace.h"
@@ -64,6 +64,16 @@ int fail(const std::string& message) {
     return 2;
 }
 
+/// A script that leaves the game in the background ends the run there: no frame would ever
+/// run again, and a frame limit would never be reached.
+void endAtFinalBackground(const std::vector<engine::InputEvent>& input,
+                          std::optional<double>& maxSeconds) {
+    const std::optional<double> last = engine::InputScriptPlayer(input).finalBackgroundTime();
+    if (!last) return;
+    const double end = *last + kBackgroundEndSlack;
+    if (!maxSeconds || *maxSeconds > end) maxSeconds = end;
+}
+
 int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> input) {
     engine::HeadlessRunOptions run;
     if (options.windowWidth > 0)
@@ -71,16 +81,7 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
                                      static_cast<float>(options.windowHeight));
     run.maxFrames = options.frames;
     run.maxSeconds = options.seconds;
-    // A script that leaves the game in the background ends the run there: no frame would
-    // ever run again, and a frame limit would never be reached.
-    for (auto e = input.rbegin(); e != input.rend(); ++e) {
-        if (e->kind == engine::InputEvent::Kind::Foreground) break;
-        if (e->kind == engine::InputEvent::Kind::Background) {
-            const double end = e->time + kBackgroundEndSlack;
-            if (!run.maxSeconds || *run.maxSeconds > end) run.maxSeconds = end;
-            break;
-        }
-    }
+    endAtFinalBackground(input, run.maxSeconds);
     run.input = std::move(input);
 
     engine::HeadlessPlatform platform(run);
@@ -100,7 +101,7 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
     return status;
 }
 
-int runWindowed(const ProgramOptions& options) {
+int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> input) {
     engine::SdlRunOptions run;
     run.windowWidth = options.windowWidth;
     run.windowHeight = options.windowHeight;
@@ -108,13 +109,12 @@ int runWindowed(const ProgramOptions& options) {
     run.maxFrames = options.frames;
     run.maxSeconds = options.seconds;
     run.screenshotPath = options.screenshot;
+    endAtFinalBackground(input, run.maxSeconds);
+    run.input = std::move(input);
 
     std::unique_ptr<Trace> trace;
     if (options.trace) {
-        const auto start = std::chrono::steady_clock::now();
-        trace = std::make_unique<Trace>(stdout, [start] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
+        trace = std::make_unique<Trace>(stdout, [] { return engine::sdlRunClock(); });
         trace->install();
     }
     int status = 0;
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     plugins::setGameServices(&gameServices);
     plugins::setShare(&share);
 
-    const int status =
-        options.headless ? runHeadless(options, std::move(input)) : runWindowed(options);
+    const int status = options.headless ? runHeadless(options, std::move(input))
+                                        : runWindowed(options, std::move(input));
 
     plugins::clear();
     std::fflush(stdout);

@@ -172,10 +172,6 @@ std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
         }
     }
     if (options.help || options.version) return options;
-    if (!options.inputFile.empty() && !options.headless) {
-        error = "--input works only with --headless";
-        return std::nullopt;
-    }
     if (!options.screenshot.empty() && options.headless) {
         error = "--screenshot needs a window, it cannot be used with --headless";
         return std::nullopt;
@@ -193,8 +189,9 @@ Options:
   --headless          no window, GL or audio device; every frame lasts exactly the frame
                       interval and frames run as fast as the machine allows
   --frames N          stop after N frames
-  --seconds S         stop after S seconds (game time with --headless, else wall-clock)
-  --input FILE        scripted input (with --headless), one event a line:
+  --seconds S         stop after S seconds of game time (the run's clock, which also
+                      goes on while the game is in the background)
+  --input FILE        scripted input, one event a line:
                         <seconds> down|move|up <x> <y>   (design units, 640 x 960,
                                                           origin bottom left)
                         <seconds> key back

@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{"LanguageOfDigits", {"--lang", "42"}, "--lang"},
         BadCommand{"EmptyDataDir", {"--headless", "--data-dir="}, "--data-dir"},
         BadCommand{"SwitchWithValue", {"--headless=yes"}, "--headless"},
-        BadCommand{"InputWithAWindow", {"--input", "x.txt"}, "--headless"},
+        BadCommand{
+            "MissingInputFileWithAWindow", {"--input", "/nonexistent/w.txt"}, "/nonexistent/w.txt"},
         BadCommand{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "--screenshot"},
         BadCommand{"MissingInputFile",
                    {"--headless", "--input", "/nonexistent/in.txt"},
@@ -248,6 +249,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadCommand>& param) {
         return std::string(param.param.label);
     });
+
+// In a window the script plays on the run's clock too: the gear opens the options.
+TEST_F(ProgramTest, AScriptDrivesTheWindowedGameOnTheRunsClock) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("LL_REQUIRE_GL")) FAIL() << "no DISPLAY (LL_REQUIRE_GL=1)";
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    }
+    const std::string script = writeScript("gear.txt", "1.0 down 584 904\n1.1 up 584 904\n");
+    const Outcome r = run({"--input", script, "--trace", "--seconds", "1.5", "--window", "320x480",
+                           "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    bool opened = false;
+    for (const std::string& line : lines(r.out)) {
+        if (line.find(" notify SHOW_OPTION") == std::string::npos) continue;
+        opened = true;
+        const double at = std::stod(line);
+        EXPECT_GE(at, 1.1 - 1e-3) << line;
+        EXPECT_LT(at, 1.3) << line;
+    }
+    EXPECT_TRUE(opened) << r.out;
+}
 
 TEST_F(ProgramTest, AMalformedScriptLineIsReportedWithItsNumber) {
     const std::string script =

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Application;
+
 /// One scripted input event, at a time on the run's clock (seconds since start).
 struct InputEvent {
     enum class Kind { Down, Move, Up, KeyBack, Background, Foreground };
@@ -26,5 +28,25 @@ struct InputEvent {
 std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
                                                         std::string& error);
 std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path, std::string& error);
+
+/// Plays scripted input into the director's event dispatcher and the application's
+/// background/foreground hooks, as a finger, the back key and the window would.
+class InputScriptPlayer {
+  public:
+    explicit InputScriptPlayer(std::vector<InputEvent> events = {}) : events_(std::move(events)) {}
+    /// Handles every event due by `clock` (seconds on the run's clock).
+    void playUntil(double clock, Application* app);
+    /// Handles one event now.
+    void play(const InputEvent& event, Application* app);
+    [[nodiscard]] bool finished() const { return next_ >= events_.size(); }
+    /// The time of the last event that sends the game to the background with no foreground
+    /// after it, if there is one (no frame would ever run after it).
+    [[nodiscard]] std::optional<double> finalBackgroundTime() const;
+
+  private:
+    std::vector<InputEvent> events_;
+    std::size_t next_ = 0;
+    int touchId_ = 0;
+};
 
 }  // namespace engine

@@ -1,13 +1,20 @@
-#include "engine/headless/input_script.h"
+#include "engine/core/input_script.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/application.h"
+#include "engine/core/director.h"
+#include "engine/core/event_dispatcher.h"
+
 namespace engine {
 
 namespace {
+
+/// A few nanoseconds of slack so an event at exactly a frame's time lands on that frame.
+constexpr double kClockSlack = 1e-9;
 
 bool parseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
@@ -79,6 +86,44 @@ std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path,
     auto events = parseInputScript(all.str(), error);
     if (!events) error = path + ": " + error;
     return events;
+}
+
+void InputScriptPlayer::playUntil(double clock, Application* app) {
+    while (next_ < events_.size() && events_[next_].time <= clock + kClockSlack)
+        play(events_[next_++], app);
+}
+
+void InputScriptPlayer::play(const InputEvent& e, Application* app) {
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    switch (e.kind) {
+        case InputEvent::Kind::Down:
+            events.dispatchTouchBegan(++touchId_, e.location);
+            break;
+        case InputEvent::Kind::Move:
+            events.dispatchTouchMoved(touchId_, e.location);
+            break;
+        case InputEvent::Kind::Up:
+            events.dispatchTouchEnded(touchId_, e.location);
+            break;
+        case InputEvent::Kind::KeyBack:
+            events.dispatchKeyPressed(KeyCode::BACK);
+            events.dispatchKeyReleased(KeyCode::BACK);
+            break;
+        case InputEvent::Kind::Background:
+            if (app) app->applicationDidEnterBackground();
+            break;
+        case InputEvent::Kind::Foreground:
+            if (app) app->applicationWillEnterForeground();
+            break;
+    }
+}
+
+std::optional<double> InputScriptPlayer::finalBackgroundTime() const {
+    for (auto e = events_.rbegin(); e != events_.rend(); ++e) {
+        if (e->kind == InputEvent::Kind::Foreground) return std::nullopt;
+        if (e->kind == InputEvent::Kind::Background) return e->time;
+    }
+    return std::nullopt;
 }
 
 }  // namespace engine
