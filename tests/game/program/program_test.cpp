@@ -257,8 +257,10 @@ TEST_F(ProgramTest, AScriptDrivesTheWindowedGameOnTheRunsClock) {
         GTEST_SKIP() << "no display (run under xvfb-run)";
     }
     const std::string script = writeScript("gear.txt", "1.0 down 584 904\n1.1 up 584 904\n");
+    // The window loads Mesa, whose driver is gone before a sanitizer's leak check runs.
     const Outcome r = run({"--input", script, "--trace", "--seconds", "1.5", "--window", "320x480",
-                           "--data-dir", dataDir()});
+                           "--data-dir", dataDir()},
+                          {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     bool opened = false;
     for (const std::string& line : lines(r.out)) {
