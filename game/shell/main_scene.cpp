@@ -6,7 +6,9 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
+#include "game/screens/all_clear_layer.h"
 #include "game/screens/background_layer.h"
+#include "game/screens/game_over_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/message_box_layer.h"
 #include "game/screens/option_layer.h"
@@ -23,6 +25,8 @@ constexpr int kZBackground = 0;
 constexpr int kZOverlay = 0;
 constexpr int kZMainMenu = 0;
 constexpr int kZOption = 20;
+constexpr int kZGameOver = 20;
+constexpr int kZAllClear = 20;
 constexpr int kZProcess = 30;
 constexpr int kZMessageBox = 50;
 // The overlay under the pop-ups (options, game over, all clear) and under a message box.
@@ -191,6 +195,16 @@ void MainScene::createOptionLayer() {
     addScreen(option_, LayerBase::LAYER_OPTION, kZOption);
 }
 
+void MainScene::createGameOverLayer() {
+    removeScreen(gameOver_);
+    addScreen(gameOver_, LayerBase::LAYER_GAMEOVER, kZGameOver);
+}
+
+void MainScene::createAllClearLayer() {
+    removeScreen(allClear_);
+    addScreen(allClear_, LayerBase::LAYER_ALLCLEAR, kZAllClear);
+}
+
 void MainScene::removeMessageBoxLayer() { removeScreen(messageBox_); }
 void MainScene::removeOptionLayer() { removeScreen(option_); }
 void MainScene::removeMainMenuLayer() { removeScreen(mainMenu_); }
@@ -199,9 +213,9 @@ void MainScene::removeMainMenuLayer() { removeScreen(mainMenu_); }
 // all there is to do.
 void MainScene::removePlayLayer() { play_ = nullptr; }
 void MainScene::removeHudLayer() { hud_ = nullptr; }
-void MainScene::removeGameOverLayer() { gameOver_ = nullptr; }
-void MainScene::removeAllClearLayer() { allClear_ = nullptr; }
 
+void MainScene::removeGameOverLayer() { removeScreen(gameOver_); }
+void MainScene::removeAllClearLayer() { removeScreen(allClear_); }
 void MainScene::removeProcessLayer() { removeScreen(process_); }
 
 // ----- overlay and modal screens -----
@@ -229,13 +243,27 @@ void MainScene::hideOption() {
     hideOverlay();
 }
 
-void MainScene::showGameOver() { showOverlay(kZOverlayPopup); }
+void MainScene::showGameOver() {
+    createGameOverLayer();
+    if (gameOver_) gameOver_->showLayerFromUp(0.3f);
+    showOverlay(kZOverlayPopup);
+}
 
-void MainScene::hideGameOver() { hideOverlay(); }
+void MainScene::hideGameOver() {
+    if (gameOver_) gameOver_->hideNode();
+    hideOverlay();
+}
 
-void MainScene::showAllClear() { showOverlay(kZOverlayPopup); }
+void MainScene::showAllClear() {
+    createAllClearLayer();
+    if (allClear_) allClear_->showLayerFromUp(0.3f);
+    showOverlay(kZOverlayPopup);
+}
 
-void MainScene::hideAllClear() { hideOverlay(); }
+void MainScene::hideAllClear() {
+    if (allClear_) allClear_->hideNode();
+    hideOverlay();
+}
 
 void MainScene::showMessageBox() {
     if (messageBox_) messageBox_->showLayerFromDown(0.3f);
@@ -300,6 +328,8 @@ void MainScene::startGame() {
 void MainScene::exitGame() {
     hideOption();
     hideGameOver();
+    // The all-clear screen's exit leads here too: it must not stay behind over the menu.
+    if (allClear_) hideAllClear();
 }
 
 void MainScene::exitGameProcess() {
@@ -316,6 +346,8 @@ void MainScene::continueGame() {
 void MainScene::restartGame() {
     GameManager::getInstance()->resetContinueCount();
     hideGameOver();
+    // The all-clear screen's restart leads here too.
+    if (allClear_) hideAllClear();
 }
 
 void MainScene::updateBackground() {
@@ -382,6 +414,21 @@ const MainScene::TouchRoute* MainScene::getTouchRoutes(std::size_t& count) {
         // The busy overlay takes no touches, but while on display lets none through.
         {LayerBase::LAYER_PROCESS, [](const MainScene& s) -> LayerBase* { return s.process_; },
          true, nullptr, nullptr, nullptr},
+        // The pop-ups hear no moves.
+        {LayerBase::LAYER_ALLCLEAR, [](const MainScene& s) -> LayerBase* { return s.allClear_; },
+         true,
+         [](LayerBase* l, const engine::Vec2& p) {
+             return static_cast<AllClearLayer*>(l)->touchBegan(p);
+         },
+         nullptr,
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<AllClearLayer*>(l)->touchEnd(p); }},
+        {LayerBase::LAYER_GAMEOVER, [](const MainScene& s) -> LayerBase* { return s.gameOver_; },
+         true,
+         [](LayerBase* l, const engine::Vec2& p) {
+             return static_cast<GameOverLayer*>(l)->touchBegan(p);
+         },
+         nullptr,
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<GameOverLayer*>(l)->touchEnd(p); }},
         {LayerBase::LAYER_OPTION, [](const MainScene& s) -> LayerBase* { return s.option_; }, true,
          [](LayerBase* l, const engine::Vec2& p) {
              return static_cast<OptionLayer*>(l)->touchBegan(p);
@@ -451,7 +498,11 @@ void MainScene::onKeyReleased(engine::KeyCode key) {
     }
     if (process_ && process_->getDisplay()) return;
     if (gameOver_ || allClear_) {
-        exitGame();
+        // Once a pop-up is leaving, its choice has been made: a second back key leaves nothing
+        // twice.
+        const bool leaving =
+            (!gameOver_ || gameOver_->isClosing()) && (!allClear_ || allClear_->isClosing());
+        if (!leaving) exitGame();
         return;
     }
     if (!option_) return;

@@ -64,6 +64,10 @@ class MainScene : public engine::Layer {
     void createMainMenuLayer();
     /// The options screen (z 20), closed; made once at start.
     void createOptionLayer();
+    /// The game-over screen (z 20), replacing an earlier one.
+    void createGameOverLayer();
+    /// The all-clear screen (z 20), replacing an earlier one.
+    void createAllClearLayer();
     void removeMessageBoxLayer();
     void removePlayLayer();
     void removeHudLayer();

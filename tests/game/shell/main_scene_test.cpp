@@ -12,7 +12,9 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "game/screens/all_clear_layer.h"
 #include "game/screens/background_layer.h"
+#include "game/screens/game_over_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/message_box_layer.h"
 #include "game/screens/option_layer.h"
@@ -208,6 +210,27 @@ void noEffect(MainSceneTest& t) {
 }
 
 void raise(MainSceneTest& t) { t.raiseOverlay(); }
+
+/// The game-over screen opened and its animation finished.
+void openGameOver(MainSceneTest& t) {
+    t.post("SHOW_GAMEOVER");
+    t.wait(1.3);
+}
+void openAllClear(MainSceneTest& t) {
+    t.post("SHOW_ALLCLEAR");
+    t.wait(1.3);
+}
+/// A pop-up screen of `type` in the scene at z 20, on display at the visible origin.
+void popupInPlace(MainSceneTest& t, LayerBase* screen, LayerBase::LAYERTYPE type) {
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(t.isChild(screen));
+    EXPECT_EQ(screen->getLocalZOrder(), 20);
+    EXPECT_EQ(screen->getLayerType(), type);
+    EXPECT_TRUE(screen->getDisplay());
+    EXPECT_EQ(screen->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore + 1);
+    overlayRaisedToPopups(t);
+}
 
 const HandlerCase kHandlerCases[] = {
     {"ShowOption",
@@ -431,6 +454,130 @@ const HandlerCase kHandlerCases[] = {
      [](MainSceneTest& t) {
          EXPECT_EQ(t.scene->getBackgroundLayer()->getColorType(), 2);
          EXPECT_EQ(t.backgroundColor(), kInfiniteBackground);
+     }},
+    // The game-over and all-clear screens themselves.
+    {"ShowGameOverSlidesTheScreenIn",
+     "SHOW_GAMEOVER",
+     {},
+     nothing,
+     0.35,
+     [](MainSceneTest& t) {
+         popupInPlace(t, t.scene->getGameOverLayer(), LayerBase::LAYER_GAMEOVER);
+         EXPECT_EQ(t.scene->getGameOverLayer()->getContinueButton(), nullptr);  // none left
+     }},
+    {"ShowAllClearSlidesTheScreenIn",
+     "SHOW_ALLCLEAR",
+     {},
+     nothing,
+     0.35,
+     [](MainSceneTest& t) {
+         popupInPlace(t, t.scene->getAllClearLayer(), LayerBase::LAYER_ALLCLEAR);
+     }},
+    {"ShowGameOverAgainReplacesTheScreen",
+     "SHOW_GAMEOVER",
+     {},
+     openGameOver,
+     0.35,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore);
+         ASSERT_NE(t.scene->getGameOverLayer(), nullptr);
+         EXPECT_TRUE(t.scene->getGameOverLayer()->getDisplay());
+     }},
+    {"DeadLevelInInfiniteModeOffersTheContinueLeft",
+     "DEAD_LEVEL",
+     {},
+     [](MainSceneTest& t) {
+         t.state()->setGameMod(GAMEMODE_INFINITE);
+         t.state()->resetContinueCount();
+     },
+     1.3,
+     [](MainSceneTest& t) {
+         GameOverLayer* screen = t.scene->getGameOverLayer();
+         ASSERT_NE(screen, nullptr);
+         ASSERT_NE(screen->getContinueButton(), nullptr);
+         EXPECT_TRUE(screen->getContinueButton()->getReady());
+     }},
+    {"HideGameOverTakesTheScreenAway",
+     "HIDE_GAMEOVER",
+     {},
+     openGameOver,
+     0.75,
+     [](MainSceneTest& t) {
+         overlayLowered(t);
+         EXPECT_EQ(t.scene->getGameOverLayer(), nullptr);
+         EXPECT_EQ(t.count("notify REMOVE_GAMEOVER"), 1);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"HideAllClearTakesTheScreenAway",
+     "HIDE_ALLCLEAR",
+     {},
+     openAllClear,
+     0.75,
+     [](MainSceneTest& t) {
+         overlayLowered(t);
+         EXPECT_EQ(t.scene->getAllClearLayer(), nullptr);
+         EXPECT_EQ(t.count("notify REMOVE_ALLCLEAR"), 1);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"RemoveGameOverPresent",
+     "REMOVE_GAMEOVER",
+     {},
+     openGameOver,
+     0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getGameOverLayer(), nullptr);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"RemoveAllClearPresent",
+     "REMOVE_ALLCLEAR",
+     {},
+     openAllClear,
+     0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getAllClearLayer(), nullptr);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"ContinueClosesTheGameOver",
+     "CONTINUE_GAME",
+     {},
+     [](MainSceneTest& t) {
+         t.state()->resetContinueCount();
+         openGameOver(t);
+     },
+     0.1,
+     [](MainSceneTest& t) {
+         ASSERT_NE(t.scene->getGameOverLayer(), nullptr);
+         EXPECT_TRUE(t.scene->getGameOverLayer()->isClosing());
+         EXPECT_EQ(t.state()->getContinueCount(), 0);
+     }},
+    {"RestartClosesTheGameOverAndTheAllClear",
+     "RESTART_GAME",
+     {},
+     [](MainSceneTest& t) {
+         openGameOver(t);
+         openAllClear(t);
+     },
+     0.75,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getGameOverLayer(), nullptr);
+         EXPECT_EQ(t.scene->getAllClearLayer(), nullptr);
+         EXPECT_EQ(t.state()->getContinueCount(), 1);
+         overlayLowered(t);
+     }},
+    {"ExitGameClosesTheGameOverAndTheAllClear",
+     "EXIT_GAME",
+     {},
+     [](MainSceneTest& t) {
+         openGameOver(t);
+         openAllClear(t);
+     },
+     0.75,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getGameOverLayer(), nullptr);
+         EXPECT_EQ(t.scene->getAllClearLayer(), nullptr);
+         EXPECT_EQ(t.count("notify REMOVE_GAMEOVER"), 1);
+         EXPECT_EQ(t.count("notify REMOVE_ALLCLEAR"), 1);
+         overlayLowered(t);
      }},
     // Without the screens they address, these change nothing.
     {"UpdateScoreWithoutHud", "UPDATE_SCORE", 5, nothing, 0.1, noEffect},
@@ -736,6 +883,43 @@ TEST_F(ShellFixture, TouchesReachAScreenInItsOwnCoordinates) {
     platform_->inject({0.0, engine::InputEvent::Kind::Up, onScreen});
     frames(1);
     EXPECT_EQ(logged("notify SHOW_OPTION"), 1);
+}
+
+// ----- the game-over and all-clear screens -----
+
+TEST_F(MainSceneTest, TheBackKeyOverAGameOverLeavesItOnceAndThenAsksToQuit) {
+    openGameOver(*this);
+    backKey();
+    ASSERT_NE(scene->getGameOverLayer(), nullptr);
+    EXPECT_TRUE(scene->getGameOverLayer()->isClosing());
+    backKey();  // while it leaves: nothing more
+    EXPECT_EQ(scene->getMessageBoxLayer(), nullptr);
+    EXPECT_FALSE(scene->getOptionLayer()->getDisplay());
+    wait(0.75);
+    EXPECT_EQ(scene->getGameOverLayer(), nullptr);
+    EXPECT_EQ(count("notify REMOVE_GAMEOVER"), 1);
+    backKey();  // back on the menu
+    EXPECT_NE(scene->getMessageBoxLayer(), nullptr);
+}
+
+TEST_F(MainSceneTest, TheAllClearIsAskedBeforeTheGameOverAndSwallowsTheTouch) {
+    openGameOver(*this);
+    openAllClear(*this);
+    platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(20.f, 20.f)});
+    frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_ALLCLEAR);
+    platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(20.f, 20.f)});
+    frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
+    scene->hideAllClear();
+    wait(0.75);
+    tap(20.f, 20.f);
+    // The game-over screen on display keeps the touch from the menu below.
+    platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(20.f, 20.f)});
+    frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_GAMEOVER);
+    platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(20.f, 20.f)});
+    frames(1);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The all-clear screen, the game-over screen in its second layout: smaller buttons standing
+// from the middle of the frame (continue, restart, exit), no sound, a continue that does
+// nothing, and leaving through restart, exit and the back key.
+#include "game/screens/all_clear_layer.h"
+
+#include <gtest/gtest.h>
+
+#include "game/shell/game_manager.h"
+#include "tests/game/screens/main_scene_fixture.h"
+
+using engine::Vec2;
+
+namespace {
+
+class AllClearTest : public MainSceneFixture {
+  protected:
+    void prepare() override {
+        GameManager::getInstance()->resetContinueCount();
+        if (!withContinue) GameManager::getInstance()->decreaseContinueCount();
+    }
+    AllClearLayer* screen() const { return mainScene ? mainScene->getAllClearLayer() : nullptr; }
+    void open() {
+        engine::NotificationCenter::getInstance()->postNotification("SHOW_ALLCLEAR");
+        seconds(1.3);
+        ASSERT_NE(screen(), nullptr);
+        posted.clear();
+        services.clear();
+    }
+
+    bool withContinue = true;
+};
+
+class AllClearWithoutContinueTest : public AllClearTest {
+  protected:
+    void prepare() override {
+        withContinue = false;
+        AllClearTest::prepare();
+    }
+};
+
+constexpr float kW = 640.f;
+constexpr float kButtonHeight = 0.075f * kW;  // 48
+
+TEST_F(AllClearTest, ContinueRestartExitStandFromTheMiddleOfTheFrame) {
+    open();
+    AllClearLayer* s = screen();
+    EXPECT_EQ(s->getLocalZOrder(), 20);
+    EXPECT_EQ(s->getLayerType(), LayerBase::LAYER_ALLCLEAR);
+    EXPECT_EQ(mainScene->getOverlay()->getLocalZOrder(), 10);
+    const engine::Rect f = s->getFrameNode()->getBoundingBox();
+    TextButtonNode* cont = s->getContinueButton();
+    TextButtonNode* restart = s->getRestartButton();
+    TextButtonNode* exit = s->getExitButton();
+    ASSERT_TRUE(cont && restart && exit);
+    for (TextButtonNode* b : {cont, restart, exit}) {
+        EXPECT_NEAR(b->getBoundingBox().size.width, 320.f, 1e-3f);
+        EXPECT_NEAR(b->getBoundingBox().size.height, kButtonHeight, 1e-3f);
+        EXPECT_TRUE(b->getReady());
+    }
+    // Anchored at the upper left corner.
+    EXPECT_NEAR_VEC(cont->getPosition(), f.origin.x + 0.45f * f.size.width,
+                    f.origin.y + 0.45f * f.size.height, 1e-3f);
+    EXPECT_NEAR(cont->getBoundingBox().getMinX(), cont->getPositionX(), 1e-3f);
+    EXPECT_NEAR(cont->getBoundingBox().getMaxY(), cont->getPositionY(), 1e-3f);
+    EXPECT_NEAR_VEC(restart->getPosition(), cont->getBoundingBox().getMinX(),
+                    cont->getBoundingBox().getMinY() - 0.5f * kButtonHeight, 1e-3f);
+    EXPECT_NEAR_VEC(exit->getPosition(), restart->getPositionX(),
+                    restart->getBoundingBox().getMinY() - 0.25f * kButtonHeight, 1e-3f);
+    EXPECT_EQ(s->getIconNode()->getOpacity(), 255);
+    EXPECT_EQ(s->getFrameNode()->getOpacity(), 200);
+    EXPECT_EQ(plays("gameover.mp3"), 0) << "the all-clear screen is silent";
+}
+
+TEST_F(AllClearWithoutContinueTest, RestartHangsBelowAPointOnTheMiddleLine) {
+    open();
+    AllClearLayer* s = screen();
+    EXPECT_EQ(s->getContinueButton(), nullptr);
+    const engine::Rect f = s->getFrameNode()->getBoundingBox();
+    ASSERT_TRUE(s->getRestartButton() && s->getExitButton());
+    EXPECT_NEAR_VEC(s->getRestartButton()->getPosition(), f.origin.x + 0.2f * f.size.width,
+                    f.origin.y + 0.5f * f.size.height - 0.5f * kButtonHeight, 1e-3f);
+    EXPECT_NEAR(s->getExitButton()->getPositionY(),
+                s->getRestartButton()->getBoundingBox().getMinY() - 0.25f * kButtonHeight, 1e-3f);
+}
+
+TEST_F(AllClearTest, ItsContinueDoesNothingAndLeavesTheScreenUsable) {
+    open();
+    tapNode(screen()->getContinueButton());
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(serviceCount("showRewardVideo"), 0);
+    EXPECT_FALSE(screen()->isClosing());
+    tapNode(screen()->getExitButton());
+    EXPECT_EQ(postedCount("EXIT_GAME"), 1);
+}
+
+struct LeaveCase {
+    const char* label;
+    /// How the screen is left; the notification its button posts, or none.
+    const char* button;
+};
+
+class AllClearLeaves : public AllClearTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// Whichever way it is left, the all-clear screen goes with its own animation and asks to be
+// removed 0.7 s later; nothing is chosen twice.
+TEST_P(AllClearLeaves, ClosesOnceAndIsRemoved) {
+    open();
+    const std::string button = GetParam().button;
+    if (button == "RESTART_GAME") {
+        tapNode(screen()->getRestartButton());
+        tapNode(screen()->getRestartButton());
+    } else if (button == "EXIT_GAME") {
+        tapNode(screen()->getExitButton());
+        tapNode(screen()->getExitButton());
+    } else {
+        backKey();
+        backKey();
+    }
+    if (!button.empty()) {
+        EXPECT_EQ(postedCount(button), 1);
+    }
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isClosing());
+    EXPECT_EQ(box(), nullptr);
+    seconds(0.55);
+    EXPECT_EQ(postedCount("REMOVE_ALLCLEAR"), 0);
+    seconds(0.15);
+    EXPECT_EQ(postedCount("REMOVE_ALLCLEAR"), 1);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(mainScene->getOverlay()->getOpacity(), 0);
+}
+
+const LeaveCase kLeaves[] = {
+    {"Restart", "RESTART_GAME"},
+    {"Exit", "EXIT_GAME"},
+    {"BackKey", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, AllClearLeaves, ::testing::ValuesIn(kLeaves),
+                         [](const ::testing::TestParamInfo<LeaveCase>& p) {
+                             return std::string(p.param.label);
+                         });
+
+TEST_F(AllClearTest, ClosedWhileSlidingInItDoesNotComeBack) {
+    engine::NotificationCenter::getInstance()->postNotification("SHOW_ALLCLEAR");
+    seconds(0.1);
+    engine::NotificationCenter::getInstance()->postNotification("HIDE_ALLCLEAR");
+    seconds(0.75);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(postedCount("REMOVE_ALLCLEAR"), 1);
+}
+
+}  // namespace
