@@ -339,6 +339,9 @@ void MainScene::exitGameProcess() {
 }
 
 void MainScene::continueGame() {
+    // A reward that arrives after the game-over screen was closed comes too late: the run has
+    // already been restarted or left.
+    if (gameOver_ && gameOver_->isClosing()) return;
     hideGameOver();
     GameManager::getInstance()->decreaseContinueCount();
 }

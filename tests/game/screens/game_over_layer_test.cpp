@@ -214,6 +214,21 @@ TEST_F(GameOverTest, TheContinueVideoRewardsAfterFiveSecondsAndClosesTheScreen) 
     EXPECT_EQ(postedCount("REMOVE_GAMEOVER"), 1);
 }
 
+TEST_F(GameOverTest, ARewardWhileTheScreenLeavesContinuesNothing) {
+    ads->setDuration(0.3f);
+    open();
+    tapButton(screen()->getContinueButton());
+    ASSERT_TRUE(ads->isShowing());
+    mainScene->exitGame();  // the run is left while the video plays
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isClosing());
+    seconds(0.4);
+    EXPECT_EQ(postedCount("CONTINUE_GAME"), 1);
+    EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 1) << "the continue is kept";
+    seconds(0.4);
+    EXPECT_EQ(screen(), nullptr);
+}
+
 TEST_F(GameOverTest, WithoutAVideoTheScreenStaysAndStaysUsable) {
     plugins::setAds(nullptr);
     open();
