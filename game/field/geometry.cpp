@@ -1,0 +1,33 @@
+#include "game/field/geometry.h"
+
+#include <cmath>
+
+bool isPointInTriangle(const engine::Vec2& p, const engine::Vec2& a, const engine::Vec2& b,
+                       const engine::Vec2& c) {
+    // The products are taken in double precision: a product of two floats is exact there, so
+    // the two terms of each difference below round alike whenever they are equal, and a point
+    // on an axis-parallel edge (the horizontal diagonal of a point's diamond) gives exactly 0.
+    const double ex = c.x - a.x, ey = c.y - a.y;
+    const double fx = b.x - a.x, fy = b.y - a.y;
+    const double gx = p.x - a.x, gy = p.y - a.y;
+    const double ee = ex * ex + ey * ey;
+    const double ef = ex * fx + ey * fy;
+    const double eg = ex * gx + ey * gy;
+    const double ff = fx * fx + fy * fy;
+    const double fg = fx * gx + fy * gy;
+    const double denominator = ee * ff - ef * ef;
+    // A flat triangle has no inside; without this the division below yields inf or NaN.
+    if (denominator == 0.0) return false;
+    const double inv = 1.0 / denominator;
+    const double u = (ff * eg - ef * fg) * inv;
+    const double v = (ee * fg - ef * eg) * inv;
+    return u > 0.0 && v > 0.0 && u + v < 1.0;
+}
+
+float getAngleDegree(const engine::Vec2& from, const engine::Vec2& to) {
+    const double dx = static_cast<double>(to.x - from.x);
+    const double dy = static_cast<double>(to.y - from.y);
+    float angle = static_cast<float>(std::atan2(dy, dx) * 57.29577951308232);
+    if (angle <= 0.f) angle += 360.f;
+    return angle;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/clipping_node.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/sprite.h"
+#include "game/field/point_array.h"
+
+class PointNode;
+
+/// The player's piece: four flags the play field reads and writes, the collision diamond
+/// (left, top, right, bottom) in its own and its parent's coordinates, and the appear and
+/// vanish animations — a spawn ring that grows and shrinks, and the piece rising out of and
+/// sinking into the ground through a mask.
+///
+/// The play field allocates it (`engine::makeAutoreleased<PlayerNode>()`), sets anchor
+/// (0.5, 0), the slot size as content size and the slot position, then calls `initialize`.
+class PlayerNode : public engine::Node {
+  public:
+    static constexpr const char* kBasePicture = "player_base.png";
+    static constexpr const char* kBluePicture = "player_blue.png";
+    static constexpr const char* kMaskPicture = "player_mask.png";
+    static constexpr const char* kSpawnPicture = "player_spawn.png";
+    /// Seconds the ring takes to grow or shrink.
+    static constexpr float kRingDuration = 0.5f;
+    /// Seconds the piece takes to rise or sink.
+    static constexpr float kPieceDuration = 0.3f;
+    /// Seconds the ring waits after the piece has sunk.
+    static constexpr float kRingHideDelay = 0.1f;
+
+    bool init() override;
+
+    virtual PointNode* getCurPointNode() const { return curPointNode; }
+    virtual void setCurPointNode(PointNode* point) { curPointNode = point; }
+    virtual bool getAllowMove() const { return allowMove; }
+    virtual void setAllowMove(bool value) { allowMove = value; }
+    virtual bool getDead() const { return dead; }
+    virtual void setDead(bool value) { dead = value; }
+    virtual bool getFixMoving() const { return fixMoving; }
+    virtual void setFixMoving(bool value) { fixMoving = value; }
+
+    /// Builds the diamond, the ring and the piece from the content size and plays the appear
+    /// animation.
+    void initialize();
+
+    /// The ring grows, then the piece rises with the spawn sound; alive at once.
+    void showplayer();
+    /// Dead at once; the piece sinks, then the ring shrinks.
+    void hideplayer();
+    void showEffect();
+
+    /// A new array of the local diamond: left, top, right, bottom.
+    [[nodiscard]] PointArray* getLocalCollision() const;
+    /// The same in the parent's coordinates.
+    [[nodiscard]] PointArray* getGlobalCollision() const;
+    [[nodiscard]] engine::Vec2 getLocalCenterVert() const { return centre; }
+    [[nodiscard]] engine::Vec2 getGlobalCenterVert() const;
+
+    void removeSpawnNode();
+    void removeBaseNode();
+
+    [[nodiscard]] engine::Sprite* getSpawnNode() const { return spawnNode; }
+    [[nodiscard]] engine::Sprite* getPieceNode() const { return pieceNode; }
+    [[nodiscard]] engine::ClippingNode* getClipper() const { return clipper; }
+
+    PlayerNode() = default;
+
+  protected:
+    ~PlayerNode() override;
+
+    void initCollision();
+    void createSpawnNode();
+    void createBaseNode();
+    void hideplayerDone();
+
+  private:
+    PointNode* curPointNode = nullptr;
+    bool allowMove = false;
+    bool dead = true;
+    bool fixMoving = false;
+    engine::Vec2 centre;
+    std::array<engine::Vec2, 4> collision{};
+    engine::Sprite* spawnNode = nullptr;
+    engine::Sprite* pieceNode = nullptr;
+    engine::ClippingNode* clipper = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "game/field/point_array.h"
+
+PointArray* PointArray::create(std::size_t capacity) {
+    return engine::makeAutoreleased<PointArray>(capacity);
+}
