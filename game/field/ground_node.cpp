@@ -15,6 +15,10 @@ bool GroundNode::init() {
 }
 
 GroundNode::~GroundNode() {
+    if (powerNode) {
+        powerNode->removeFromParentAndCleanup(true);
+        powerNode = nullptr;
+    }
     if (playerNode) {
         playerNode->removeFromParentAndCleanup(true);
         playerNode = nullptr;
@@ -22,6 +26,7 @@ GroundNode::~GroundNode() {
     removeAllFrom(pathPointNodes);
     removeAllFrom(lineNodes);
     removeAllFrom(pointNodes);
+    removeAllFrom(infoNodes);
 }
 
 void GroundNode::initialize(std::int32_t chapterValue, std::int32_t levelValue) {
@@ -36,6 +41,7 @@ void GroundNode::initProperties() {
     slotSize = engine::Size(w, w * kSlotHeightRatio);
     pointNodes.clear();
     lineNodes.clear();
+    infoNodes.clear();
 }
 
 // --- Slot grid ----------------------------------------------------------------------------

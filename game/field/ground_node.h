@@ -7,6 +7,8 @@
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
 #include "game/field/dir_type.h"
+#include "game/field/gauge_node.h"
+#include "game/field/level_info_node.h"
 #include "game/field/line_node.h"
 #include "game/field/player_node.h"
 #include "game/field/point_node.h"
@@ -91,6 +93,8 @@ class GroundNode : public engine::Node {
     [[nodiscard]] PlayerNode* getPlayerNode() const { return playerNode; }
     [[nodiscard]] const engine::RefVector<PointNode>& getPointNodes() const { return pointNodes; }
     [[nodiscard]] const engine::RefVector<LineNode>& getLineNodes() const { return lineNodes; }
+    [[nodiscard]] const engine::RefVector<LevelInfoNode>& getInfoNodes() const { return infoNodes; }
+    [[nodiscard]] GaugeNode* getPowerNode() const { return powerNode; }
     [[nodiscard]] const engine::RefVector<PointNode>& getPathPointNodes() const {
         return pathPointNodes;
     }
@@ -121,12 +125,16 @@ class GroundNode : public engine::Node {
     // The field's lists; each node in them is also a child of the field.
     engine::RefVector<PointNode> pointNodes;
     engine::RefVector<LineNode> lineNodes;
+    // The obstacles' list joins here, between the lines and the level labels.
+    engine::RefVector<LevelInfoNode> infoNodes;
     engine::RefVector<PointNode> pathPointNodes;
 
     // Children the field keeps a plain reference to.
     engine::DrawNode* pathDrawNode = nullptr;
     engine::Node* actionNode = nullptr;
     PlayerNode* playerNode = nullptr;
+    GaugeNode* powerNode = nullptr;
+    // The advancing dead line joins here.
 
     std::int32_t generatedCount = 0;
 };

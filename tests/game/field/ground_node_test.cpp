@@ -39,6 +39,17 @@ class TestGround : public GroundNode {
         addChild(player, kZOrderPlayer);
         return player;
     }
+    LevelInfoNode* addInfo() {
+        LevelInfoNode* info = LevelInfoNode::create();
+        infoNodes.pushBack(info);
+        addChild(info, kZOrderInfo);
+        return info;
+    }
+    GaugeNode* addPower() {
+        powerNode = GaugeNode::create();
+        addChild(powerNode, kZOrderPower);
+        return powerNode;
+    }
     void setGameOver() { gameOverFlag = true; }
 
   private:
@@ -261,12 +272,30 @@ TEST_F(GroundNodeTest, FreshFieldHasItsActionNodeAndNoPiece) {
     EXPECT_EQ(ground->getCurrentLevel(), 7);
 }
 
+TEST_F(GroundNodeTest, InitializeEmptiesTheListsOfPointsLinesAndLabels) {
+    TestGround* ground = makeGround();
+    PointNode* a = ground->addPoint(PointNode::POINT_START, 4, 0);
+    PointNode* b = ground->addPoint(PointNode::POINT_GOAL, 4, 4);
+    ground->addLine(a, b);
+    ground->addInfo();
+    ground->addPathPoint(4, 6);
+    ground->initialize(1, 2);
+    EXPECT_TRUE(ground->getPointNodes().empty());
+    EXPECT_TRUE(ground->getLineNodes().empty());
+    EXPECT_TRUE(ground->getInfoNodes().empty());
+    EXPECT_EQ(ground->getPathPointNodes().size(), 1u) << "path markers are kept";
+    EXPECT_EQ(ground->getPointNode(4, 0), nullptr);
+    EXPECT_EQ(a->getParent(), ground) << "the lists are emptied, the children stay";
+}
+
 TEST_F(GroundNodeTest, RemovedFieldTakesItsChildrenDown) {
     TestGround* ground = makeGround();
     engine::RefPtr<PointNode> point = ground->addPoint(PointNode::POINT_START, 4, 0);
     engine::RefPtr<PointNode> marker = ground->addPathPoint(4, 2);
     engine::RefPtr<PlayerNode> player = ground->addPlayer(4, 0);
     engine::RefPtr<LineNode> line = ground->addLine(point, point);
+    engine::RefPtr<LevelInfoNode> info = ground->addInfo();
+    engine::RefPtr<GaugeNode> power = ground->addPower();
     EXPECT_EQ(point->getParent(), ground);
     ground->removeFromParentAndCleanup(true);
     engine::AutoreleasePool::current().drain();
