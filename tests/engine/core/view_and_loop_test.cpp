@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/view.h"
 #include "engine/core/input_script.h"
+#include "engine/core/view.h"
 #include "engine_fixture.h"
 
 using engine::ResolutionPolicy;
