@@ -26,6 +26,7 @@ GroundNode::~GroundNode() {
     removeAllFrom(pathPointNodes);
     removeAllFrom(lineNodes);
     removeAllFrom(pointNodes);
+    removeAllFrom(obstacleNodes);
     removeAllFrom(infoNodes);
 }
 
@@ -41,6 +42,7 @@ void GroundNode::initProperties() {
     slotSize = engine::Size(w, w * kSlotHeightRatio);
     pointNodes.clear();
     lineNodes.clear();
+    obstacleNodes.clear();
     infoNodes.clear();
 }
 

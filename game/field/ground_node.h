@@ -13,6 +13,7 @@
 #include "game/field/player_node.h"
 #include "game/field/point_node.h"
 #include "game/level/level_data.h"
+#include "game/obstacles/obstacle_base.h"
 
 /// The play field: one node that holds everything of a run and plays the game on it.
 ///
@@ -125,7 +126,7 @@ class GroundNode : public engine::Node {
     // The field's lists; each node in them is also a child of the field.
     engine::RefVector<PointNode> pointNodes;
     engine::RefVector<LineNode> lineNodes;
-    // The obstacles' list joins here, between the lines and the level labels.
+    engine::RefVector<ObstacleBase> obstacleNodes;
     engine::RefVector<LevelInfoNode> infoNodes;
     engine::RefVector<PointNode> pathPointNodes;
 

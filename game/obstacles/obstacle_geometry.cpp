@@ -1,0 +1,71 @@
+#include "game/obstacles/obstacle_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/node.h"
+#include "game/obstacles/obstacle_piece.h"
+
+using engine::Vec2;
+
+int getOrientation(const Vec2& p, const Vec2& q, const Vec2& r) {
+    // Each product is kept in a float of its own, as is the difference.
+    const float a = (q.y - p.y) * (r.x - q.x);
+    const float b = (q.x - p.x) * (r.y - q.y);
+    const float value = a - b;
+    // Cutting towards zero in floats gives the same answer as converting to an integer, but
+    // cannot overflow for huge values; a NaN (from infinite input) counts as collinear.
+    const float whole = std::trunc(value);
+    if (std::isnan(whole) || whole == 0.f) return 0;
+    return whole > 0.f ? 1 : 2;
+}
+
+bool isOnSegment(const Vec2& p, const Vec2& q, const Vec2& r) {
+    return q.x <= std::max(p.x, r.x) && q.x >= std::min(p.x, r.x) && q.y <= std::max(p.y, r.y) &&
+           q.y >= std::min(p.y, r.y);
+}
+
+bool isSegmentCross(const Vec2& p1, const Vec2& q1, const Vec2& p2, const Vec2& q2) {
+    const int o1 = getOrientation(p1, q1, p2);
+    const int o2 = getOrientation(p1, q1, q2);
+    const int o3 = getOrientation(p2, q2, p1);
+    const int o4 = getOrientation(p2, q2, q1);
+
+    if (o1 != o2 && o3 != o4) return true;
+    if (o1 == 0 && isOnSegment(p1, p2, q1)) return true;
+    if (o2 == 0 && isOnSegment(p1, q2, q1)) return true;
+    if (o3 == 0 && isOnSegment(p2, p1, q2)) return true;
+    if (o4 == 0 && isOnSegment(p2, q1, q2)) return true;
+    return false;
+}
+
+Vec2 getRotatedPoint(const Vec2& point, const Vec2& pivot, float angle) {
+    const float radians = angle * 0.017453292f;
+    const double c = std::cos(static_cast<double>(radians));
+    const double s = std::sin(static_cast<double>(radians));
+    const float dx = point.x - pivot.x;
+    const float dy = point.y - pivot.y;
+    const double x = static_cast<double>(pivot.x) + c * dx - s * dy;
+    const double y = static_cast<double>(pivot.y) + s * dx + c * dy;
+    return Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+CollideSegment getRotatedCollideSegment(const engine::Node* obstacle, const ObstaclePiece* piece) {
+    if (!obstacle || !piece) return {};
+    const engine::Rect outer = obstacle->getBoundingBox();
+    const Vec2 centre(outer.origin.x + outer.size.width * 0.5f,
+                      outer.origin.y + outer.size.height * 0.5f);
+    const float rotation = obstacle->getRotation();
+    const engine::Rect inner = piece->getBoundingBox();
+
+    const Vec2 start = piece->getCollideStart() + inner.origin + outer.origin;
+    const Vec2 end = piece->getCollideEnd() + inner.origin + outer.origin;
+    return {getRotatedPoint(start, centre, -rotation), getRotatedPoint(end, centre, -rotation)};
+}
+
+bool isRotatedPieceCross(const engine::Node* obstacle, const ObstaclePiece* piece, const Vec2& u,
+                         const Vec2& v) {
+    if (!obstacle || !piece) return false;
+    const CollideSegment segment = getRotatedCollideSegment(obstacle, piece);
+    return isSegmentCross(segment.start, segment.end, u, v);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/math.h"
+
+class ObstaclePiece;
+namespace engine {
+class Node;
+}
+
+/// Turn of the triple p, q, r: 0 collinear, 1 one way, 2 the other. The cross value is taken
+/// in floats and cut to a whole number towards zero, so any |value| < 1 counts as collinear.
+[[nodiscard]] int getOrientation(const engine::Vec2& p, const engine::Vec2& q,
+                                 const engine::Vec2& r);
+
+/// Whether q lies within the axis-aligned box spanned by p and r, edges included.
+[[nodiscard]] bool isOnSegment(const engine::Vec2& p, const engine::Vec2& q, const engine::Vec2& r);
+
+/// Whether segment p1–q1 touches segment p2–q2. Shared end points count, and collinear
+/// segments cross when they overlap.
+[[nodiscard]] bool isSegmentCross(const engine::Vec2& p1, const engine::Vec2& q1,
+                                  const engine::Vec2& p2, const engine::Vec2& q2);
+
+/// point turned about pivot by angle degrees, counter-clockwise for a positive angle.
+[[nodiscard]] engine::Vec2 getRotatedPoint(const engine::Vec2& point, const engine::Vec2& pivot,
+                                           float angle);
+
+/// A piece's collision segment placed in the coordinates of the obstacle's parent.
+struct CollideSegment {
+    engine::Vec2 start;
+    engine::Vec2 end;
+};
+
+/// Where the collision segment of `piece` lies in the play field when its obstacle is turned:
+/// the segment is offset by the piece's bounding box inside the obstacle and by the obstacle's
+/// bounding box in the field, then turned about the centre of that box by minus the
+/// obstacle's rotation. Zero segment when either is missing.
+[[nodiscard]] CollideSegment getRotatedCollideSegment(const engine::Node* obstacle,
+                                                      const ObstaclePiece* piece);
+
+/// Whether the edge u–v (play-field coordinates) touches the collision segment of `piece` of
+/// the turned `obstacle`. False when either is missing.
+[[nodiscard]] bool isRotatedPieceCross(const engine::Node* obstacle, const ObstaclePiece* piece,
+                                       const engine::Vec2& u, const engine::Vec2& v);

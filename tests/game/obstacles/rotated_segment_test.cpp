@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "game/field/ground_node.h"
+#include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_geometry.h"
+#include "game/obstacles/obstacle_piece.h"
+#include "obstacles_fixture.h"
+
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+/// A slot-sized obstacle centred on (100, 100) with one bar of 20 × 8 whose left end stands
+/// at (10, 18.496) inside it.
+class RotatedSegmentTest : public ObstaclesFixture {
+  protected:
+    void SetUp() override {
+        ObstaclesFixture::SetUp();
+        obstacle_ = ObstacleBase::create();
+        obstacle_->setAnchorPoint(Vec2(0.5f, 0.5f));
+        obstacle_->setContentSize(Size(64.f, 36.992f));
+        obstacle_->setPosition(Vec2(100.f, 100.f));
+        scene_->addChild(obstacle_);
+        piece_ = ObstaclePiece::create();
+        piece_->setAnchorPoint(Vec2(0.f, 0.5f));
+        piece_->setContentSize(Size(20.f, 8.f));
+        piece_->setPosition(Vec2(10.f, 18.496f));
+        piece_->initialize(0, ObstaclePiece::PIECE_BAR, ObstaclePiece::COLOR_CYAN, false, false);
+        obstacle_->addChild(piece_);
+    }
+
+    static void expectNear(Vec2 actual, Vec2 expected, const char* what) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+        EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+    }
+
+    ObstacleBase* obstacle_ = nullptr;
+    ObstaclePiece* piece_ = nullptr;
+};
+
+TEST_F(RotatedSegmentTest, UnturnedSegmentIsOffsetByBothBoxes) {
+    // Box of the obstacle from (68, 81.504), box of the bar from (10, 14.496), segment at
+    // half the bar's height: (78, 100) to (98, 100).
+    const CollideSegment s = getRotatedCollideSegment(obstacle_, piece_);
+    expectNear(s.start, Vec2(78.f, 100.f), "start");
+    expectNear(s.end, Vec2(98.f, 100.f), "end");
+
+    struct Edge {
+        Vec2 u, v;
+        bool touched;
+    };
+    const Edge edges[] = {
+        {{88.f, 90.f}, {88.f, 110.f}, true},
+        {{98.f, 100.f}, {98.f, 110.f}, true},  // on its end point
+        {{100.f, 90.f}, {100.f, 110.f}, false},
+        {{80.f, 101.f}, {96.f, 101.f}, false},
+    };
+    for (const Edge& e : edges)
+        EXPECT_EQ(isRotatedPieceCross(obstacle_, piece_, e.u, e.v), e.touched)
+            << "(" << e.u.x << ", " << e.u.y << ") to (" << e.v.x << ", " << e.v.y << ")";
+}
+
+TEST_F(RotatedSegmentTest, TurnedAboutTheBoxCentreByMinusTheRotation) {
+    obstacle_->setRotation(90.f);
+    // Turned a quarter, the obstacle's box is 36.992 × 64 from (81.504, 68); the segment
+    // (91.504, 86.496)–(111.504, 86.496) is turned a quarter clockwise about (100, 100).
+    const CollideSegment s = getRotatedCollideSegment(obstacle_, piece_);
+    expectNear(s.start, Vec2(86.496f, 108.496f), "start");
+    expectNear(s.end, Vec2(86.496f, 88.496f), "end");
+
+    EXPECT_TRUE(isRotatedPieceCross(obstacle_, piece_, Vec2(80.f, 95.f), Vec2(90.f, 95.f)));
+    EXPECT_FALSE(isRotatedPieceCross(obstacle_, piece_, Vec2(80.f, 110.f), Vec2(90.f, 110.f)));
+    EXPECT_FALSE(isRotatedPieceCross(obstacle_, piece_, Vec2(88.f, 95.f), Vec2(95.f, 95.f)));
+}
+
+TEST_F(RotatedSegmentTest, ThirtyDegreesMatchesTheFormula) {
+    obstacle_->setRotation(-30.f);
+    const engine::Rect outer = obstacle_->getBoundingBox();
+    const engine::Rect inner = piece_->getBoundingBox();
+    const Vec2 centre(outer.getMidX(), outer.getMidY());
+    const Vec2 start = piece_->getCollideStart() + inner.origin + outer.origin;
+    const Vec2 end = piece_->getCollideEnd() + inner.origin + outer.origin;
+    const CollideSegment s = getRotatedCollideSegment(obstacle_, piece_);
+    expectNear(s.start, getRotatedPoint(start, centre, 30.f), "start");
+    expectNear(s.end, getRotatedPoint(end, centre, 30.f), "end");
+    // Turned counter-clockwise, the end lies above the start.
+    EXPECT_GT(s.end.y, s.start.y + 5.f);
+}
+
+TEST_F(RotatedSegmentTest, MissingNodesTouchNothing) {
+    EXPECT_FALSE(isRotatedPieceCross(nullptr, piece_, Vec2(88.f, 90.f), Vec2(88.f, 110.f)));
+    EXPECT_FALSE(isRotatedPieceCross(obstacle_, nullptr, Vec2(88.f, 90.f), Vec2(88.f, 110.f)));
+    const CollideSegment s = getRotatedCollideSegment(nullptr, nullptr);
+    EXPECT_EQ(s.start, Vec2());
+    EXPECT_EQ(s.end, Vec2());
+}
+
+/// The field with its list of obstacles opened for the test.
+class OpenGround : public GroundNode {
+  public:
+    static OpenGround* create() { return engine::makeAutoreleased<OpenGround>(); }
+    engine::RefVector<ObstacleBase>& obstacles() { return obstacleNodes; }
+};
+
+using GroundObstaclesTest = ObstaclesFixture;
+
+TEST_F(GroundObstaclesTest, FieldForgetsItsObstaclesOnInitialisation) {
+    OpenGround* ground = OpenGround::create();
+    ground->setContentSize(Size(640.f, 960.f));
+    ObstacleBase* obstacle = ObstacleBase::create();
+    ground->addChild(obstacle, GroundNode::kZOrderObstacle);
+    ground->obstacles().pushBack(obstacle);
+    ground->initialize(1, 1);
+    EXPECT_TRUE(ground->obstacles().empty());
+}
+
+TEST_F(GroundObstaclesTest, FieldTakesItsObstaclesAlongWhenItGoes) {
+    engine::RefPtr<ObstacleBase> kept;
+    {
+        OpenGround* ground = OpenGround::create();
+        ground->setContentSize(Size(640.f, 960.f));
+        scene_->addChild(ground);
+        ObstacleBase* obstacle = ObstacleBase::create();
+        obstacle->runAction(engine::MoveBy::create(5.f, Vec2(1.f, 1.f)));
+        ground->addChild(obstacle, GroundNode::kZOrderObstacle);
+        ground->obstacles().pushBack(obstacle);
+        kept = obstacle;
+        ground->removeFromParentAndCleanup(true);
+        engine::AutoreleasePool::current().drain();
+    }
+    EXPECT_EQ(kept->getParent(), nullptr);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+}
+
+}  // namespace
