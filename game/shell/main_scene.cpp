@@ -9,6 +9,7 @@
 #include "game/screens/all_clear_layer.h"
 #include "game/screens/background_layer.h"
 #include "game/screens/game_over_layer.h"
+#include "game/screens/hud_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/message_box_layer.h"
 #include "game/screens/option_layer.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kZBackground = 0;
 constexpr int kZOverlay = 0;
 constexpr int kZMainMenu = 0;
+constexpr int kZHud = 0;
 constexpr int kZOption = 20;
 constexpr int kZGameOver = 20;
 constexpr int kZAllClear = 20;
@@ -205,14 +207,19 @@ void MainScene::createAllClearLayer() {
     addScreen(allClear_, LayerBase::LAYER_ALLCLEAR, kZAllClear);
 }
 
+void MainScene::createHudLayer() {
+    removeScreen(hud_);
+    addScreen(hud_, LayerBase::LAYER_HUD, kZHud);
+}
+
 void MainScene::removeMessageBoxLayer() { removeScreen(messageBox_); }
 void MainScene::removeOptionLayer() { removeScreen(option_); }
 void MainScene::removeMainMenuLayer() { removeScreen(mainMenu_); }
 
-// The screens below have no class in the game yet: their fields stay empty, so forgetting is
-// all there is to do.
+// The play screen has no class in the game yet: its field stays empty, so forgetting is all
+// there is to do.
 void MainScene::removePlayLayer() { play_ = nullptr; }
-void MainScene::removeHudLayer() { hud_ = nullptr; }
+void MainScene::removeHudLayer() { removeScreen(hud_); }
 
 void MainScene::removeGameOverLayer() { removeScreen(gameOver_); }
 void MainScene::removeAllClearLayer() { removeScreen(allClear_); }
@@ -289,14 +296,22 @@ void MainScene::hideProcess() {
 
 bool MainScene::isPlaying() const { return play_ != nullptr; }
 
-engine::Vec2 MainScene::getHudScorePos() const { return {}; }
+engine::Vec2 MainScene::getHudScorePos() const {
+    return hud_ ? hud_->getHudScorePos() : engine::Vec2(0.f, 0.f);
+}
 
 // ----- notification handlers -----
 
 // Scores are shown by the heads-up display; without one there is nothing to show.
-void MainScene::updateScore(engine::Ref* /*payload*/) {}
+void MainScene::updateScore(engine::Ref* payload) {
+    const engine::Integer* score = integerPayload(payload);
+    if (hud_ && score) hud_->updateScore(score->getValue());
+}
 
-void MainScene::updateBestScore(engine::Ref* /*payload*/) {}
+void MainScene::updateBestScore(engine::Ref* payload) {
+    const engine::Integer* best = integerPayload(payload);
+    if (hud_ && best) hud_->updateBestScore(best->getValue());
+}
 
 void MainScene::deadLevel() {
     if (GameManager::getInstance()->getGameMod() == GAMEMODE_INFINITE) showGameOver();
@@ -305,6 +320,7 @@ void MainScene::deadLevel() {
 void MainScene::updateLevel(engine::Ref* payload) {
     const engine::Integer* level = integerPayload(payload);
     if (!level) return;
+    if (hud_) hud_->showLevelUp(level->getValue());
     GameManager* game = GameManager::getInstance();
     game->updateProcess(game->getCurChapter(), level->getValue() - 1);
 }
@@ -316,6 +332,8 @@ void MainScene::startGame() {
     GameManager* game = GameManager::getInstance();
     game->resetContinueCount();
     if (mainMenu_) mainMenu_->hideLayerToUp(0.2f);
+    createHudLayer();
+    if (hud_) hud_->showLayerFromUp(0.5f);
     const bool infinite = game->getGameMod() == GAMEMODE_INFINITE;
     if (!infinite) {
         // A basic run starts from the stored best of its chapter.
@@ -333,6 +351,7 @@ void MainScene::exitGame() {
 }
 
 void MainScene::exitGameProcess() {
+    if (hud_) hud_->hideLayerToUp(0.75f);
     createMainMenuLayer();
     if (mainMenu_) mainMenu_->showLayerFromUp(0.3f);
     if (background_) background_->updateBackground(1);
@@ -445,6 +464,12 @@ const MainScene::TouchRoute* MainScene::getTouchRoutes(std::size_t& count) {
          },
          [](LayerBase* l, const engine::Vec2& p) { static_cast<MainMenuLayer*>(l)->touchMove(p); },
          [](LayerBase* l, const engine::Vec2& p) { static_cast<MainMenuLayer*>(l)->touchEnd(p); }},
+        {LayerBase::LAYER_HUD, [](const MainScene& s) -> LayerBase* { return s.hud_; }, false,
+         [](LayerBase* l, const engine::Vec2& p) {
+             return static_cast<HudLayer*>(l)->touchBegan(p);
+         },
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<HudLayer*>(l)->touchMove(p); },
+         [](LayerBase* l, const engine::Vec2& p) { static_cast<HudLayer*>(l)->touchEnd(p); }},
     };
     count = std::size(routes);
     return routes;

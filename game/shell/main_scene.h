@@ -68,6 +68,9 @@ class MainScene : public engine::Layer {
     void createGameOverLayer();
     /// The all-clear screen (z 20), replacing an earlier one.
     void createAllClearLayer();
+    /// The heads-up display (z 0, above the screens of the run made before it), replacing an
+    /// earlier one.
+    void createHudLayer();
     void removeMessageBoxLayer();
     void removePlayLayer();
     void removeHudLayer();

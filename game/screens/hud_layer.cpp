@@ -1,0 +1,158 @@
+#include "game/screens/hud_layer.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/actions_ease.h"
+#include "engine/core/ref.h"
+#include "game/services/audio_manager.h"
+#include "game/shell/game_manager.h"
+
+using engine::Vec2;
+
+namespace {
+// The best score of the infinite mode is kept under chapter 0.
+constexpr std::int32_t kInfiniteChapter = 0;
+}  // namespace
+
+HudLayer* HudLayer::create() { return engine::makeAutoreleased<HudLayer>(); }
+
+HudLayer::~HudLayer() {
+    removeScoreNode();
+    removeLevelUpNode();
+}
+
+void HudLayer::onInitialize(LAYERTYPE type) {
+    setLayerType(type);
+    if (GameManager::getInstance()->getGameMod() == GAMEMODE_INFINITE) createScoreNode();
+    createLevelUpNode();
+}
+
+void HudLayer::createScoreNode() {
+    removeScoreNode();
+    const engine::Size size = getContentSize();
+    const float w = size.width;
+    const float h = size.height;
+
+    const std::string best =
+        std::to_string(GameManager::getInstance()->getBestScore(kInfiniteChapter));
+    bestScoreLabel = engine::Label::createWithTTF(best, kNumberFont, w * kBestFontScale);
+    if (bestScoreLabel) {
+        bestScoreLabel->setAnchorPoint(Vec2(0.f, 1.f));
+        bestScoreLabel->setPosition(-w, h - w * 0.05f);  // off the left edge
+        bestScoreLabel->setVerticalAlignment(engine::TextVAlignment::Center);
+        bestScoreLabel->setHorizontalAlignment(engine::TextHAlignment::Left);
+        bestScoreLabel->setLineSpacing(kLineSpacing);
+        bestScoreLabel->setDimensions(w, w * 0.1f);
+        bestScoreLabel->setTextColor(kTextColor);
+        addChild(bestScoreLabel);
+    }
+
+    // A run always starts from 0, whatever was scored before.
+    scoreLabel = engine::Label::createWithTTF("0", kNumberFont, w * kScoreFontScale);
+    if (scoreLabel) {
+        scoreLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        scoreLabel->setPosition(w * 0.5f, h + w * 0.3f);  // above the top edge
+        scoreLabel->setVerticalAlignment(engine::TextVAlignment::Center);
+        scoreLabel->setHorizontalAlignment(engine::TextHAlignment::Center);
+        scoreLabel->setLineSpacing(kLineSpacing);
+        scoreLabel->setDimensions(w, w * 0.3f);
+        scoreLabel->setTextColor(kTextColor);
+        addChild(scoreLabel);
+    }
+}
+
+void HudLayer::removeScoreNode() {
+    for (engine::Label** label : {&scoreLabel, &bestScoreLabel}) {
+        if (!*label) continue;
+        (*label)->removeFromParentAndCleanup(true);
+        *label = nullptr;
+    }
+}
+
+void HudLayer::createLevelUpNode() {
+    removeLevelUpNode();
+    levelUpNode = LevelUpNode::create();
+    if (!levelUpNode) return;
+    const engine::Size size = getContentSize();
+    levelUpNode->setAnchorPoint(Vec2(0.5f, 0.5f));
+    levelUpNode->setContentSize(engine::Size(size.width * 2.f, size.width * 0.25f));
+    levelUpNode->setPosition(size.width * 0.5f, size.height * 0.65f);
+    levelUpNode->initialize();
+    levelUpNode->setRotation(kBannerRotation);
+    levelUpNode->setSkewX(kBannerSkewX);
+    addChild(levelUpNode);
+}
+
+void HudLayer::removeLevelUpNode() {
+    if (!levelUpNode) return;
+    levelUpNode->removeFromParentAndCleanup(true);
+    levelUpNode = nullptr;
+}
+
+void HudLayer::onShowDone() {
+    LayerBase::onShowDone();
+    showScoreNodes();
+}
+
+void HudLayer::showScoreNodes() {
+    const engine::Size size = getContentSize();
+    if (scoreLabel) {
+        const Vec2 rest(scoreLabel->getPositionX(), size.height * 0.875f);
+        scoreLabel->runAction(
+            engine::EaseBackOut::create(engine::MoveTo::create(kSlideDuration, rest)));
+    }
+    if (bestScoreLabel) {
+        const Vec2 rest(size.width * 0.05f, bestScoreLabel->getPositionY());
+        bestScoreLabel->runAction(
+            engine::EaseBackOut::create(engine::MoveTo::create(kSlideDuration, rest)));
+    }
+}
+
+void HudLayer::updateScore(std::int32_t score) {
+    if (scoreLabel) scoreLabel->setString(std::to_string(score));
+}
+
+void HudLayer::updateBestScore(std::int32_t best) {
+    if (!bestScoreLabel) return;
+    bestScoreLabel->setString(std::to_string(best));
+    bestScoreLabel->setScale(kPopScale);
+    // Only the earlier pop gives way: a new best during the label's slide-in must not leave
+    // it stranded off the left edge.
+    bestScoreLabel->stopActionByTag(kPopActionTag);
+    engine::Action* pop = engine::ScaleTo::create(kPopDuration, 1.f);
+    pop->setTag(kPopActionTag);
+    bestScoreLabel->runAction(pop);
+}
+
+void HudLayer::showLevelUp(std::int32_t /*level*/) {
+    // A banner still up from the previous level keeps its own sequence.
+    if (levelUpNode) {
+        levelUpNode->runAction(
+            engine::Sequence::create({engine::CallFunc::create([this] { showLevelUpNode(); }),
+                                      engine::DelayTime::create(kBannerHoldSeconds),
+                                      engine::CallFunc::create([this] { hideLevelUpNode(); })}));
+    }
+    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_LEVELUP);
+}
+
+void HudLayer::showLevelUpNode() {
+    if (levelUpNode) levelUpNode->showNode();
+}
+
+void HudLayer::hideLevelUpNode() {
+    if (levelUpNode) levelUpNode->hideNode();
+}
+
+Vec2 HudLayer::getHudScorePos() const {
+    if (!scoreLabel) return Vec2(0.f, 0.f);
+    return scoreLabel->getBoundingBox().origin;
+}
+
+bool HudLayer::touchBegan(const Vec2& /*point*/) { return false; }
+
+void HudLayer::touchMove(const Vec2& /*point*/) {}
+
+void HudLayer::touchEnd(const Vec2& /*point*/) {}
