@@ -15,6 +15,7 @@
 #include "game/screens/all_clear_layer.h"
 #include "game/screens/background_layer.h"
 #include "game/screens/game_over_layer.h"
+#include "game/screens/hud_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/message_box_layer.h"
 #include "game/screens/option_layer.h"
@@ -82,6 +83,9 @@ class MainSceneTest : public ShellFixture {
     [[nodiscard]] int count(const std::string& prefix) const { return logged(prefix); }
     void storeInt(const std::string& key, int value) { preset(key, value); }
     [[nodiscard]] static GameManager* state() { return game(); }
+    [[nodiscard]] HudLayer* hud() const { return scene->getHudLayer(); }
+    /// How many times the level-up sound was started.
+    int levelUpSounds() { return plays("res/sounds/levelup.mp3", false); }
 
     /// A finger down and up again at (x, y), a frame for each.
     void tap(float x, float y) {
@@ -230,6 +234,39 @@ void popupInPlace(MainSceneTest& t, LayerBase* screen, LayerBase::LAYERTYPE type
     EXPECT_EQ(screen->getPosition(), engine::Vec2(0.f, 0.f));
     EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore + 1);
     overlayRaisedToPopups(t);
+}
+
+/// A run of `mode` started and its display settled (screen and labels in place).
+void startRun(MainSceneTest& t, GAMEMODETYPE mode) {
+    t.state()->setGameMod(mode);
+    t.post("START_GAME");
+    t.wait(1.1);
+}
+void startInfinite(MainSceneTest& t) { startRun(t, GAMEMODE_INFINITE); }
+void startBasic(MainSceneTest& t) { startRun(t, GAMEMODE_BASIC); }
+
+/// The heads-up display of the run in the scene, on display at the visible origin.
+void hudInPlace(MainSceneTest& t) {
+    HudLayer* hud = t.hud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(t.isChild(hud));
+    EXPECT_EQ(hud->getLocalZOrder(), 0);
+    EXPECT_EQ(hud->getLayerType(), LayerBase::LAYER_HUD);
+    EXPECT_TRUE(hud->getDisplay());
+    EXPECT_EQ(hud->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_EQ(hud->getContentSize(), engine::Size(640.f, 960.f));
+    // Added last among the screens at z 0, so drawn above them.
+    const engine::Node* lastAtZero = nullptr;
+    for (const engine::Node* child : t.scene->getChildren())
+        if (child->getLocalZOrder() == 0) lastAtZero = child;
+    EXPECT_EQ(lastAtZero, hud);
+    ASSERT_NE(hud->getLevelUpNode(), nullptr);
+}
+
+/// The display gone: removed from the scene and no score position left to aim at.
+void hudGone(MainSceneTest& t) {
+    EXPECT_EQ(t.hud(), nullptr);
+    EXPECT_EQ(t.scene->getHudScorePos(), engine::Vec2(0.f, 0.f));
 }
 
 const HandlerCase kHandlerCases[] = {
@@ -579,6 +616,116 @@ const HandlerCase kHandlerCases[] = {
          EXPECT_EQ(t.count("notify REMOVE_ALLCLEAR"), 1);
          overlayLowered(t);
      }},
+    // The heads-up display.
+    {"StartInfiniteRunBringsInTheHudWithItsScores",
+     "START_GAME",
+     {},
+     [](MainSceneTest& t) {
+         t.state()->setGameMod(GAMEMODE_INFINITE);
+         t.storeInt("BEST_CH_0", 23);
+     },
+     1.1,
+     [](MainSceneTest& t) {
+         hudInPlace(t);
+         if (::testing::Test::HasFatalFailure()) return;
+         engine::Label* score = t.hud()->getScoreLabel();
+         engine::Label* best = t.hud()->getBestScoreLabel();
+         ASSERT_TRUE(score && best);
+         EXPECT_EQ(score->getString(), "0");
+         EXPECT_EQ(best->getString(), "23");
+         EXPECT_EQ(score->getPosition(), engine::Vec2(320.f, 840.f));
+         EXPECT_EQ(best->getPosition(), engine::Vec2(32.f, 928.f));
+         // The lower-left corner of the 640 × 192 score box, centred on (320, 840).
+         EXPECT_EQ(t.scene->getHudScorePos(), engine::Vec2(0.f, 744.f));
+     }},
+    {"StartBasicRunBringsInTheBannerOnly",
+     "START_GAME",
+     {},
+     [](MainSceneTest& t) {
+         t.state()->setGameMod(GAMEMODE_BASIC);
+         t.storeInt("BEST_CH_1", 40);
+     },
+     1.1,
+     [](MainSceneTest& t) {
+         hudInPlace(t);
+         if (::testing::Test::HasFatalFailure()) return;
+         EXPECT_EQ(t.hud()->getScoreLabel(), nullptr);
+         EXPECT_EQ(t.hud()->getBestScoreLabel(), nullptr);
+         EXPECT_EQ(t.scene->getHudScorePos(), engine::Vec2(0.f, 0.f));
+         EXPECT_EQ(t.state()->getScore(), 40);
+     }},
+    {"StartGameAgainReplacesTheHud",
+     "START_GAME",
+     {},
+     startInfinite,
+     0.0,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore);
+         ASSERT_NE(t.hud(), nullptr);
+         EXPECT_EQ(t.hud()->getPosition(), engine::Vec2(0.f, 960.f)) << "a new one, coming in";
+         ASSERT_NE(t.hud()->getScoreLabel(), nullptr);
+         EXPECT_EQ(t.hud()->getScoreLabel()->getPosition(), engine::Vec2(320.f, 1152.f));
+     }},
+    {"UpdateScoreReachesTheHud", "UPDATE_SCORE", 7, startInfinite, 0.0,
+     [](MainSceneTest& t) {
+         ASSERT_NE(t.hud(), nullptr);
+         ASSERT_NE(t.hud()->getScoreLabel(), nullptr);
+         EXPECT_EQ(t.hud()->getScoreLabel()->getString(), "7");
+         EXPECT_EQ(t.hud()->getBestScoreLabel()->getString(), "0");
+     }},
+    {"UpdateScoreWithoutANumberLeavesTheHud",
+     "UPDATE_SCORE",
+     {},
+     startInfinite,
+     0.0,
+     [](MainSceneTest& t) {
+         ASSERT_NE(t.hud(), nullptr);
+         ASSERT_NE(t.hud()->getScoreLabel(), nullptr);
+         EXPECT_EQ(t.hud()->getScoreLabel()->getString(), "0");
+     }},
+    {"UpdateBestScoreReachesTheHud", "UPDATE_BESTSCORE", 9, startInfinite, 0.1,
+     [](MainSceneTest& t) {
+         ASSERT_NE(t.hud(), nullptr);
+         engine::Label* best = t.hud()->getBestScoreLabel();
+         ASSERT_NE(best, nullptr);
+         EXPECT_EQ(best->getString(), "9");
+         EXPECT_NEAR(best->getScale(), 1.1f, 0.02f) << "popping";
+         EXPECT_EQ(t.hud()->getScoreLabel()->getString(), "0");
+     }},
+    {"UpdateLevelPlaysTheBannerUntilLevelupDone", "UPDATE_LEVEL", 6, startBasic, 2.5,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.events(), (EventLog{"notify UPDATE_LEVEL 6", "store CHAPTER 1",
+                                         "store LEVEL_1 5", "notify LEVELUP_DONE"}));
+         EXPECT_EQ(t.levelUpSounds(), 1);
+         ASSERT_NE(t.hud(), nullptr);
+         EXPECT_FALSE(t.hud()->getLevelUpNode()->getFrameSprite()->isVisible());
+     }},
+    {"UpdateLevelWithoutAHudOnlyStores", "UPDATE_LEVEL", 6, nothing, 2.5,
+     [](MainSceneTest& t) {
+         EXPECT_EQ(t.events(),
+                   (EventLog{"notify UPDATE_LEVEL 6", "store CHAPTER 1", "store LEVEL_1 5"}));
+         EXPECT_EQ(t.levelUpSounds(), 0);
+     }},
+    {"RemoveHudPresent",
+     "REMOVE_HUD",
+     {},
+     startBasic,
+     0.0,
+     [](MainSceneTest& t) {
+         hudGone(t);
+         EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
+     }},
+    {"ExitProcessSlidesTheHudOutAndRemovesIt",
+     "EXIT_PROCESS",
+     {},
+     startInfinite,
+     0.8,
+     [](MainSceneTest& t) {
+         hudGone(t);
+         EXPECT_EQ(t.count("notify REMOVE_HUD"), 1);
+         ASSERT_NE(t.scene->getMainMenuLayer(), nullptr);
+         EXPECT_TRUE(t.scene->getMainMenuLayer()->getDisplay());
+     }},
     // Without the screens they address, these change nothing.
     {"UpdateScoreWithoutHud", "UPDATE_SCORE", 5, nothing, 0.1, noEffect},
     {"UpdateBestScoreWithoutHud", "UPDATE_BESTSCORE", 5, nothing, 0.1, noEffect},
@@ -734,6 +881,7 @@ void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.label; }
 
 LayerBase* mainMenuOf(MainSceneTest& t) { return t.scene->getMainMenuLayer(); }
 LayerBase* messageBoxOf(MainSceneTest& t) { return t.scene->getMessageBoxLayer(); }
+LayerBase* hudOf(MainSceneTest& t) { return t.scene->getHudLayer(); }
 
 const SlideCase kSlideCases[] = {
     {"StartGameSendsTheMenuUp",
@@ -762,6 +910,16 @@ const SlideCase kSlideCases[] = {
      {0.f, -960.f},
      {0.f, 0.f},
      0.3,
+     nullptr},
+    {"StartGameDropsTheHudFromAbove",
+     [](MainSceneTest& t) {
+         t.state()->setGameMod(GAMEMODE_BASIC);
+         t.post("START_GAME");
+     },
+     hudOf,
+     {0.f, 960.f},
+     {0.f, 0.f},
+     0.5,
      nullptr},
 };
 
@@ -920,6 +1078,54 @@ TEST_F(MainSceneTest, TheAllClearIsAskedBeforeTheGameOverAndSwallowsTheTouch) {
     EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_GAMEOVER);
     platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(20.f, 20.f)});
     frames(1);
+}
+
+// ----- the heads-up display -----
+
+TEST_F(MainSceneTest, LeavingTheRunSendsTheHudUpAndThenLetsItGo) {
+    startInfinite(*this);
+    engine::RefPtr<HudLayer> leaving(hud());
+    ASSERT_NE(leaving.get(), nullptr);
+    log.clear();
+    post("EXIT_PROCESS");
+    EXPECT_EQ(leaving->getPosition(), engine::Vec2(0.f, 0.f));
+    wait(0.6);
+    EXPECT_NE(leaving->getPosition(), engine::Vec2(0.f, 0.f)) << "under way";
+    EXPECT_NE(leaving->getPosition(), engine::Vec2(0.f, 960.f)) << "not there yet";
+    EXPECT_EQ(hud(), leaving.get());
+    EXPECT_EQ(count("notify REMOVE_HUD"), 0);
+    wait(0.2);
+    EXPECT_EQ(leaving->getPosition(), engine::Vec2(0.f, 960.f));
+    EXPECT_EQ(count("notify REMOVE_HUD"), 1);
+    EXPECT_EQ(hud(), nullptr);
+    EXPECT_EQ(leaving->getParent(), nullptr);
+}
+
+TEST_F(MainSceneTest, ScoresPostedDuringARunShowOnTheHud) {
+    startInfinite(*this);
+    ASSERT_NE(hud(), nullptr);
+    // The game state announces a new score and, above the stored best, a new best.
+    state()->updateScore(0, 3);
+    EXPECT_EQ(hud()->getScoreLabel()->getString(), "3");
+    EXPECT_EQ(hud()->getBestScoreLabel()->getString(), "3");
+    EXPECT_EQ(count("notify UPDATE_BESTSCORE 3"), 1);
+}
+
+TEST_F(MainSceneTest, TouchesDuringARunPassThroughTheHud) {
+    startInfinite(*this);
+    ASSERT_NE(hud(), nullptr);
+    ASSERT_EQ(scene->getMainMenuLayer(), nullptr);
+    // Right on the score, away from the gear of the options.
+    const engine::Vec2 onScore = centreOn(hud(), hud()->getScoreLabel());
+    ASSERT_FALSE(
+        scene->getOptionLayer()->getOptionButton()->getBoundingBox().containsPoint(onScore));
+    log.clear();
+    platform_->inject({0.0, engine::InputEvent::Kind::Down, onScore});
+    frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
+    platform_->inject({0.0, engine::InputEvent::Kind::Up, onScore});
+    frames(1);
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace
