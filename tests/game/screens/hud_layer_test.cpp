@@ -21,6 +21,12 @@ constexpr float kH = 960.f;
 
 class HudTest : public ScreenFixture {
   protected:
+    void TearDown() override {
+        // The mode lives on in the game state: the next test starts with none, as a new
+        // process would.
+        GameManager::getInstance()->setGameMod(GAMEMODE_NONE);
+        ScreenFixture::TearDown();
+    }
     /// A display made as the main scene makes it, over the whole 640 × 960 screen, for a run
     /// in `mode`.
     HudLayer* makeHud(GAMEMODETYPE mode) {
