@@ -14,26 +14,12 @@
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
 #include "engine/headless/headless_platform.h"
+#include "tests/engine/core/engine_fixture.h"
 
-/// A running scene on the headless backend with nodes of each kind the actions work on,
-/// torn down after each test with a check that nothing the test made is still alive.
-class ActionsFixture : public ::testing::Test {
+/// The engine's running headless scene (torn down with a leak check), with nodes of each
+/// kind the actions work on.
+class ActionsFixture : public EngineFixture {
   protected:
-    void SetUp() override {
-        baseline_ = engine::Ref::liveObjectCount();
-        platform_ = std::make_unique<engine::HeadlessPlatform>();
-        engine::Director* d = engine::Director::getInstance();
-        d->createView("actions test");
-        scene_ = engine::Scene::create();
-        d->runWithScene(scene_);
-    }
-    void TearDown() override {
-        scene_ = nullptr;
-        platform_.reset();  // resets the director
-        engine::AutoreleasePool::current().drain();
-        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
-    }
-
     /// A plain node on stage at `position`.
     engine::Node* addNode(const engine::Vec2& position = {}, float rotation = 0.f) {
         engine::Node* n = engine::Node::create();
@@ -67,10 +53,4 @@ class ActionsFixture : public ::testing::Test {
         }
         return false;
     }
-
-    std::unique_ptr<engine::HeadlessPlatform> platform_;
-    engine::Scene* scene_ = nullptr;
-
-  private:
-    std::size_t baseline_ = 0;
 };
