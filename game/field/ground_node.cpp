@@ -1,7 +1,7 @@
 #include "game/field/ground_node.h"
 
 #include "engine/core/ref.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 using engine::Vec2;
 

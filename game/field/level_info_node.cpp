@@ -1,7 +1,7 @@
 #include "game/field/level_info_node.h"
 
 #include "engine/core/ref.h"
-#include "game/shell/game_constants.h"
+#include "game/common/game_constants.h"
 
 LevelInfoNode* LevelInfoNode::create() { return engine::makeAutoreleased<LevelInfoNode>(); }
 

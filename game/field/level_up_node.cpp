@@ -6,7 +6,7 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
 #include "game/services/string_manager.h"
-#include "game/shell/game_constants.h"
+#include "game/common/game_constants.h"
 
 using engine::Vec2;
 

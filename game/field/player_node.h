@@ -6,7 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
-#include "game/field/point_array.h"
+#include "game/common/point_array.h"
 
 class PointNode;
 

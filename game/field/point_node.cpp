@@ -5,7 +5,7 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/ref.h"
-#include "game/field/geometry.h"
+#include "game/common/geometry.h"
 
 using engine::Vec2;
 

@@ -8,7 +8,7 @@
 #include "engine/core/sprite.h"
 #include "game/field/dir_type.h"
 #include "game/field/line_node.h"
-#include "game/field/point_array.h"
+#include "game/common/point_array.h"
 
 /// One stop on the play field: a disc the piece travels to.
 ///

@@ -5,7 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
-#include "game/field/point_array.h"
+#include "game/common/point_array.h"
 #include "game/obstacles/obstacle_piece.h"
 
 class PointNode;

@@ -1,7 +1,7 @@
 #include "game/screens/all_clear_layer.h"
 
 #include "engine/core/ref.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 using engine::Vec2;
 

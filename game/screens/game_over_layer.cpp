@@ -9,7 +9,7 @@
 #include "engine/core/ref.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 using engine::Vec2;
 

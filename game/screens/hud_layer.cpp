@@ -8,7 +8,7 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/ref.h"
 #include "game/services/audio_manager.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 using engine::Vec2;
 

@@ -4,7 +4,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 using engine::Vec2;
 

@@ -6,7 +6,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "engine/core/ref.h"
-#include "game/shell/game_manager.h"
+#include "game/common/game_constants.h"
 
 using engine::Vec2;
 

@@ -6,7 +6,7 @@
 #include "engine/core/notification_center.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 #include "game/shell/main_scene.h"
 
 using engine::Vec2;

@@ -5,7 +5,7 @@
 #include "engine/core/actions_ease.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/services/string_manager.h"
-#include "game/shell/game_manager.h"
+#include "game/common/game_constants.h"
 
 using engine::Vec2;
 

@@ -4,7 +4,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "game/services/string_manager.h"
-#include "game/shell/game_manager.h"
+#include "game/common/game_constants.h"
 
 using engine::Vec2;
 

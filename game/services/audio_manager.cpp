@@ -4,7 +4,7 @@
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/user_defaults.h"
-#include "game/shell/game_manager.h"
+#include "game/common/settings_keys.h"
 
 namespace {
 

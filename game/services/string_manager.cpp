@@ -5,7 +5,8 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/plist.h"
 #include "engine/core/user_defaults.h"
-#include "game/shell/game_manager.h"
+#include "game/common/game_constants.h"
+#include "game/common/settings_keys.h"
 
 StringManager* StringManager::getInstance() {
     static StringManager* instance = new StringManager();

@@ -9,8 +9,8 @@
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
-#include "game/shell/game_constants.h"
-#include "game/shell/game_manager.h"
+#include "game/common/game_constants.h"
+#include "game/state/game_manager.h"
 #include "game/shell/main_scene.h"
 
 AppDelegate::~AppDelegate() {

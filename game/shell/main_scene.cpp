@@ -17,7 +17,7 @@
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/core/user_defaults.h"
 #include "engine/headless/headless_platform.h"
 #include "game/services/audio_manager.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 /// The headless backend at 60 frames a second with a running scene, the game's pictures and
 /// sounds and a fresh settings store. The game mode is back to none after each test, and no

@@ -8,7 +8,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "game/field/point_array.h"
+#include "game/common/point_array.h"
 #include "game/field/point_node.h"
 #include "game/obstacles/obstacle_geometry.h"
 #include "obstacles_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 #include "platform/desktop/rewarded_video_substitute.h"
 #include "tests/game/screens/main_scene_fixture.h"
 

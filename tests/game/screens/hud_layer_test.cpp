@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/user_defaults.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 #include "tests/game/screens/screen_fixture.h"
 
 using engine::Vec2;

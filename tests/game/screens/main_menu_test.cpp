@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/texture.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 #include "tests/game/screens/main_scene_fixture.h"
 
 using engine::Vec2;

@@ -23,7 +23,7 @@
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
 #include "game/shell/app_delegate.h"
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 #include "game/shell/main_scene.h"
 #include "platform/plugins/plugins.h"
 

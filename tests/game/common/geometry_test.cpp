@@ -1,5 +1,5 @@
 // The shared triangle test and direction angle.
-#include "game/field/geometry.h"
+#include "game/common/geometry.h"
 
 #include <gtest/gtest.h>
 

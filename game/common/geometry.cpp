@@ -1,4 +1,4 @@
-#include "game/field/geometry.h"
+#include "game/common/geometry.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/shell/game_manager.h"
+#include "game/state/game_manager.h"
 
 #include <algorithm>
 

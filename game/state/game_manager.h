@@ -3,32 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "game/shell/game_constants.h"  // the text constants the whole game shares
-
-/// The game mode of the current run.
-enum GAMEMODETYPE : std::int32_t {
-    GAMEMODE_NONE = 0,      ///< no run selected: the main menu is showing
-    GAMEMODE_BASIC = 1,     ///< the fixed levels of the catalogue
-    GAMEMODE_INFINITE = 2,  ///< the endless generated path
-};
-
-// Every key the game keeps in the user-defaults store, with its type and default:
-inline constexpr const char* kKeyEnableBgm = "ENABLE_BGM";          // bool, true (AudioManager)
-inline constexpr const char* kKeyEnableSfx = "ENABLE_SFX";          // bool, true (AudioManager)
-inline constexpr const char* kKeyEnableVibrate = "ENABLE_VIBRATE";  // bool, true
-inline constexpr const char* kKeyEnableBattery = "ENABLE_BATTERY";  // bool, false
-inline constexpr const char* kKeyLocale = "LOCALE";       // int, from the device (StringManager)
-inline constexpr const char* kKeyChapter = "CHAPTER";     // int, 1
-inline constexpr const char* kKeyLevel1 = "LEVEL_1";      // int, 0: last level cleared
-inline constexpr const char* kKeyLevel2 = "LEVEL_2";      // int, 0
-inline constexpr const char* kKeyBestCh0 = "BEST_CH_0";   // int, 0: infinite mode
-inline constexpr const char* kKeyBestCh1 = "BEST_CH_1";   // int, 0: basic mode
-inline constexpr const char* kKeyBestCh2 = "BEST_CH_2";   // int, 0
-inline constexpr const char* kKeyLastPlay = "LAST_PLAY";  // int, 1: a GAMEMODETYPE
-
-// Online leaderboards: chapter 0 (infinite mode) and every other chapter.
-inline constexpr const char* kLeaderboardInfinite = "leaderboard_infinite";
-inline constexpr const char* kLeaderboardBasic = "leaderboard_basic";
+#include "game/common/game_constants.h"  // the text constants the whole game shares
+#include "game/common/game_mode.h"
+#include "game/common/settings_keys.h"
 
 /// The state that outlives a single screen: the mode and score of the current run, its
 /// continues, and (in the user-defaults store) progress, best scores and two settings.
