@@ -5,8 +5,8 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
-#include "game/services/string_manager.h"
 #include "game/common/game_constants.h"
+#include "game/services/string_manager.h"
 
 using engine::Vec2;
 

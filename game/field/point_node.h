@@ -6,9 +6,9 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
+#include "game/common/point_array.h"
 #include "game/field/dir_type.h"
 #include "game/field/line_node.h"
-#include "game/common/point_array.h"
 
 /// One stop on the play field: a disc the piece travels to.
 ///

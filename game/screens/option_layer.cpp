@@ -6,8 +6,8 @@
 #include "engine/core/notification_center.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
-#include "game/state/game_manager.h"
 #include "game/shell/main_scene.h"
+#include "game/state/game_manager.h"
 
 using engine::Vec2;
 

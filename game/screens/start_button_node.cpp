@@ -3,9 +3,9 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
+#include "game/common/game_constants.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/services/string_manager.h"
-#include "game/common/game_constants.h"
 
 using engine::Vec2;
 

@@ -3,8 +3,8 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
-#include "game/services/string_manager.h"
 #include "game/common/game_constants.h"
+#include "game/services/string_manager.h"
 
 using engine::Vec2;
 

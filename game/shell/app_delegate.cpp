@@ -5,13 +5,13 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
+#include "game/common/game_constants.h"
 #include "game/level/level_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
-#include "game/common/game_constants.h"
-#include "game/state/game_manager.h"
 #include "game/shell/main_scene.h"
+#include "game/state/game_manager.h"
 
 AppDelegate::~AppDelegate() {
     if (engine::AudioEngine* audio = engine::Director::getInstance()->getAudioEngine())

@@ -23,8 +23,8 @@
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
 #include "game/shell/app_delegate.h"
-#include "game/state/game_manager.h"
 #include "game/shell/main_scene.h"
+#include "game/state/game_manager.h"
 #include "platform/plugins/plugins.h"
 
 /// Everything the fakes and probes of a test see, in order.
