@@ -45,3 +45,10 @@ bool ObstacleBase::isCollision(const PointArray* /*playerPolygon*/,
                                const engine::Vec2& /*playerCentre*/) {
     return true;
 }
+
+bool ObstacleBase::isTouchingLethalShape(const PointArray* playerPolygon,
+                                         const engine::Vec2& playerCentre) const {
+    LethalShape shape;
+    collectLethalShape(shape);
+    return shape.isTouchedBy(playerPolygon, playerCentre);
+}

@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
 #include "game/common/point_array.h"
+#include "game/obstacles/lethal_shape.h"
 #include "game/obstacles/obstacle_piece.h"
 
 class PointNode;
@@ -80,6 +81,16 @@ class ObstacleBase : public engine::Node {
     /// play field's coordinates. Here: always true, so a kind that never overrides it must be
     /// created with collision disabled.
     virtual bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre);
+
+    /// Fills `out` (cleared first) with what of the obstacle kills at this frame, in the play
+    /// field's coordinates: only active pieces, where they are drawn. Nothing here. Reads only;
+    /// called by the contact test and the debug overlay, any number of times a frame.
+    virtual void collectLethalShape(LethalShape& out) const { out.clear(); }
+    /// The one contact rule on `collectLethalShape` (`LethalShape::isTouchedBy`). A kind's
+    /// `isCollision` is the base's gate and then this:
+    /// `return ObstacleBase::isCollision(p, c) && isTouchingLethalShape(p, c);`
+    [[nodiscard]] bool isTouchingLethalShape(const PointArray* playerPolygon,
+                                             const engine::Vec2& playerCentre) const;
 
     [[nodiscard]] const engine::RefVector<ObstaclePiece>& getPieceNodes() const {
         return pieceNodes;
