@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "game/common/point_array.h"
+#include "obstacles_fixture.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ engine::RefPtr<PointArray> diamondAt(float cx, float cy) {
     return polygon;
 }
 
+using LethalShapeTest = ObstaclesFixture;
+
 struct ContactCase {
     const char* what;
     float cx, cy;
@@ -25,7 +28,7 @@ struct ContactCase {
 
 }  // namespace
 
-TEST(LethalShape, SegmentsKillWhenAnEdgeOfTheDiamondTouchesThem) {
+TEST_F(LethalShapeTest, SegmentsKillWhenAnEdgeOfTheDiamondTouchesThem) {
     LethalShape shape;
     shape.addSegment({{0.f, 0.f}, {100.f, 0.f}});
     const ContactCase cases[] = {
@@ -39,14 +42,14 @@ TEST(LethalShape, SegmentsKillWhenAnEdgeOfTheDiamondTouchesThem) {
     }
 }
 
-TEST(LethalShape, ABarOfNoWidthTakesNoPart) {
+TEST_F(LethalShapeTest, ABarOfNoWidthTakesNoPart) {
     LethalShape shape;
     shape.addSegment({{50.f, 0.f}, {50.f, 0.f}});
     EXPECT_TRUE(shape.empty());
     EXPECT_FALSE(shape.isTouchedBy(diamondAt(50.f, 0.f).get(), {50.f, 0.f}));
 }
 
-TEST(LethalShape, RegionsKillACornerOrTheCentreStrictlyInside) {
+TEST_F(LethalShapeTest, RegionsKillACornerOrTheCentreStrictlyInside) {
     LethalShape shape;
     LethalRegion box;
     box.corners = {engine::Vec2{0.f, 0.f}, {0.f, 100.f}, {100.f, 100.f}, {100.f, 0.f}};
@@ -73,7 +76,7 @@ TEST(LethalShape, RegionsKillACornerOrTheCentreStrictlyInside) {
     EXPECT_TRUE(small.isTouchedBy(diamondAt(50.f, 50.f).get(), {50.f, 50.f}));
 }
 
-TEST(LethalShape, APolygonOfFewerThanFourPointsTouchesNothing) {
+TEST_F(LethalShapeTest, APolygonOfFewerThanFourPointsTouchesNothing) {
     LethalShape shape;
     shape.addSegment({{0.f, 0.f}, {100.f, 0.f}});
     engine::RefPtr<PointArray> polygon(PointArray::create(2));
