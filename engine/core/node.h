@@ -202,3 +202,19 @@ class Node : public Ref {
 };
 
 }  // namespace engine
+
+namespace engine {
+
+/// Takes a child a node made out of its parent with clean-up and clears the reference it kept:
+/// the reference is cleared first, so whatever the removal runs (exit hooks, a destructor that
+/// reaches back) already sees it gone. Nothing when the reference is null. Works for any
+/// pointer to a node type, and for a node that is not in the tree (only the reference goes).
+template <typename T>
+void removeAndForget(T*& child) {
+    if (!child) return;
+    T* node = child;
+    child = nullptr;
+    node->removeFromParentAndCleanup(true);
+}
+
+}  // namespace engine

@@ -166,3 +166,16 @@ TEST_F(EngineFixture, MissingPictureGivesNoSprite) {
 }
 
 }  // namespace
+
+TEST_F(NodeTree, RemoveAndForgetTakesTheChildOutAndClearsTheReferenceFirst) {
+    engine::RefPtr<engine::Node> parent(engine::Node::create());
+    engine::Node* child = engine::Node::create();
+    parent->addChild(child);
+    engine::RefPtr<engine::Node> watch(child);
+    engine::removeAndForget(child);
+    EXPECT_EQ(child, nullptr);
+    EXPECT_EQ(watch->getParent(), nullptr);
+    EXPECT_TRUE(parent->getChildren().empty());
+    engine::removeAndForget(child);  // already gone: nothing happens
+    EXPECT_EQ(child, nullptr);
+}
