@@ -69,3 +69,13 @@ bool isRotatedPieceCross(const engine::Node* obstacle, const ObstaclePiece* piec
     const CollideSegment segment = getRotatedCollideSegment(obstacle, piece);
     return isSegmentCross(segment.start, segment.end, u, v);
 }
+
+CollideSegment getPieceFieldSegment(const ObstaclePiece* piece) {
+    if (!piece || !piece->getParent()) return {};
+    const engine::Node* obstacle = piece->getParent();
+    const engine::AffineTransform toField =
+        obstacle->getNodeToParentTransform() * piece->getNodeToParentTransform();
+    const float w = piece->getContentSize().width;
+    const float midY = piece->getContentSize().height * 0.5f;
+    return {toField.apply({0.f, midY}), toField.apply({w, midY})};
+}

@@ -41,3 +41,10 @@ struct CollideSegment {
 /// the turned `obstacle`. False when either is missing.
 [[nodiscard]] bool isRotatedPieceCross(const engine::Node* obstacle, const ObstaclePiece* piece,
                                        const engine::Vec2& u, const engine::Vec2& v);
+
+/// The drawn middle line of a bar piece, from the left to the right end of its content at
+/// half its height, in the coordinates of its obstacle's parent (the play field): mapped
+/// through the piece's own transform and its obstacle's (position, anchor, rotation, scale and
+/// skew, exactly as drawn), so a piece of scale x 0 gives a segment of no length. This is the
+/// lethal segment of every bar; zero segment when the piece or its obstacle is missing.
+[[nodiscard]] CollideSegment getPieceFieldSegment(const ObstaclePiece* piece);

@@ -137,3 +137,33 @@ TEST_F(GroundObstaclesTest, FieldTakesItsObstaclesAlongWhenItGoes) {
 }
 
 }  // namespace
+
+TEST_F(RotatedSegmentTest, FieldSegmentIsTheDrawnMiddleLineOfTheBar) {
+    // Unturned: the bar's content runs from (10, 14.496) to (30, 22.496) in the obstacle, whose
+    // content starts at (68, 81.504) in the field: middle line (78, 100) to (98, 100).
+    CollideSegment s = getPieceFieldSegment(piece_);
+    expectNear(s.start, Vec2(78.f, 100.f), "start");
+    expectNear(s.end, Vec2(98.f, 100.f), "end");
+
+    // Turned 90 degrees clockwise with a skew: each end is where the drawn picture puts that
+    // point of the bar, which is the transforms applied to it.
+    obstacle_->setRotation(90.f);
+    piece_->setRotation(30.f);
+    piece_->setScaleX(0.5f);
+    const engine::AffineTransform t =
+        obstacle_->getNodeToParentTransform() * piece_->getNodeToParentTransform();
+    s = getPieceFieldSegment(piece_);
+    expectNear(s.start, t.apply({0.f, 4.f}), "turned start");
+    expectNear(s.end, t.apply({20.f, 4.f}), "turned end");
+    piece_->setScaleX(0.f);  // a bar of no width: a point, which kills nothing
+    s = getPieceFieldSegment(piece_);
+    EXPECT_EQ(s.start, s.end);
+}
+
+TEST_F(RotatedSegmentTest, FieldSegmentOfALoosePieceIsEmpty) {
+    engine::RefPtr<ObstaclePiece> loose(ObstaclePiece::create());
+    const CollideSegment s = getPieceFieldSegment(loose.get());
+    EXPECT_EQ(s.start, Vec2());
+    EXPECT_EQ(s.end, Vec2());
+    EXPECT_EQ(getPieceFieldSegment(nullptr).end, Vec2());
+}
