@@ -39,3 +39,7 @@ struct ObstacleKindRow {
     ObstacleFactory create;
     std::span<const char* const> pictures;
 };
+
+/// Anchor (0.5, 0.5), content size = one slot, position = the slot's centre: where every kind
+/// made from a slot code stands. Nothing for a null obstacle.
+void placeOnSlot(ObstacleBase* obstacle, const ObstacleSpawn& spawn);

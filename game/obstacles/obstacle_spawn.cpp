@@ -1,0 +1,10 @@
+#include "game/obstacles/obstacle_spawn.h"
+
+#include "game/obstacles/obstacle_base.h"
+
+void placeOnSlot(ObstacleBase* obstacle, const ObstacleSpawn& spawn) {
+    if (!obstacle) return;
+    obstacle->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    obstacle->setContentSize(spawn.slotSize);
+    obstacle->setPosition(spawn.slotCentre);
+}

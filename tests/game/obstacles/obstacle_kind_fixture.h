@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/core/ref.h"
+#include "game/common/point_array.h"
+#include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_spawn.h"
+#include "obstacles_fixture.h"
+
+/// The obstacles fixture with a play field on the scene (a plain node at the origin, 640
+/// wide) and the game's slot (64 × 36.992) centred on (200, 300) for the kinds made from a
+/// slot code. The player's piece is the slot-sized diamond it is in the game.
+class ObstacleKindFixture : public ObstaclesFixture {
+  protected:
+    static constexpr engine::Vec2 kSlotCentre{200.f, 300.f};
+    static constexpr engine::Size kSlotSize{64.f, 36.992f};
+
+    void SetUp() override {
+        ObstaclesFixture::SetUp();
+        field_ = engine::Node::create();
+        field_->setContentSize(engine::Size(640.f, 960.f));
+        scene_->addChild(field_);
+    }
+
+    /// What the level assembly hands a factory for a code of this kind and size on the slot.
+    static ObstacleSpawn spawnFor(std::int32_t slotType, std::int32_t sizeType = 0) {
+        ObstacleSpawn spawn;
+        spawn.level = 1;
+        spawn.slotType = slotType;
+        spawn.sizeType = sizeType;
+        spawn.x = 3;
+        spawn.y = 16;
+        spawn.slotCentre = kSlotCentre;
+        spawn.slotSize = kSlotSize;
+        return spawn;
+    }
+
+    /// Puts a made obstacle on the field, where its actions run.
+    template <typename T>
+    T* onField(T* obstacle) {
+        if (obstacle) field_->addChild(obstacle);
+        return obstacle;
+    }
+
+    /// The player's diamond (left, top, right, bottom) centred on c.
+    static engine::RefPtr<PointArray> playerAt(engine::Vec2 c) {
+        engine::RefPtr<PointArray> polygon(PointArray::create(4));
+        const float hw = kSlotSize.width * 0.5f;
+        const float hh = kSlotSize.height * 0.5f;
+        polygon->addPoint({c.x - hw, c.y});
+        polygon->addPoint({c.x, c.y + hh});
+        polygon->addPoint({c.x + hw, c.y});
+        polygon->addPoint({c.x, c.y - hh});
+        return polygon;
+    }
+
+    static bool touches(ObstacleBase* obstacle, engine::Vec2 c) {
+        return obstacle->isCollision(playerAt(c).get(), c);
+    }
+
+    /// The pieces by index, each as its index when active and shown and '.' when neither
+    /// ('?' when only one of the two holds): "0.2." has pieces 0 and 2 on.
+    static std::string shownPieces(const ObstacleBase* obstacle) {
+        std::string shown;
+        for (const ObstaclePiece* piece : obstacle->getPieceNodes()) {
+            if (piece->isActive() && piece->isVisible())
+                shown += static_cast<char>('0' + piece->getIndex());
+            else if (!piece->isActive() && !piece->isVisible())
+                shown += '.';
+            else
+                shown += '?';
+        }
+        return shown;
+    }
+
+    engine::Node* field_ = nullptr;
+};
