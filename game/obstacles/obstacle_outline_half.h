@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_spawn.h"
+
+/// Part of the outline of a rhombus around a slot, four pink bars on its sides of which only
+/// some are shown (and lethal) at a time: `HALF_DEFAULT` shows two opposite sides and swaps
+/// them with the other two every 2 s; `HALF_ROTATE` shows one side at a time for 2 s, the next
+/// drawn at random and never the same twice in a row.
+///
+/// Made by `createObstacleOutlineHalf` for the slot types 42 to 45 (43 and 45 over-size, 44
+/// and 45 rotating): anchor (0.5, 0.5), content size one slot, at the slot's centre, auto
+/// play on.
+class ObstacleOutlineHalf : public ObstacleBase {
+  public:
+    enum HALFTYPE : std::int32_t {
+        HALF_DEFAULT = 0,
+        HALF_ROTATE = 1,
+    };
+    /// The rhombus's size, numbered as the slot codes' size digit.
+    enum SIZETYPE : std::int32_t {
+        SIZE_S = 0,
+        SIZE_M = 1,
+        SIZE_L = 2,
+        SIZE_XS = 3,
+        SIZE_ML = 4,
+    };
+
+    static constexpr float kShowSeconds = 2.f;      ///< s each pattern (or side) is shown
+    static constexpr float kThicknessRatio = 0.2f;  ///< of the content height
+    static constexpr const char* kPictures[] = {ObstaclePiece::kBarPicture};
+
+    /// None when the node cannot be initialised.
+    static ObstacleOutlineHalf* create();
+    bool init() override;
+
+    /// Stores the type, half type and size, computes the rhombus, builds the sides and plays
+    /// when auto play is set. Call it after anchor, content size and position are set.
+    void initialize(OBSTACLETYPE typeValue, HALFTYPE half, SIZETYPE size);
+    /// The rhombus from the content size and the size type (over-size adds a quarter).
+    void initBound();
+
+    /// First call: the four sides in the start pattern. Later calls: every side back to the
+    /// start pattern, pink. The start pattern: `HALF_DEFAULT` shows sides 0 and 2 (1 and 3
+    /// with reverse play); any other half type shows none.
+    void createPieceNodes() override;
+    /// Keeps every side's own segment current.
+    void updateTick(float dt) override;
+    /// `HALF_DEFAULT`: `playDefault`; `HALF_ROTATE`: `playRotate` on a side drawn at random
+    /// (every side hidden first); any other half type: nothing. Restarts a running play.
+    void playNodeAction() override;
+    /// Freezes every side as it is.
+    void stopNodeAction() override;
+    /// Stops, back to the start pattern, and plays again when auto play is set.
+    void resetNodeAction() override;
+    /// Stops and hides every side.
+    void disableNode() override;
+    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
+    /// The drawn middle line of every active side.
+    void collectLethalShape(LethalShape& out) const override;
+
+    /// Active on; shown too when show is true. Nothing for a null piece.
+    void activePiece(ObstaclePiece* piece, bool show);
+    /// Active off; hidden too when hide is true. Nothing for a null piece.
+    void inactivePiece(ObstaclePiece* piece, bool hide);
+    /// Every side, for ever: shown sides hide after 2 s and come back 2 s later, hidden ones
+    /// the other way round.
+    void playDefault();
+    /// Draws the next side from the shared random generator, again until it differs from
+    /// `piece`; shows `piece` at once, hides it 2 s later and goes on with the next. Nothing
+    /// for a piece that is not one of the sides (one that was removed).
+    void playRotate(ObstaclePiece* piece);
+
+    /// Half type of a slot type: `HALF_ROTATE` for 44 and 45, else `HALF_DEFAULT`.
+    [[nodiscard]] static HALFTYPE getSlotHalfType(std::int32_t slotType);
+    /// Whether a slot type draws the outline over-size (43, 45).
+    [[nodiscard]] static bool isOverSizeSlot(std::int32_t slotType);
+
+    [[nodiscard]] const engine::Rect& getBound() const { return bound; }
+    /// Left, bottom, right, top, in the obstacle's coordinates.
+    [[nodiscard]] const std::array<engine::Vec2, 4>& getCorners() const { return corners; }
+    [[nodiscard]] HALFTYPE getHalfType() const { return halfType; }
+    [[nodiscard]] SIZETYPE getSizeType() const { return sizeType; }
+
+    ObstacleOutlineHalf() = default;
+
+  protected:
+    ~ObstacleOutlineHalf() override = default;
+
+    /// Sides shown and active as the start pattern says.
+    void applyStartPattern();
+    [[nodiscard]] bool isShownAtStart(std::int32_t placeIndex) const;
+
+    engine::Rect bound;
+    std::array<engine::Vec2, 4> corners{};
+    HALFTYPE halfType = HALF_DEFAULT;
+    SIZETYPE sizeType = SIZE_S;
+};
+
+/// The half outline of a slot code (42 to 45): see `ObstacleFactory`. The size digit gives the
+/// size as the shape kinds read it (`LevelData::getShapeSize`).
+ObstacleBase* createObstacleOutlineHalf(const ObstacleSpawn& spawn);
