@@ -1,0 +1,193 @@
+#include "game/obstacles/obstacle_spike.h"
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/actions_ease.h"
+#include "game/obstacles/slot_rhombus.h"
+
+using engine::Vec2;
+
+ObstacleSpike* ObstacleSpike::create() { return engine::makeAutoreleased<ObstacleSpike>(); }
+
+bool ObstacleSpike::init() { return ObstacleBase::init(); }
+
+void ObstacleSpike::initialize(OBSTACLETYPE typeValue) {
+    setType(typeValue);
+    initCollision();
+    createPieceNodes();
+    if (getAutoPlay()) playNodeAction();
+}
+
+void ObstacleSpike::initCollision() {
+    const SlotRhombus rhombus = getSlotRhombus(getContentSize(), kBoundRatio);
+    bound = rhombus.bound;
+    // The rhombus's corners run left, bottom, right, top; the spike's left, top, right, bottom.
+    corners = {rhombus.corners[0], rhombus.corners[3], rhombus.corners[2], rhombus.corners[1]};
+}
+
+void ObstacleSpike::createPieceNodes() {
+    const engine::Size size = getContentSize();
+    if (!pieceNodes.empty()) {
+        if (hole) hole->setScale(0.f);
+        for (ObstaclePiece* piece : pieceNodes) {
+            piece->setActive(false);
+            piece->setPositionY(size.height * kStoredDepth);
+        }
+        return;
+    }
+
+    hole = engine::Sprite::create(kHolePicture);
+    if (hole) {
+        hole->setAnchorPoint(Vec2(0.5f, 0.5f));
+        hole->setScale(0.f);
+        hole->setPosition(Vec2(size.width * 0.5f, size.height * 0.5f));
+        addChild(hole);
+    }
+
+    ObstaclePiece* spike = ObstaclePiece::create();
+    if (!spike) return;
+    spike->setAnchorPoint(Vec2(0.5f, 0.5f));
+    spike->setContentSize(bound.size * kSpikeRatio);
+    spike->setPosition(Vec2(size.width * 0.5f, size.height * kStoredDepth));
+    spike->initialize(0, ObstaclePiece::PIECE_SPIKE, ObstaclePiece::COLOR_NONE, true, false);
+    spike->setActive(false);
+    pieceNodes.pushBack(spike);
+
+    engine::Sprite* mask = engine::Sprite::create(kMaskPicture);
+    if (mask) {
+        mask->setAnchorPoint(Vec2(0.5f, 0.f));
+        const float maskWidth = mask->getContentSize().width;
+        if (maskWidth > 0.f) mask->setScale(bound.size.width / maskWidth);
+        mask->setPosition(Vec2(size.width * 0.5f, (size.height - bound.size.height) * 0.5f));
+    }
+    clipper = engine::ClippingNode::create(mask);
+    if (!clipper) return;
+    clipper->setAlphaThreshold(0.f);
+    clipper->setInverted(false);
+    clipper->addChild(spike);
+    addChild(clipper);
+}
+
+void ObstacleSpike::removePieceNode(ObstaclePiece* piece) {
+    if (!piece) return;
+    engine::RefPtr<ObstaclePiece> keep(piece);
+    pieceNodes.eraseObject(piece);
+    // The spike hangs in the mask, not on the obstacle itself.
+    if (piece->getParent() == clipper || piece->getParent() == this)
+        piece->removeFromParentAndCleanup(true);
+}
+
+void ObstacleSpike::updateTick(float /*dt*/) {}
+
+void ObstacleSpike::playNodeAction() { processHide(false); }
+
+void ObstacleSpike::stopAllParts() {
+    if (hole) hole->stopAllActions();
+    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
+}
+
+void ObstacleSpike::stopNodeAction() {
+    stopAllParts();
+    processHide(true);
+}
+
+void ObstacleSpike::resetNodeAction() {
+    stopAllParts();
+    createPieceNodes();
+    processHide(false);
+}
+
+void ObstacleSpike::disableNode() {
+    stopNodeAction();
+    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, false);
+}
+
+void ObstacleSpike::processShow() {
+    const engine::Size size = getContentSize();
+    float delay = 0.f;
+    if (hole) {
+        const float holeWidth = hole->getContentSize().width;
+        const float open = holeWidth > 0.f ? bound.size.width / holeWidth : 0.f;
+        hole->runAction(engine::ScaleTo::create(kHoleSeconds, open));
+        delay = kHoleSeconds;
+    }
+    const std::size_t last = pieceNodes.size() - 1;
+    for (std::size_t i = 0; i < pieceNodes.size(); ++i) {
+        ObstaclePiece* piece = pieceNodes[i];
+        piece->setPositionY(size.height * kSunkDepth);
+        auto* rise = engine::EaseOut::create(
+            engine::MoveTo::create(kMoveSeconds, Vec2(size.width * 0.5f, size.height * 0.5f)),
+            kMoveEaseRate);
+        piece->runAction(engine::Sequence::create({
+            engine::DelayTime::create(delay),
+            engine::CallFunc::create([this, piece] { activePiece(piece, false); }),
+            rise,
+            engine::DelayTime::create(kUpSeconds),
+            // One spike carries the cycle on, however many there are.
+            i == last ? engine::CallFunc::create([this] { processHide(false); }) : nullptr,
+        }));
+    }
+}
+
+void ObstacleSpike::processHide(bool stop) {
+    const engine::Size size = getContentSize();
+    float moves = 0.f;
+    const std::size_t last = pieceNodes.size() - 1;
+    for (std::size_t i = 0; i < pieceNodes.size(); ++i) {
+        ObstaclePiece* piece = pieceNodes[i];
+        moves += kMoveSeconds;
+        auto* sink = engine::EaseOut::create(
+            engine::MoveTo::create(kMoveSeconds,
+                                   Vec2(piece->getPositionX(), size.height * kSunkDepth)),
+            kMoveEaseRate);
+        const bool again = !stop && i == last;
+        piece->runAction(engine::Sequence::create({
+            sink,
+            engine::CallFunc::create([this, piece] { inactivePiece(piece, false); }),
+            again ? engine::DelayTime::create(kDownSeconds) : nullptr,
+            again ? engine::CallFunc::create([this] { processShow(); }) : nullptr,
+        }));
+    }
+    if (hole) {
+        hole->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(moves), engine::ScaleTo::create(kHoleSeconds, 0.f)}));
+    }
+}
+
+void ObstacleSpike::activePiece(ObstaclePiece* piece, bool show) {
+    if (!piece) return;
+    piece->setActive(true);
+    if (show) piece->setVisible(true);
+    if (!pieceNodes.empty() && piece == pieceNodes.back()) armed = true;
+}
+
+void ObstacleSpike::inactivePiece(ObstaclePiece* piece, bool hide) {
+    if (!piece) return;
+    piece->setActive(false);
+    if (hide) piece->setVisible(false);
+    if (!pieceNodes.empty() && piece == pieceNodes.back()) armed = false;
+}
+
+bool ObstacleSpike::isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) {
+    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
+           isTouchingLethalShape(playerPolygon, playerCentre);
+}
+
+void ObstacleSpike::collectLethalShape(LethalShape& out) const {
+    out.clear();
+    if (!armed) return;
+    const engine::AffineTransform& toField = getNodeToParentTransform();
+    LethalRegion region;
+    for (std::size_t i = 0; i < corners.size(); ++i) region.corners[i] = toField.apply(corners[i]);
+    region.includesCentre = false;
+    out.addRegion(region);
+}
+
+ObstacleBase* createObstacleSpike(const ObstacleSpawn& spawn) {
+    ObstacleSpike* spike = ObstacleSpike::create();
+    if (!spike) return nullptr;
+    spike->updatePrefs(false, true, false, true);
+    placeOnSlot(spike, spawn);
+    spike->initialize(ObstacleBase::OBSTACLE_SPIKE);
+    return spike;
+}

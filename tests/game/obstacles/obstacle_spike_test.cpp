@@ -1,0 +1,144 @@
+#include "game/obstacles/obstacle_spike.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "obstacle_kind_fixture.h"
+
+using engine::Vec2;
+
+namespace {
+
+class ObstacleSpikeTest : public ObstacleKindFixture {
+  protected:
+    ObstacleSpike* make() {
+        return onField(static_cast<ObstacleSpike*>(createObstacleSpike(spawnFor(70))));
+    }
+    static ObstaclePiece* spikeOf(const ObstacleSpike* spike) {
+        return spike->getPieceNodes().back();
+    }
+    static float openHoleScale(const ObstacleSpike* spike) {
+        return spike->getBound().size.width / spike->getHole()->getContentSize().width;
+    }
+};
+
+TEST_F(ObstacleSpikeTest, MadeFromItsSlotCodeWithTheSpikeInsideItsMask) {
+    ObstacleSpike* spike = make();
+    ASSERT_NE(spike, nullptr);
+    EXPECT_EQ(spike->getType(), ObstacleBase::OBSTACLE_SPIKE);
+    EXPECT_FALSE(spike->getOverSize());
+    EXPECT_TRUE(spike->getAutoPlay());
+    EXPECT_FALSE(spike->getReversePlay());
+    EXPECT_TRUE(spike->getEnableCollision());
+    EXPECT_EQ(pictureOf(spike->getHole()), ObstacleSpike::kHolePicture);
+    EXPECT_EQ(spike->getHole()->getScale(), 0.f);
+    ASSERT_NE(spike->getClipper(), nullptr);
+    EXPECT_EQ(pictureOf(spike->getClipper()->getStencil()), ObstacleSpike::kMaskPicture);
+    EXPECT_EQ(spike->getClipper()->getAlphaThreshold(), 0.f);
+    ASSERT_EQ(spike->getPieceNodes().size(), 1u);
+    EXPECT_EQ(spikeOf(spike)->getParent(), spike->getClipper());
+    EXPECT_EQ(spikeOf(spike)->getPieceType(), ObstaclePiece::PIECE_SPIKE);
+    EXPECT_EQ(spikeOf(spike)->getPositionY(), kSlotSize.height * -3.f);
+}
+
+struct WindowCase {
+    double at;  // seconds since it was made
+    bool armed;
+    bool holeOpen;
+};
+
+TEST_F(ObstacleSpikeTest, ArmedFromTheRiseToTheEndOfTheSinkingEveryFourPointFourSeconds) {
+    ObstacleSpike* spike = make();
+    const WindowCase cases[] = {
+        {0.0, false, false}, {0.2, false, false}, {2.5, false, true}, {2.7, true, true},
+        {3.0, true, true},   {4.6, true, true},   {4.8, false, true}, {5.1, false, false},
+        {6.6, false, false}, {6.9, false, true},  {7.1, true, true},  {9.0, true, true},
+        {9.2, false, true},
+    };
+    double now = 0.0;
+    for (const WindowCase& c : cases) {
+        seconds(c.at - now);
+        now = c.at;
+        SCOPED_TRACE(c.at);
+        EXPECT_EQ(spike->isArmed(), c.armed);
+        EXPECT_EQ(touches(spike, kSlotCentre), c.armed);
+        if (c.holeOpen)
+            EXPECT_GT(spike->getHole()->getScale(), 0.f);
+        else
+            EXPECT_EQ(spike->getHole()->getScale(), 0.f);
+        if (c.at == 3.0) {  // up, fully out of its open hole
+            EXPECT_NEAR(spikeOf(spike)->getPositionY(), kSlotSize.height * 0.5f, 1e-3f);
+            EXPECT_NEAR(spike->getHole()->getScale(), openHoleScale(spike), 1e-4f);
+        }
+    }
+}
+
+struct CornerCase {
+    const char* what;
+    Vec2 centre;
+    bool touched;
+};
+
+TEST_F(ObstacleSpikeTest, WhileArmedACornerStrictlyInsideTheRhombusIsTouched) {
+    ObstacleSpike* spike = make();
+    seconds(3.0);
+    ASSERT_TRUE(spike->isArmed());
+    // The rhombus runs from (152, 300) to (248, 300) and from (200, 272.256) to (200, 327.744).
+    const CornerCase cases[] = {
+        {"standing on it", kSlotCentre, true},
+        {"bottom corner inside its top", {200.f, 345.f}, true},
+        {"bottom corner above its top", {200.f, 347.f}, false},
+        {"right corner on its left corner", {120.f, 300.f}, false},
+        {"right corner just inside", {121.f, 300.f}, true},
+    };
+    for (const CornerCase& c : cases) EXPECT_EQ(touches(spike, c.centre), c.touched) << c.what;
+
+    // A polygon round the whole rhombus overlaps it, but no corner is inside.
+    engine::RefPtr<PointArray> around(PointArray::create(4));
+    for (Vec2 p : {Vec2(0.f, 300.f), Vec2(200.f, 500.f), Vec2(400.f, 300.f), Vec2(200.f, 100.f)})
+        around->addPoint(p);
+    EXPECT_FALSE(spike->isCollision(around.get(), kSlotCentre));
+}
+
+TEST_F(ObstacleSpikeTest, StoppedWhileUpSinksDisarmsAndStaysDown) {
+    ObstacleSpike* spike = make();
+    seconds(3.0);
+    spike->stopNodeAction();
+    seconds(0.2);
+    EXPECT_TRUE(spike->isArmed());
+    seconds(0.2);
+    EXPECT_FALSE(spike->isArmed());
+    seconds(10.0);
+    EXPECT_FALSE(spike->isArmed());
+    EXPECT_EQ(spike->getHole()->getScale(), 0.f);
+}
+
+TEST_F(ObstacleSpikeTest, DisabledIsHarmlessAtOnce) {
+    ObstacleSpike* spike = make();
+    seconds(3.0);
+    spike->disableNode();
+    EXPECT_FALSE(spike->isArmed());
+    EXPECT_FALSE(touches(spike, kSlotCentre));
+    seconds(10.0);
+    EXPECT_FALSE(spike->isArmed());
+}
+
+TEST_F(ObstacleSpikeTest, ResetWhileUpHidesAtOnceAndStartsTheCycleAgain) {
+    ObstacleSpike* spike = make();
+    seconds(3.0);
+    spike->resetNodeAction();
+    EXPECT_EQ(spikeOf(spike)->getPositionY(), kSlotSize.height * -3.f);
+    EXPECT_EQ(spike->getHole()->getScale(), 0.f);
+    EXPECT_TRUE(spike->isArmed());  // until its first sinking ends
+    seconds(0.2);
+    EXPECT_TRUE(spike->isArmed());
+    seconds(0.2);
+    EXPECT_FALSE(spike->isArmed());
+    seconds(2.1);  // 2.5 s after the reset
+    EXPECT_FALSE(spike->isArmed());
+    seconds(0.2);
+    EXPECT_TRUE(spike->isArmed());
+}
+
+}  // namespace
