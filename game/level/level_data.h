@@ -110,13 +110,6 @@ class LevelData : public engine::Ref {
                    ? kLineTypes[slotType - SLOT_LINE_0]
                    : -1;
     }
-    /// Starting count of a dead-count obstacle (60 to 63); -1 for any other slot type.
-    static constexpr std::int32_t getDeadCount(std::int32_t slotType) {
-        constexpr std::int32_t kCounts[4] = {10, 5, 7, 0};
-        return slotType >= SLOT_DEADCOUNT_0 && slotType <= SLOT_DEADCOUNT_3
-                   ? kCounts[slotType - SLOT_DEADCOUNT_0]
-                   : -1;
-    }
     /// Rotating (33 and 31) and outline kinds (41, 43, 45) drawn over-size.
     static constexpr bool isOverSize(std::int32_t slotType) {
         return slotType == SLOT_ROTATE_1 || slotType == SLOT_ROTATE_3 ||
@@ -125,10 +118,6 @@ class LevelData : public engine::Ref {
     /// Rotate type of a rotating obstacle: 1 for 32 and 33, else 0.
     static constexpr std::int32_t getRotateType(std::int32_t slotType) {
         return slotType == SLOT_ROTATE_2 || slotType == SLOT_ROTATE_3 ? 1 : 0;
-    }
-    /// Half type of a half-outline obstacle: 1 for 44 and 45, else 0.
-    static constexpr std::int32_t getHalfType(std::int32_t slotType) {
-        return slotType == SLOT_HALF_2 || slotType == SLOT_HALF_3 ? 1 : 0;
     }
     /// Point size a point receives: S, M and ML as they are, anything else L.
     static constexpr std::int32_t getPointSize(std::int32_t sizeType) {

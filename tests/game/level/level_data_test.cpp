@@ -124,39 +124,29 @@ struct KindCase {
     std::int32_t slotType;
     bool point;
     std::int32_t lineType;
-    std::int32_t deadCount;
     bool overSize;
     std::int32_t rotateType;
-    std::int32_t halfType;
 };
 
 TEST(SlotTypeTest, KindsReadAsThePlayFieldBuildsThem) {
     const KindCase cases[] = {
-        {10, true, -1, -1, false, 0, 0},  {11, true, -1, -1, false, 0, 0},
-        {17, true, -1, -1, false, 0, 0},  {19, true, -1, -1, false, 0, 0},
-        {20, false, 0, -1, false, 0, 0},  {21, false, 1, -1, false, 0, 0},
-        {22, false, 2, -1, false, 0, 0},  {23, false, 3, -1, false, 0, 0},
-        {24, false, 5, -1, false, 0, 0},  {25, false, 6, -1, false, 0, 0},
-        {26, false, 7, -1, false, 0, 0},  {27, false, 4, -1, false, 0, 0},
-        {28, false, 0, -1, false, 0, 0},  {29, false, 0, -1, false, 0, 0},
-        {30, false, -1, -1, false, 0, 0}, {31, false, -1, -1, true, 0, 0},
-        {32, false, -1, -1, false, 1, 0}, {33, false, -1, -1, true, 1, 0},
-        {40, false, -1, -1, false, 0, 0}, {41, false, -1, -1, true, 0, 0},
-        {42, false, -1, -1, false, 0, 0}, {43, false, -1, -1, true, 0, 0},
-        {44, false, -1, -1, false, 0, 1}, {45, false, -1, -1, true, 0, 1},
-        {50, false, -1, -1, false, 0, 0}, {59, false, -1, -1, false, 0, 0},
-        {60, false, -1, 10, false, 0, 0}, {61, false, -1, 5, false, 0, 0},
-        {62, false, -1, 7, false, 0, 0},  {63, false, -1, 0, false, 0, 0},
-        {64, false, -1, -1, false, 0, 0}, {70, false, -1, -1, false, 0, 0},
+        {10, true, -1, false, 0},  {11, true, -1, false, 0},  {17, true, -1, false, 0},
+        {19, true, -1, false, 0},  {20, false, 0, false, 0},  {21, false, 1, false, 0},
+        {22, false, 2, false, 0},  {23, false, 3, false, 0},  {24, false, 5, false, 0},
+        {25, false, 6, false, 0},  {26, false, 7, false, 0},  {27, false, 4, false, 0},
+        {28, false, 0, false, 0},  {29, false, 0, false, 0},  {30, false, -1, false, 0},
+        {31, false, -1, true, 0},  {32, false, -1, false, 1}, {33, false, -1, true, 1},
+        {40, false, -1, false, 0}, {41, false, -1, true, 0},  {42, false, -1, false, 0},
+        {43, false, -1, true, 0},  {44, false, -1, false, 0}, {45, false, -1, true, 0},
+        {50, false, -1, false, 0}, {59, false, -1, false, 0}, {60, false, -1, false, 0},
+        {63, false, -1, false, 0}, {64, false, -1, false, 0}, {70, false, -1, false, 0},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.slotType);
         EXPECT_EQ(LevelData::isPointSlot(c.slotType), c.point);
         EXPECT_EQ(LevelData::getLineType(c.slotType), c.lineType);
-        EXPECT_EQ(LevelData::getDeadCount(c.slotType), c.deadCount);
         EXPECT_EQ(LevelData::isOverSize(c.slotType), c.overSize);
         EXPECT_EQ(LevelData::getRotateType(c.slotType), c.rotateType);
-        EXPECT_EQ(LevelData::getHalfType(c.slotType), c.halfType);
     }
 }
 

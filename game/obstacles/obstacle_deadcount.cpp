@@ -1,0 +1,135 @@
+#include "game/obstacles/obstacle_deadcount.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/ref.h"
+#include "game/common/game_constants.h"
+#include "game/level/level_data.h"
+#include "game/obstacles/obstacle_host.h"
+
+using engine::Vec2;
+
+ObstacleDeadcount* ObstacleDeadcount::create() {
+    return engine::makeAutoreleased<ObstacleDeadcount>();
+}
+
+bool ObstacleDeadcount::init() { return ObstacleBase::init(); }
+
+ObstacleDeadcount::~ObstacleDeadcount() { removeCountNode(); }
+
+void ObstacleDeadcount::initialize(OBSTACLETYPE typeValue, std::int32_t count) {
+    setType(typeValue);
+    startCount = count > 0 ? count : 0;
+    curCount = startCount;
+    createCountNode();
+}
+
+void ObstacleDeadcount::createCountNode() {
+    if (countNode) {
+        countNode->setScale(1.f);
+        countNode->setColor(kRestColor);
+        countNode->setString(std::to_string(curCount));
+        countNode->setVisible(true);
+        return;
+    }
+    const engine::Size size = getContentSize();
+    countNode = engine::Label::createWithSystemFont(
+        std::to_string(startCount), kSystemFontName, size.height, size,
+        engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+    if (!countNode) return;
+    countNode->setAnchorPoint(Vec2(0.5f, 0.5f));
+    countNode->setPosition(Vec2(size.width * 0.5f, size.height * 0.5f));
+    countNode->setLineSpacing(kLineSpacing);
+    countNode->setColor(kRestColor);
+    addChild(countNode);
+}
+
+void ObstacleDeadcount::removeCountNode() { engine::removeAndForget(countNode); }
+
+void ObstacleDeadcount::updateCount() {
+    curCount = curCount > 0 ? curCount - 1 : 0;
+    if (!countNode) {
+        if (curCount == 0) countDone();
+        return;
+    }
+    countNode->setString(std::to_string(curCount));
+
+    std::vector<engine::FiniteTimeAction*> sequence;
+    if (curCount < kWarnBelow) {
+        countNode->setColor(kWarnColor);
+        countNode->setScale(kFlashScale);
+        sequence.push_back(engine::Spawn::create({
+            engine::TintTo::create(kFlashSeconds, kRunColor),
+            engine::ScaleTo::create(kFlashSeconds, 1.f),
+        }));
+    }
+    if (curCount > 0) {
+        sequence.push_back(engine::DelayTime::create(kStepSeconds));
+        sequence.push_back(engine::CallFunc::create([this] { updateCount(); }));
+    }
+    countNode->runAction(engine::Sequence::create(sequence));
+
+    if (curCount == 0) {
+        stopNodeAction();  // the last value stays as it is shown, flash and all
+        countDone();
+    }
+}
+
+void ObstacleDeadcount::countDone() {
+    if (auto* host = dynamic_cast<ObstacleHost*>(getParent())) host->gameOver(false);
+}
+
+void ObstacleDeadcount::updateTick(float /*dt*/) {}
+
+void ObstacleDeadcount::playNodeAction() {
+    // Counting down may end the attempt at once, and the field may then let go of this.
+    engine::RefPtr<ObstacleDeadcount> keep(this);
+    resetNodeAction();
+    updateCount();
+    if (countNode) countNode->setColor(kRunColor);
+}
+
+void ObstacleDeadcount::stopNodeAction() {
+    if (countNode) countNode->stopAllActions();
+}
+
+void ObstacleDeadcount::resetNodeAction() {
+    curCount = startCount;
+    stopNodeAction();
+    createCountNode();
+}
+
+void ObstacleDeadcount::disableNode() {
+    stopNodeAction();
+    if (countNode) countNode->setVisible(false);
+}
+
+std::int32_t ObstacleDeadcount::getSlotCount(std::int32_t slotType) {
+    switch (slotType) {
+        case LevelData::SLOT_DEADCOUNT_0:
+            return 10;
+        case LevelData::SLOT_DEADCOUNT_1:
+            return 5;
+        case LevelData::SLOT_DEADCOUNT_2:
+            return 7;
+        case LevelData::SLOT_DEADCOUNT_3:
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+ObstacleBase* createObstacleDeadcount(const ObstacleSpawn& spawn) {
+    ObstacleDeadcount* count = ObstacleDeadcount::create();
+    if (!count) return nullptr;
+    count->updatePrefs(false, false, false, false);
+    placeOnSlot(count, spawn);
+    count->initialize(ObstacleBase::OBSTACLE_DEAD_COUNT,
+                      ObstacleDeadcount::getSlotCount(spawn.slotType));
+    count->setRotation(ObstacleDeadcount::kAngle);
+    count->setSkewX(ObstacleDeadcount::kAngle);
+    return count;
+}
