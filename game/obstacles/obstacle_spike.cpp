@@ -79,7 +79,10 @@ void ObstacleSpike::removePieceNode(ObstaclePiece* piece) {
 
 void ObstacleSpike::updateTick(float /*dt*/) {}
 
-void ObstacleSpike::playNodeAction() { processHide(false); }
+void ObstacleSpike::playNodeAction() {
+    stopAllParts();  // a second start restarts the cycle instead of running two
+    processHide(false);
+}
 
 void ObstacleSpike::stopAllParts() {
     if (hole) hole->stopAllActions();

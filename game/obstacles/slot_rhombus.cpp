@@ -1,6 +1,7 @@
 #include "game/obstacles/slot_rhombus.h"
 
 #include "game/common/geometry.h"
+#include "game/level/level_data.h"
 #include "game/obstacles/obstacle_piece.h"
 
 using engine::Vec2;
@@ -27,16 +28,16 @@ SlotRhombus getSlotRhombus(const engine::Size& content, float factor) {
 float getOutlineFactor(std::int32_t sizeType, bool overSize) {
     float factor = 0.f;
     switch (sizeType) {
-        case 0:
+        case LevelData::SLOTSIZE_S:
             factor = 1.5f;
             break;
-        case 1:
+        case LevelData::SLOTSIZE_M:
             factor = 2.5f;
             break;
-        case 2:
+        case LevelData::SLOTSIZE_L:
             factor = 3.5f;
             break;
-        case 4:
+        case LevelData::SLOTSIZE_ML:
             factor = 3.0f;
             break;
         default:
