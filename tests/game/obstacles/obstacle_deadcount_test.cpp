@@ -173,6 +173,7 @@ TEST_F(ObstacleDeadcountTest, AFieldMayLetGoOfTheCountWhileItEnds) {
         host_->ends = 0;
         ObstacleDeadcount* count = make(slotType);
         host_->dropOnEnd = count;
+        engine::AutoreleasePool::current().drain();  // the field holds the only reference
         count->playNodeAction();
         seconds(6.0);
         EXPECT_EQ(host_->ends, 1);
