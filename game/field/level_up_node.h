@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
+#include "game/common/notification_names.h"
 
 /// The level-up banner: a dark, half-transparent frame stretched over the node's W × H
 /// rectangle with the localised level-up text on it.
@@ -16,7 +17,7 @@ class LevelUpNode : public engine::Node {
   public:
     static constexpr const char* kFramePicture = "nodebase.png";
     static constexpr const char* kTextKey = "text_levelup";
-    static constexpr const char* kDoneNotification = "LEVELUP_DONE";
+    static constexpr const char* kDoneNotification = kNotifyLevelUpDone;
     static constexpr engine::Rect kFrameCenterRect{0.4f, 0.4f, 0.2f, 0.2f};
     static constexpr engine::Color3B kFrameColor{50, 50, 50};
     static constexpr std::uint8_t kFrameOpacity = 200;

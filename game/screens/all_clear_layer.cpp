@@ -1,6 +1,7 @@
 #include "game/screens/all_clear_layer.h"
 
 #include "engine/core/ref.h"
+#include "game/common/notification_names.h"
 #include "game/state/game_manager.h"
 
 using engine::Vec2;
@@ -41,6 +42,6 @@ void AllClearLayer::createButtonNodes() {
 // No part of the game opens this screen yet, and what its continue should buy is open.
 void AllClearLayer::callback_continue() {}
 
-const char* AllClearLayer::getPopupRemoveNotification() const { return kRemoveNotification; }
+const char* AllClearLayer::getPopupRemoveNotification() const { return kNotifyRemoveAllClear; }
 
 void AllClearLayer::playShowSound() {}

@@ -8,14 +8,12 @@
 /// middle of the frame, from the top: continue (only while the run has a continue left; it
 /// does nothing yet), restart and exit. No sound.
 ///
-/// The screen only posts what was chosen ("RESTART_GAME", "EXIT_GAME") and leaves when its
-/// owner calls `hideNode`; at the end of that animation it asks to be removed with
-/// "REMOVE_ALLCLEAR". Once it is closing, or once restart or exit has been chosen, its buttons
-/// ignore every further press. While it is on display it swallows every touch.
+/// The screen only posts what was chosen (`kNotifyRestartGame`, `kNotifyExitGame`) and leaves when
+/// its owner calls `hideNode`; at the end of that animation it asks to be removed with
+/// `kNotifyRemoveAllClear`. Once it is closing, or once restart or exit has been chosen, its
+/// buttons ignore every further press. While it is on display it swallows every touch.
 class AllClearLayer : public GameOverLayer {
   public:
-    static constexpr const char* kRemoveNotification = "REMOVE_ALLCLEAR";
-
     /// None when the screen cannot be initialised.
     static AllClearLayer* create();
 

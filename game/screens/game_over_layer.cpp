@@ -7,6 +7,7 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
+#include "game/common/notification_names.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/state/game_manager.h"
@@ -117,18 +118,18 @@ void GameOverLayer::hideContent() {
     }
 }
 
-const char* GameOverLayer::getPopupRemoveNotification() const { return kRemoveNotification; }
+const char* GameOverLayer::getPopupRemoveNotification() const { return kNotifyRemoveGameOver; }
 
 void GameOverLayer::callback_continue() {
     HelperManager::getInstance()->showRewardVideo(kPlacementRewardContinue);
 }
 
 void GameOverLayer::callback_restart() {
-    engine::NotificationCenter::getInstance()->postNotification("RESTART_GAME");
+    engine::NotificationCenter::getInstance()->postNotification(kNotifyRestartGame);
 }
 
 void GameOverLayer::callback_exit() {
-    engine::NotificationCenter::getInstance()->postNotification("EXIT_GAME");
+    engine::NotificationCenter::getInstance()->postNotification(kNotifyExitGame);
 }
 
 std::vector<TextButtonNode*> GameOverLayer::getPressableButtons() const {

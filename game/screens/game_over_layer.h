@@ -13,17 +13,16 @@
 /// against the frame, from the top: continue (a rewarded video, only while the run has a
 /// continue left), exit and restart.
 ///
-/// The screen only posts what was chosen ("RESTART_GAME", "EXIT_GAME"; a watched video makes
-/// the ads side post "CONTINUE_GAME") and leaves when its owner calls `hideNode`; at the end
-/// of that animation it asks to be removed with "REMOVE_GAMEOVER". Once it is closing, or
-/// once restart or exit has been chosen, its buttons ignore every further press. While it is
-/// on display it swallows every touch.
+/// The screen only posts what was chosen (`kNotifyRestartGame`, `kNotifyExitGame`; a watched video
+/// makes the ads side post `kNotifyContinueGame`) and leaves when its owner calls `hideNode`; at
+/// the end of that animation it asks to be removed with `kNotifyRemoveGameOver`. Once it is
+/// closing, or once restart or exit has been chosen, its buttons ignore every further press. While
+/// it is on display it swallows every touch.
 ///
 /// The all-clear screen is this screen in a second layout (see `AllClearLayer`).
 class GameOverLayer : public PopupLayer {
   public:
     static constexpr const char* kIconPicture = "icon_popup.png";
-    static constexpr const char* kRemoveNotification = "REMOVE_GAMEOVER";
 
     /// None when the screen cannot be initialised.
     static GameOverLayer* create();
@@ -43,9 +42,9 @@ class GameOverLayer : public PopupLayer {
 
     /// Shows the continue video.
     virtual void callback_continue();
-    /// Posts "RESTART_GAME".
+    /// Posts `kNotifyRestartGame`.
     void callback_restart();
-    /// Posts "EXIT_GAME".
+    /// Posts `kNotifyExitGame`.
     void callback_exit();
 
     // Button ids (`getPressedButton`): 1 continue, 2 restart, 3 exit.

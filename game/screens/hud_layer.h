@@ -15,8 +15,8 @@
 /// own slide-in has ended, then slide into place. In every mode it holds the level-up banner,
 /// played each time a new level is reached. It takes no touches.
 ///
-/// The main scene forwards "UPDATE_SCORE", "UPDATE_BESTSCORE" and "UPDATE_LEVEL" to it; in the
-/// basic mode there are no labels and the score updates change nothing.
+/// The main scene forwards `kNotifyUpdateScore`, `kNotifyUpdateBestScore` and `kNotifyUpdateLevel`
+/// to it; in the basic mode there are no labels and the score updates change nothing.
 class HudLayer : public LayerBase {
   public:
     static constexpr const char* kNumberFont = "res/fonts/number.ttf";

@@ -1,34 +1,31 @@
 #include "game/screens/layer_base.h"
 
+#include <iterator>
+
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
+#include "game/common/notification_names.h"
 
 const char* LayerBase::getRemoveNotification(std::int32_t type) {
-    switch (type) {
-        case LAYER_BACKGROUND:
-            return "REMOVE_BACKGROUND";
-        case LAYER_MESSAGEBOX:
-            return "REMOVE_MESSAGEBOX";
-        case LAYER_PROCESS:
-            return "REMOVE_PROCESS";
-        case LAYER_PLAY:
-            return "REMOVE_PLAY";
-        case LAYER_HUD:
-            return "REMOVE_HUD";
-        case LAYER_OPTION:
-            return "REMOVE_OPTION";
-        case LAYER_MAINMENU:
-            return "REMOVE_MAINMENU";
-        case LAYER_GAMEOVER:
-            return "REMOVE_GAMEOVER";
-        case LAYER_ALLCLEAR:
-            return "REMOVE_ALLCLEAR";
-        default:
-            return nullptr;
-    }
+    // Indexed by the layer type; none for LAYER_NONE.
+    static constexpr const char* kRemoveNotifications[] = {
+        nullptr,                  // LAYER_NONE
+        kNotifyRemoveBackground,  // LAYER_BACKGROUND
+        kNotifyRemoveMessageBox,  // LAYER_MESSAGEBOX
+        kNotifyRemoveProcess,     // LAYER_PROCESS
+        kNotifyRemovePlay,        // LAYER_PLAY
+        kNotifyRemoveHud,         // LAYER_HUD
+        kNotifyRemoveOption,      // LAYER_OPTION
+        kNotifyRemoveMainMenu,    // LAYER_MAINMENU
+        kNotifyRemoveGameOver,    // LAYER_GAMEOVER
+        kNotifyRemoveAllClear,    // LAYER_ALLCLEAR
+    };
+    if (type < 0 || type >= static_cast<std::int32_t>(std::size(kRemoveNotifications)))
+        return nullptr;
+    return kRemoveNotifications[type];
 }
 
 bool LayerBase::init() {

@@ -34,7 +34,7 @@ class LayerBase : public engine::Layer {
         LAYER_ALLCLEAR = 9,
     };
 
-    /// The notification `onHideDone` posts for a screen of `type` ("REMOVE_PLAY" ...); none
+    /// The notification `onHideDone` posts for a screen of `type` (`kNotifyRemovePlay` ...); none
     /// for `LAYER_NONE` and any value outside the table.
     [[nodiscard]] static const char* getRemoveNotification(std::int32_t type);
 

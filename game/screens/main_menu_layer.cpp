@@ -4,6 +4,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
+#include "game/common/notification_names.h"
 #include "game/state/game_manager.h"
 
 using engine::Vec2;
@@ -256,5 +257,5 @@ void MainMenuLayer::hideReadyDone() {
 }
 
 void MainMenuLayer::startReadyDone() {
-    engine::NotificationCenter::getInstance()->postNotification(kStartNotification);
+    engine::NotificationCenter::getInstance()->postNotification(kNotifyStartGame);
 }

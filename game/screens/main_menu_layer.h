@@ -10,7 +10,7 @@
 
 /// The title screen: the title with two decorative lines, and one start button per mode.
 ///
-/// Choosing a mode stores it, plays the leaving animation and then posts "START_GAME", 1.7 s
+/// Choosing a mode stores it, plays the leaving animation and then posts `kNotifyStartGame`, 1.7 s
 /// after the release. The buttons take presses once the screen has come in (while it slides
 /// in nothing of it shows yet), and no further press once a mode is chosen, so a run is
 /// started once per visit of the menu.
@@ -18,7 +18,6 @@ class MainMenuLayer : public LayerBase {
   public:
     static constexpr const char* kTitlePicture = "title.png";
     static constexpr engine::Color3B kTitleColor{210, 210, 190};
-    static constexpr const char* kStartNotification = "START_GAME";
 
     /// None when the screen cannot be initialised.
     static MainMenuLayer* create();
@@ -46,7 +45,7 @@ class MainMenuLayer : public LayerBase {
     void callback_infinite();
     /// Both pieces sink; the infinite button's completion starts the leaving animation.
     void hideNodes();
-    /// The leaving animation; "START_GAME" 1.2 s later.
+    /// The leaving animation; `kNotifyStartGame` 1.2 s later.
     void hideReadyDone();
     void startReadyDone();
 

@@ -7,6 +7,7 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/ref.h"
 #include "game/common/game_constants.h"
+#include "game/common/notification_names.h"
 
 using engine::Vec2;
 
@@ -138,7 +139,7 @@ void MessageBoxLayer::hideContent() {
     }
 }
 
-const char* MessageBoxLayer::getPopupRemoveNotification() const { return kRemoveNotification; }
+const char* MessageBoxLayer::getPopupRemoveNotification() const { return kNotifyRemoveMessageBox; }
 
 void MessageBoxLayer::onExecuteButton1_Callback() {
     if (firstCallback) firstCallback();

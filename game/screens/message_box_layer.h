@@ -29,8 +29,6 @@ class MessageBoxLayer : public PopupLayer {
     };
     using Callback = std::function<void()>;
 
-    static constexpr const char* kRemoveNotification = "REMOVE_MESSAGEBOX";
-
     /// None when the screen cannot be initialised.
     static MessageBoxLayer* create();
 
@@ -59,7 +57,6 @@ class MessageBoxLayer : public PopupLayer {
   protected:
     ~MessageBoxLayer() override;
 
-    /// "REMOVE_MESSAGEBOX".
     [[nodiscard]] const char* getPopupRemoveNotification() const override;
     [[nodiscard]] std::vector<TextButtonNode*> getPressableButtons() const override;
     /// A button decides when it has an action; an empty action decides nothing.

@@ -4,6 +4,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
+#include "game/common/notification_names.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/shell/main_scene.h"
@@ -357,9 +358,9 @@ void OptionLayer::runButtonAction(ButtonBase* button) {
     }
 }
 
-void OptionLayer::callback_option() { post(getDisplay() ? "HIDE_OPTION" : "SHOW_OPTION"); }
+void OptionLayer::callback_option() { post(getDisplay() ? kNotifyHideOption : kNotifyShowOption); }
 
-void OptionLayer::callback_back() { post("EXIT_CONFIRM"); }
+void OptionLayer::callback_back() { post(kNotifyExitConfirm); }
 
 void OptionLayer::callback_music() {
     AudioManager* audio = AudioManager::getInstance();
@@ -408,4 +409,4 @@ void OptionLayer::callback_share() { HelperManager::getInstance()->shareApp(); }
 
 void OptionLayer::callback_rate() { HelperManager::getInstance()->openStore(); }
 
-void OptionLayer::callback_reset() { post("RESET_CONFIRM"); }
+void OptionLayer::callback_reset() { post(kNotifyResetConfirm); }

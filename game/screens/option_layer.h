@@ -35,9 +35,9 @@ class OptionLayer : public LayerBase {
     void createButtonNodes();
     void removeButtonNodes();
 
-    /// Opens the screen (the main scene calls it on "SHOW_OPTION").
+    /// Opens the screen (the main scene calls it on `kNotifyShowOption`).
     void showNode();
-    /// Closes it (on "HIDE_OPTION"); it is displayed until the frame has gone, 0.55 s later.
+    /// Closes it (on `kNotifyHideOption`); it is displayed until the frame has gone, 0.55 s later.
     void hideNode();
     void showFrameNode();
     void hideFrameNode();

@@ -8,12 +8,11 @@
 #include "engine/core/device.h"
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
+#include "game/common/notification_names.h"
 #include "game/services/string_manager.h"
 #include "platform/plugins/plugins.h"
 
 namespace {
-
-constexpr const char* kNotifyContinueGame = "CONTINUE_GAME";
 
 HelperManager::ServiceObserver& serviceObserver() {
     static HelperManager::ServiceObserver observer;

@@ -11,7 +11,7 @@
 inline constexpr const char* kPlacementRewardContinue = "reward_continue";
 
 /// Hears the ads plug-in. It keeps the continue video loaded, and turns its reward into the
-/// notification "CONTINUE_GAME" on the main thread.
+/// notification `kNotifyContinueGame` on the main thread.
 class AdMobListener : public plugins::AdsListener {
   public:
     void onAdLoaded(const std::string& placement) override;
@@ -56,7 +56,7 @@ class PlayServiceListener : public plugins::GameServicesListener {
 /// The game's one door to everything outside the engine: the ads and game-services plug-ins
 /// installed in the plug-in registry (platform/plugins/plugins.h), the device's URL opener and
 /// vibration, and the application's share method. Fire and forget: nothing reports back,
-/// except the continue reward as "CONTINUE_GAME". An absent plug-in or device makes its
+/// except the continue reward as `kNotifyContinueGame`. An absent plug-in or device makes its
 /// operations do nothing. Made on first use, never destroyed; main thread only.
 ///
 /// The three links default to the constants below; the environment variables

@@ -6,6 +6,7 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
+#include "game/common/notification_names.h"
 #include "game/screens/all_clear_layer.h"
 #include "game/screens/background_layer.h"
 #include "game/screens/game_over_layer.h"
@@ -52,35 +53,35 @@ struct Observer {
 
 // The notification table, registered in this order.
 constexpr Observer kObservers[] = {
-    {"REMOVE_MESSAGEBOX", [](MainScene& s, engine::Ref*) { s.removeMessageBoxLayer(); }},
-    {"REMOVE_PLAY", [](MainScene& s, engine::Ref*) { s.removePlayLayer(); }},
-    {"REMOVE_HUD", [](MainScene& s, engine::Ref*) { s.removeHudLayer(); }},
-    {"REMOVE_OPTION", [](MainScene& s, engine::Ref*) { s.removeOptionLayer(); }},
-    {"REMOVE_MAINMENU", [](MainScene& s, engine::Ref*) { s.removeMainMenuLayer(); }},
-    {"REMOVE_GAMEOVER", [](MainScene& s, engine::Ref*) { s.removeGameOverLayer(); }},
-    {"REMOVE_ALLCLEAR", [](MainScene& s, engine::Ref*) { s.removeAllClearLayer(); }},
-    {"REMOVE_PROCESS", [](MainScene& s, engine::Ref*) { s.removeProcessLayer(); }},
-    {"SHOW_PROCSESS", [](MainScene& s, engine::Ref*) { s.showProcess(); }},
-    {"CLOSE_PROCSESS", [](MainScene& s, engine::Ref*) { s.hideProcess(); }},
-    {"SHOW_OPTION", [](MainScene& s, engine::Ref*) { s.showOption(); }},
-    {"HIDE_OPTION", [](MainScene& s, engine::Ref*) { s.hideOption(); }},
-    {"SHOW_GAMEOVER", [](MainScene& s, engine::Ref*) { s.showGameOver(); }},
-    {"HIDE_GAMEOVER", [](MainScene& s, engine::Ref*) { s.hideGameOver(); }},
-    {"SHOW_ALLCLEAR", [](MainScene& s, engine::Ref*) { s.showAllClear(); }},
-    {"HIDE_ALLCLEAR", [](MainScene& s, engine::Ref*) { s.hideAllClear(); }},
-    {"UPDATE_SCORE", [](MainScene& s, engine::Ref* p) { s.updateScore(p); }},
-    {"UPDATE_BESTSCORE", [](MainScene& s, engine::Ref* p) { s.updateBestScore(p); }},
-    {"DEAD_LEVEL", [](MainScene& s, engine::Ref*) { s.deadLevel(); }},
-    {"UPDATE_LEVEL", [](MainScene& s, engine::Ref* p) { s.updateLevel(p); }},
-    {"LEVELUP_DONE", [](MainScene& s, engine::Ref*) { s.levelupDone(); }},
-    {"START_GAME", [](MainScene& s, engine::Ref*) { s.startGame(); }},
-    {"EXIT_GAME", [](MainScene& s, engine::Ref*) { s.exitGame(); }},
-    {"EXIT_PROCESS", [](MainScene& s, engine::Ref*) { s.exitGameProcess(); }},
-    {"CONTINUE_GAME", [](MainScene& s, engine::Ref*) { s.continueGame(); }},
-    {"RESTART_GAME", [](MainScene& s, engine::Ref*) { s.restartGame(); }},
-    {"UPDATE_BACKGROUND", [](MainScene& s, engine::Ref*) { s.updateBackground(); }},
-    {"EXIT_CONFIRM", [](MainScene& s, engine::Ref*) { s.onShowExitConfirmMessage(); }},
-    {"RESET_CONFIRM", [](MainScene& s, engine::Ref*) { s.onShowResetConfirmMessage(); }},
+    {kNotifyRemoveMessageBox, [](MainScene& s, engine::Ref*) { s.removeMessageBoxLayer(); }},
+    {kNotifyRemovePlay, [](MainScene& s, engine::Ref*) { s.removePlayLayer(); }},
+    {kNotifyRemoveHud, [](MainScene& s, engine::Ref*) { s.removeHudLayer(); }},
+    {kNotifyRemoveOption, [](MainScene& s, engine::Ref*) { s.removeOptionLayer(); }},
+    {kNotifyRemoveMainMenu, [](MainScene& s, engine::Ref*) { s.removeMainMenuLayer(); }},
+    {kNotifyRemoveGameOver, [](MainScene& s, engine::Ref*) { s.removeGameOverLayer(); }},
+    {kNotifyRemoveAllClear, [](MainScene& s, engine::Ref*) { s.removeAllClearLayer(); }},
+    {kNotifyRemoveProcess, [](MainScene& s, engine::Ref*) { s.removeProcessLayer(); }},
+    {kNotifyShowProcess, [](MainScene& s, engine::Ref*) { s.showProcess(); }},
+    {kNotifyCloseProcess, [](MainScene& s, engine::Ref*) { s.hideProcess(); }},
+    {kNotifyShowOption, [](MainScene& s, engine::Ref*) { s.showOption(); }},
+    {kNotifyHideOption, [](MainScene& s, engine::Ref*) { s.hideOption(); }},
+    {kNotifyShowGameOver, [](MainScene& s, engine::Ref*) { s.showGameOver(); }},
+    {kNotifyHideGameOver, [](MainScene& s, engine::Ref*) { s.hideGameOver(); }},
+    {kNotifyShowAllClear, [](MainScene& s, engine::Ref*) { s.showAllClear(); }},
+    {kNotifyHideAllClear, [](MainScene& s, engine::Ref*) { s.hideAllClear(); }},
+    {kNotifyUpdateScore, [](MainScene& s, engine::Ref* p) { s.updateScore(p); }},
+    {kNotifyUpdateBestScore, [](MainScene& s, engine::Ref* p) { s.updateBestScore(p); }},
+    {kNotifyDeadLevel, [](MainScene& s, engine::Ref*) { s.deadLevel(); }},
+    {kNotifyUpdateLevel, [](MainScene& s, engine::Ref* p) { s.updateLevel(p); }},
+    {kNotifyLevelUpDone, [](MainScene& s, engine::Ref*) { s.levelupDone(); }},
+    {kNotifyStartGame, [](MainScene& s, engine::Ref*) { s.startGame(); }},
+    {kNotifyExitGame, [](MainScene& s, engine::Ref*) { s.exitGame(); }},
+    {kNotifyExitProcess, [](MainScene& s, engine::Ref*) { s.exitGameProcess(); }},
+    {kNotifyContinueGame, [](MainScene& s, engine::Ref*) { s.continueGame(); }},
+    {kNotifyRestartGame, [](MainScene& s, engine::Ref*) { s.restartGame(); }},
+    {kNotifyUpdateBackground, [](MainScene& s, engine::Ref*) { s.updateBackground(); }},
+    {kNotifyExitConfirm, [](MainScene& s, engine::Ref*) { s.onShowExitConfirmMessage(); }},
+    {kNotifyResetConfirm, [](MainScene& s, engine::Ref*) { s.onShowResetConfirmMessage(); }},
 };
 
 }  // namespace

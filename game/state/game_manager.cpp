@@ -6,12 +6,10 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/texture.h"
 #include "engine/core/user_defaults.h"
+#include "game/common/notification_names.h"
 #include "game/services/helper_manager.h"
 
 namespace {
-
-constexpr const char* kNotifyUpdateScore = "UPDATE_SCORE";
-constexpr const char* kNotifyUpdateBestScore = "UPDATE_BESTSCORE";
 
 engine::UserDefaults* store() { return engine::UserDefaults::getInstance(); }
 

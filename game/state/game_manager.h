@@ -37,17 +37,17 @@ class GameManager {
 
     // ----- score of the current run -----
     [[nodiscard]] std::int32_t getScore() const { return score_; }
-    /// Score 0, announced with "UPDATE_SCORE".
+    /// Score 0, announced with `kNotifyUpdateScore`.
     void resetScore();
     /// A strictly greater value becomes the chapter's best; then the score takes the value, is
-    /// submitted to the chapter's leaderboard (always) and announced with "UPDATE_SCORE".
+    /// submitted to the chapter's leaderboard (always) and announced with `kNotifyUpdateScore`.
     void updateScore(std::int32_t chapter, std::int32_t value);
     /// `updateScore`(chapter, score + delta).
     void increaseScore(std::int32_t chapter, std::int32_t delta);
 
     // ----- best scores (chapters 0, 1, 2; others read 0 and store nothing) -----
     [[nodiscard]] std::int32_t getBestScore(std::int32_t chapter) const;
-    /// Stores the best of the chapter; chapter 0 also posts "UPDATE_BESTSCORE" with it.
+    /// Stores the best of the chapter; chapter 0 also posts `kNotifyUpdateBestScore` with it.
     void updateBestScore(std::int32_t chapter, std::int32_t value);
 
     // ----- progress -----
