@@ -150,9 +150,3 @@ Vec2 HudLayer::getHudScorePos() const {
     if (!scoreLabel) return Vec2(0.f, 0.f);
     return scoreLabel->getBoundingBox().origin;
 }
-
-bool HudLayer::touchBegan(const Vec2& /*point*/) { return false; }
-
-void HudLayer::touchMove(const Vec2& /*point*/) {}
-
-void HudLayer::touchEnd(const Vec2& /*point*/) {}

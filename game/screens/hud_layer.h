@@ -13,7 +13,7 @@
 /// best score of the infinite mode in small digits at the top left; both wait outside the
 /// display (the score above the top edge, the best left of the left edge) until the screen's
 /// own slide-in has ended, then slide into place. In every mode it holds the level-up banner,
-/// played each time a new level is reached. It takes no touches.
+/// played each time a new level is reached. It takes no touches (the screen base's handlers).
 ///
 /// The main scene forwards `kNotifyUpdateScore`, `kNotifyUpdateBestScore` and `kNotifyUpdateLevel`
 /// to it; in the basic mode there are no labels and the score updates change nothing.
@@ -65,11 +65,6 @@ class HudLayer : public LayerBase {
     /// The lower-left corner of the score label's box in the screen's coordinates; (0, 0)
     /// without a score label.
     [[nodiscard]] engine::Vec2 getHudScorePos() const;
-
-    /// The display takes no touches.
-    bool touchBegan(const engine::Vec2& point);
-    void touchMove(const engine::Vec2& point);
-    void touchEnd(const engine::Vec2& point);
 
     [[nodiscard]] engine::Label* getScoreLabel() const { return scoreLabel; }
     [[nodiscard]] engine::Label* getBestScoreLabel() const { return bestScoreLabel; }

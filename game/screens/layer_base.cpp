@@ -85,6 +85,8 @@ void LayerBase::slideIn(const engine::Vec2& offScreen, float duration) {
 }
 
 void LayerBase::slideOut(const engine::Vec2& offScreen, float duration) {
+    // A slide-in started afterwards does not stop this slide: the screen still goes.
+    leaving_ = true;
     if (duration == 0.f) {
         // The removal notification may make the main scene let go of this screen; it stays
         // alive until this call is over.
@@ -100,6 +102,12 @@ void LayerBase::slideOut(const engine::Vec2& offScreen, float duration) {
 }
 
 void LayerBase::onShowDone() {}
+
+bool LayerBase::touchBegan(const engine::Vec2& /*point*/) { return false; }
+
+void LayerBase::touchMove(const engine::Vec2& /*point*/) {}
+
+void LayerBase::touchEnd(const engine::Vec2& /*point*/) {}
 
 void LayerBase::onHideDone() {
     setDisplay(false);

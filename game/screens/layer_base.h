@@ -15,10 +15,9 @@
 /// one that takes no time) until `onHideDone`.
 ///
 /// Every screen follows the same conventions (plain members, not virtual): a static `create`
-/// (engine allocation and `init`, none on failure), `onInitialize` (type first) that stores the
-/// type and builds the children, and, for the screens that take touches, `touchBegan` (returns
-/// true when the screen takes the touch), `touchMove` and `touchEnd`, all with points in the
-/// screen's own coordinates.
+/// (engine allocation and `init`, none on failure) and `onInitialize` (type first) that stores
+/// the type and builds the children. The screens that take touches override the three touch
+/// handlers below; the main scene calls them, with points in the screen's own coordinates.
 class LayerBase : public engine::Layer {
   public:
     enum LAYERTYPE : std::int32_t {
@@ -65,6 +64,20 @@ class LayerBase : public engine::Layer {
     [[nodiscard]] virtual bool getDisplay() const { return display_; }
     virtual void setDisplay(bool display) { display_ = display; }
 
+    /// A touch begins at `point`, in the screen's own coordinates (every screen has anchor
+    /// (0, 0)). True when the screen takes the touch: its moves and its end then come to this
+    /// screen only, whatever lies above or below. Here: takes nothing.
+    virtual bool touchBegan(const engine::Vec2& point);
+    /// The finger of a touch this screen took moves (only for the screens that hear moves).
+    /// Here: nothing.
+    virtual void touchMove(const engine::Vec2& point);
+    /// The touch this screen took ends. Here: nothing.
+    virtual void touchEnd(const engine::Vec2& point);
+
+    /// True once the screen is on its way out: a slide-out has begun (its removal follows
+    /// when the slide ends). Screens that leave by an animation of their own say so too.
+    [[nodiscard]] virtual bool isLeaving() const { return leaving_; }
+
     /// The display's visible origin and size, taken when the screen was initialised.
     [[nodiscard]] const engine::Rect& getVisibleRect() const { return visibleRect; }
 
@@ -81,4 +94,5 @@ class LayerBase : public engine::Layer {
 
     LAYERTYPE layerType_ = LAYER_NONE;
     bool display_ = false;
+    bool leaving_ = false;
 };

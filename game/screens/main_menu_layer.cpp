@@ -1,5 +1,7 @@
 #include "game/screens/main_menu_layer.h"
 
+#include <initializer_list>
+
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
@@ -103,6 +105,7 @@ void MainMenuLayer::createButtonNode() {
         basicButton->setContentSize(title.size);
         basicButton->setPosition(title.origin.x, title.origin.y - 2.f * th);
         basicButton->initialize(StartButtonNode::START_BASIC);
+        basicButton->setMenuCallback([this] { hideReadyDone(); });
         basicButton->setVisible(false);
         addChild(basicButton);
     }
@@ -114,19 +117,17 @@ void MainMenuLayer::createButtonNode() {
         infiniteButton->setContentSize(title.size);
         infiniteButton->setPosition(title.origin.x, basicBottom - 2.f * th);
         infiniteButton->initialize(StartButtonNode::START_INFINITE);
+        infiniteButton->setMenuCallback([this] { hideReadyDone(); });
         infiniteButton->setVisible(false);
         addChild(infiniteButton);
     }
 }
 
 void MainMenuLayer::removeButtonNode() {
-    if (basicButton) {
-        basicButton->removeFromParentAndCleanup(true);
-        basicButton = nullptr;
-    }
-    if (infiniteButton) {
-        infiniteButton->removeFromParentAndCleanup(true);
-        infiniteButton = nullptr;
+    for (StartButtonNode** button : {&basicButton, &infiniteButton}) {
+        // A button kept alive elsewhere must not call back into a menu that has let it go.
+        if (*button) (*button)->setMenuCallback(nullptr);
+        engine::removeAndForget(*button);
     }
 }
 

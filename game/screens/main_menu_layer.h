@@ -37,9 +37,12 @@ class MainMenuLayer : public LayerBase {
     void onShowDone() override;
     void showNodes();
 
-    bool touchBegan(const engine::Vec2& point);
-    void touchMove(const engine::Vec2& point);
-    void touchEnd(const engine::Vec2& point);
+    /// A start button under the point is pressed (once the screen is in and no mode is chosen);
+    /// the rest of the screen lets touches through.
+    bool touchBegan(const engine::Vec2& point) override;
+    void touchMove(const engine::Vec2& point) override;
+    /// Chooses the pressed mode when the touch ends on its button.
+    void touchEnd(const engine::Vec2& point) override;
 
     void callback_basic();
     void callback_infinite();

@@ -7,7 +7,6 @@
 #include "game/common/notification_names.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
-#include "game/shell/main_scene.h"
 #include "game/state/game_manager.h"
 
 using engine::Vec2;
@@ -261,8 +260,7 @@ void OptionLayer::hideFrameNodeDone() { setDisplay(false); }
 
 void OptionLayer::showBackButton(bool instantly) {
     if (!backButton) return;
-    auto* scene = dynamic_cast<MainScene*>(getParent());
-    if (!scene || !scene->isPlaying()) return;
+    if (!runInProgress_) return;
     const Vec2 target(0.5f * backButton->getContentSize().width, backButton->getPositionY());
     if (instantly) {
         backButton->setPosition(target);

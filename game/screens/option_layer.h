@@ -48,9 +48,17 @@ class OptionLayer : public LayerBase {
     void showBackButton(bool instantly);
     void hideBackButton(bool instantly);
 
-    bool touchBegan(const engine::Vec2& point);
-    void touchMove(const engine::Vec2& point);
-    void touchEnd(const engine::Vec2& point);
+    /// The first button under the point is pressed (switches and text buttons only while
+    /// ready); otherwise the screen takes the touch while it is on display.
+    bool touchBegan(const engine::Vec2& point) override;
+    void touchMove(const engine::Vec2& point) override;
+    /// Runs the pressed button's action when the touch ends on it.
+    void touchEnd(const engine::Vec2& point) override;
+
+    /// Whether a run is in progress, which the main scene tells the screen whenever that
+    /// changes: the back button comes in only during a run. False until told.
+    void setRunInProgress(bool running) { runInProgress_ = running; }
+    [[nodiscard]] bool isRunInProgress() const { return runInProgress_; }
 
     void callback_option();
     void callback_back();
@@ -106,4 +114,5 @@ class OptionLayer : public LayerBase {
     TextButtonNode* rateButton = nullptr;
     TextButtonNode* resetButton = nullptr;
     engine::Node* timerNode = nullptr;
+    bool runInProgress_ = false;
 };

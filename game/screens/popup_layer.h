@@ -37,8 +37,11 @@ class PopupLayer : public LayerBase {
     /// Posts the screen's removal notification.
     void hideNodeDone();
 
-    bool touchBegan(const engine::Vec2& point);
-    void touchEnd(const engine::Vec2& point);
+    /// The first pressable button under the point is pressed; otherwise the screen takes the
+    /// touch while it is on display.
+    bool touchBegan(const engine::Vec2& point) override;
+    /// Runs the pressed button's action when the touch ends on it.
+    void touchEnd(const engine::Vec2& point) override;
 
     /// 0 none, otherwise the id of the button held down.
     [[nodiscard]] std::int32_t getPressedButton() const { return pressedButton; }
@@ -46,7 +49,7 @@ class PopupLayer : public LayerBase {
     /// True once a deciding button has been released or the screen is closing.
     [[nodiscard]] bool isDecided() const { return decided; }
     /// True once `hideNode` has run.
-    [[nodiscard]] bool isClosing() const { return closing; }
+    [[nodiscard]] bool isLeaving() const override { return closing || LayerBase::isLeaving(); }
 
     PopupLayer() = default;
 

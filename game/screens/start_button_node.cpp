@@ -4,7 +4,6 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "game/common/game_constants.h"
-#include "game/screens/main_menu_layer.h"
 #include "game/services/string_manager.h"
 
 using engine::Vec2;
@@ -258,9 +257,7 @@ void StartButtonNode::hideButtonDone(bool notifyMenu) {
         textNode->stopAllActions();
         textNode->runAction(engine::FadeTo::create(1.0f, 0));
     }
-    if (notifyMenu) {
-        if (auto* menu = dynamic_cast<MainMenuLayer*>(getParent())) menu->hideReadyDone();
-    }
+    if (notifyMenu && menuCallback_) menuCallback_();
 }
 
 void StartButtonNode::select() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/clipping_node.h"
 #include "engine/core/label.h"
@@ -58,8 +60,11 @@ class StartButtonNode : public ButtonBase {
     void showButton(float delay);
     /// The piece sinks away (0.5 s), then `hideButtonDone`. Nothing without a piece.
     void hideButton(bool notifyMenu);
-    /// The other parts fade and shrink away; with `notifyMenu` the menu starts leaving.
+    /// The other parts fade and shrink away; with `notifyMenu` the menu call-back runs.
     void hideButtonDone(bool notifyMenu);
+    /// What `hideButtonDone` runs with `notifyMenu` (the menu starts leaving). The menu that
+    /// owns the button sets it and clears it before it lets the button go.
+    void setMenuCallback(std::function<void()> callback) { menuCallback_ = std::move(callback); }
 
     [[nodiscard]] BUTTONTYPE getButtonType() const { return buttonType; }
     [[nodiscard]] engine::Sprite* getPointNode() const { return pointNode; }
@@ -82,4 +87,5 @@ class StartButtonNode : public ButtonBase {
     engine::ClippingNode* clipNode = nullptr;
     engine::Label* textNode = nullptr;
     LineNode* lineNode = nullptr;
+    std::function<void()> menuCallback_;
 };

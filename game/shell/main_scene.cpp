@@ -196,6 +196,7 @@ void MainScene::createMainMenuLayer() {
 void MainScene::createOptionLayer() {
     removeScreen(option_);
     addScreen(option_, LayerBase::LAYER_OPTION, kZOption);
+    tellRunInProgress();
 }
 
 void MainScene::createGameOverLayer() {
@@ -219,7 +220,10 @@ void MainScene::removeMainMenuLayer() { removeScreen(mainMenu_); }
 
 // The play screen has no class in the game yet: its field stays empty, so forgetting is all
 // there is to do.
-void MainScene::removePlayLayer() { play_ = nullptr; }
+void MainScene::removePlayLayer() {
+    play_ = nullptr;
+    tellRunInProgress();
+}
 void MainScene::removeHudLayer() { removeScreen(hud_); }
 
 void MainScene::removeGameOverLayer() { removeScreen(gameOver_); }
@@ -297,6 +301,10 @@ void MainScene::hideProcess() {
 
 bool MainScene::isPlaying() const { return play_ != nullptr; }
 
+void MainScene::tellRunInProgress() {
+    if (option_) option_->setRunInProgress(isPlaying());
+}
+
 engine::Vec2 MainScene::getHudScorePos() const {
     return hud_ ? hud_->getHudScorePos() : engine::Vec2(0.f, 0.f);
 }
@@ -333,6 +341,8 @@ void MainScene::startGame() {
     GameManager* game = GameManager::getInstance();
     game->resetContinueCount();
     if (mainMenu_) mainMenu_->hideLayerToUp(0.2f);
+    // The play screen comes in here, and with it the run.
+    tellRunInProgress();
     createHudLayer();
     if (hud_) hud_->showLayerFromUp(0.5f);
     const bool infinite = game->getGameMod() == GAMEMODE_INFINITE;
@@ -361,7 +371,7 @@ void MainScene::exitGameProcess() {
 void MainScene::continueGame() {
     // A reward that arrives after the game-over screen was closed comes too late: the run has
     // already been restarted or left.
-    if (gameOver_ && gameOver_->isClosing()) return;
+    if (gameOver_ && gameOver_->isLeaving()) return;
     hideGameOver();
     GameManager::getInstance()->decreaseContinueCount();
 }
@@ -416,61 +426,33 @@ struct MainScene::TouchRoute {
     LayerBase* (*screen)(const MainScene& scene);
     /// While on display the screen keeps every touch it does not take from the screens below.
     bool modal;
-    /// The screen's touch entry points, called with the point in its own coordinates; none
-    /// where the screen does not hear that part of a touch.
-    bool (*began)(LayerBase* screen, const engine::Vec2& point);
-    void (*moved)(LayerBase* screen, const engine::Vec2& point);
-    void (*ended)(LayerBase* screen, const engine::Vec2& point);
+    /// The moves of a touch the screen took reach its `touchMove`.
+    bool hearsMoves;
+
+    /// The screen held in `field`, as the base all screens share.
+    template <auto field>
+    static LayerBase* screenIn(const MainScene& scene) {
+        return scene.*field;
+    }
 };
 
 const MainScene::TouchRoute* MainScene::getTouchRoutes(std::size_t& count) {
-    static const TouchRoute routes[] = {
-        {LayerBase::LAYER_MESSAGEBOX,
-         [](const MainScene& s) -> LayerBase* { return s.messageBox_; }, true,
-         [](LayerBase* l, const engine::Vec2& p) {
-             return static_cast<MessageBoxLayer*>(l)->touchBegan(p);
-         },
-         nullptr,
-         [](LayerBase* l, const engine::Vec2& p) {
-             static_cast<MessageBoxLayer*>(l)->touchEnd(p);
-         }},
-        // The busy overlay takes no touches, but while on display lets none through.
-        {LayerBase::LAYER_PROCESS, [](const MainScene& s) -> LayerBase* { return s.process_; },
-         true, nullptr, nullptr, nullptr},
-        // The pop-ups hear no moves.
-        {LayerBase::LAYER_ALLCLEAR, [](const MainScene& s) -> LayerBase* { return s.allClear_; },
-         true,
-         [](LayerBase* l, const engine::Vec2& p) {
-             return static_cast<AllClearLayer*>(l)->touchBegan(p);
-         },
-         nullptr,
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<AllClearLayer*>(l)->touchEnd(p); }},
-        {LayerBase::LAYER_GAMEOVER, [](const MainScene& s) -> LayerBase* { return s.gameOver_; },
-         true,
-         [](LayerBase* l, const engine::Vec2& p) {
-             return static_cast<GameOverLayer*>(l)->touchBegan(p);
-         },
-         nullptr,
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<GameOverLayer*>(l)->touchEnd(p); }},
-        {LayerBase::LAYER_OPTION, [](const MainScene& s) -> LayerBase* { return s.option_; }, true,
-         [](LayerBase* l, const engine::Vec2& p) {
-             return static_cast<OptionLayer*>(l)->touchBegan(p);
-         },
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<OptionLayer*>(l)->touchMove(p); },
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<OptionLayer*>(l)->touchEnd(p); }},
-        {LayerBase::LAYER_MAINMENU, [](const MainScene& s) -> LayerBase* { return s.mainMenu_; },
-         false,
-         [](LayerBase* l, const engine::Vec2& p) {
-             return static_cast<MainMenuLayer*>(l)->touchBegan(p);
-         },
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<MainMenuLayer*>(l)->touchMove(p); },
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<MainMenuLayer*>(l)->touchEnd(p); }},
-        {LayerBase::LAYER_HUD, [](const MainScene& s) -> LayerBase* { return s.hud_; }, false,
-         [](LayerBase* l, const engine::Vec2& p) {
-             return static_cast<HudLayer*>(l)->touchBegan(p);
-         },
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<HudLayer*>(l)->touchMove(p); },
-         [](LayerBase* l, const engine::Vec2& p) { static_cast<HudLayer*>(l)->touchEnd(p); }},
+    constexpr bool kModal = true;
+    constexpr bool kLetsThrough = false;
+    constexpr bool kHearsMoves = true;
+    constexpr bool kNoMoves = false;
+    using Route = TouchRoute;
+    // From the top down. The busy overlay takes no touches, but while on display lets none
+    // through; the message box and the pop-ups hear no moves.
+    static constexpr TouchRoute routes[] = {
+        {LayerBase::LAYER_MESSAGEBOX, &Route::screenIn<&MainScene::messageBox_>, kModal, kNoMoves},
+        {LayerBase::LAYER_PROCESS, &Route::screenIn<&MainScene::process_>, kModal, kNoMoves},
+        {LayerBase::LAYER_ALLCLEAR, &Route::screenIn<&MainScene::allClear_>, kModal, kNoMoves},
+        {LayerBase::LAYER_GAMEOVER, &Route::screenIn<&MainScene::gameOver_>, kModal, kNoMoves},
+        {LayerBase::LAYER_OPTION, &Route::screenIn<&MainScene::option_>, kModal, kHearsMoves},
+        {LayerBase::LAYER_MAINMENU, &Route::screenIn<&MainScene::mainMenu_>, kLetsThrough,
+         kHearsMoves},
+        {LayerBase::LAYER_HUD, &Route::screenIn<&MainScene::hud_>, kLetsThrough, kHearsMoves},
     };
     count = std::size(routes);
     return routes;
@@ -493,7 +475,7 @@ bool MainScene::onTouchBegan(engine::Touch* touch) {
         const TouchRoute& route = routes[i];
         LayerBase* screen = route.screen(*this);
         if (!screen) continue;
-        if (route.began && route.began(screen, touch->getLocation() - screen->getPosition())) {
+        if (screen->touchBegan(touch->getLocation() - screen->getPosition())) {
             touchTarget_ = route.type;
             return true;
         }
@@ -505,16 +487,16 @@ bool MainScene::onTouchBegan(engine::Touch* touch) {
 void MainScene::onTouchMoved(engine::Touch* touch) {
     if (!touch) return;
     const TouchRoute* route = findTouchRoute(touchTarget_);
-    if (!route || !route->moved) return;
+    if (!route || !route->hearsMoves) return;
     if (LayerBase* screen = route->screen(*this))
-        route->moved(screen, touch->getLocation() - screen->getPosition());
+        screen->touchMove(touch->getLocation() - screen->getPosition());
 }
 
 void MainScene::onTouchEnded(engine::Touch* touch) {
     const TouchRoute* route = touch ? findTouchRoute(touchTarget_) : nullptr;
-    if (route && route->ended) {
+    if (route) {
         if (LayerBase* screen = route->screen(*this))
-            route->ended(screen, touch->getLocation() - screen->getPosition());
+            screen->touchEnd(touch->getLocation() - screen->getPosition());
     }
     touchTarget_ = LayerBase::LAYER_NONE;
 }
@@ -530,7 +512,7 @@ void MainScene::onKeyReleased(engine::KeyCode key) {
         // Once a pop-up is leaving, its choice has been made: a second back key leaves nothing
         // twice.
         const bool leaving =
-            (!gameOver_ || gameOver_->isClosing()) && (!allClear_ || allClear_->isClosing());
+            (!gameOver_ || gameOver_->isLeaving()) && (!allClear_ || allClear_->isLeaving());
         if (!leaving) exitGame();
         return;
     }

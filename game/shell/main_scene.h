@@ -35,6 +35,19 @@ class ProcessLayer;
 /// kind, places the new one over the visible area, calls its `onInitialize` with its layer
 /// type, remembers it and adds it at its z-order; the remove member takes it out of the scene
 /// with clean-up and forgets it. Every handler leaves a screen that does not exist alone.
+///
+/// Touches reach the screens through their `LayerBase` touch handlers, by a table of routes in
+/// main_scene.cpp (one row a screen, from the top down: its layer type, its field, whether it
+/// is modal and whether it hears moves); no screen class is named there. To add a screen:
+/// 1. declare its class above and give it a field here (a forward declaration is enough);
+/// 2. write its create/remove pair with `addScreen` and `removeScreen`, and observe its removal
+///    notification in the table of notifications;
+/// 3. if it takes touches, include its header in main_scene.cpp and add its row to the touch
+///    routes at its place in the stack, e.g.
+///    `{LayerBase::LAYER_PLAY, &Route::screenIn<&MainScene::play_>, kLetsThrough, kHearsMoves}`
+///    (the row reads the field as a `LayerBase*`, which needs the class complete only there).
+/// The play screen is the run: whenever it comes or goes, `tellRunInProgress` passes that on to
+/// the options screen.
 class MainScene : public engine::Layer {
   public:
     /// An engine scene holding a new main scene (none added when it fails to initialise).
@@ -171,6 +184,8 @@ class MainScene : public engine::Layer {
     /// Removes the screen in `field` from the scene with clean-up and forgets it.
     template <typename T>
     void removeScreen(T*& field);
+    /// Tells the options screen whether a run is in progress (`isPlaying`).
+    void tellRunInProgress();
     /// Opens a yes/no box with the text of `textKey`; "no" closes it.
     void askQuestion(const char* textKey, std::function<void()> yes);
 

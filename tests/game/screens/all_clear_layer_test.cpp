@@ -88,7 +88,7 @@ TEST_F(AllClearTest, ItsContinueDoesNothingAndLeavesTheScreenUsable) {
     tapNode(screen()->getContinueButton());
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(serviceCount("showRewardVideo"), 0);
-    EXPECT_FALSE(screen()->isClosing());
+    EXPECT_FALSE(screen()->isLeaving());
     tapNode(screen()->getExitButton());
     EXPECT_EQ(postedCount("EXIT_GAME"), 1);
 }
@@ -120,7 +120,7 @@ TEST_P(AllClearLeaves, ClosesOnceAndIsRemoved) {
         EXPECT_EQ(postedCount(button), 1);
     }
     ASSERT_NE(screen(), nullptr);
-    EXPECT_TRUE(screen()->isClosing());
+    EXPECT_TRUE(screen()->isLeaving());
     EXPECT_EQ(box(), nullptr);
     seconds(0.55);
     EXPECT_EQ(postedCount("REMOVE_ALLCLEAR"), 0);

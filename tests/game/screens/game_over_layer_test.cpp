@@ -146,7 +146,7 @@ TEST_F(GameOverTest, RestartIsPostedOnceAndTheScreenLeavesWithinSevenTenths) {
     const Vec2 c = centre(restart);
     tap(c.x, c.y);
     EXPECT_EQ(postedCount("RESTART_GAME"), 1);
-    EXPECT_TRUE(screen()->isClosing());
+    EXPECT_TRUE(screen()->isLeaving());
     tap(c.x, c.y);  // a second tap while it leaves
     EXPECT_EQ(postedCount("RESTART_GAME"), 1);
     EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 1);
@@ -181,7 +181,7 @@ TEST_F(GameOverTest, ARestartReleasedOutsideItDoesNothing) {
     release(c.x, c.y + 3.f * kButtonHeight);
     EXPECT_EQ(screen()->getPressedButton(), 0);
     EXPECT_TRUE(posted.empty());
-    EXPECT_FALSE(screen()->isClosing());
+    EXPECT_FALSE(screen()->isLeaving());
     seconds(0.5);  // the press tint fades back
     EXPECT_EQ(screen()->getRestartButton()->getTextNode()->getColor(),
               engine::Color3B(210, 210, 190));
@@ -201,13 +201,13 @@ TEST_F(GameOverTest, TheContinueVideoRewardsAfterFiveSecondsAndClosesTheScreen) 
     tapButton(screen()->getContinueButton());
     EXPECT_EQ(serviceCount("showRewardVideo reward_continue"), 1);
     ASSERT_TRUE(ads->isShowing());
-    EXPECT_FALSE(screen()->isClosing());
+    EXPECT_FALSE(screen()->isLeaving());
     seconds(4.8);
     EXPECT_EQ(postedCount("CONTINUE_GAME"), 0);
     seconds(0.3);
     EXPECT_EQ(postedCount("CONTINUE_GAME"), 1);
     ASSERT_NE(screen(), nullptr);
-    EXPECT_TRUE(screen()->isClosing());
+    EXPECT_TRUE(screen()->isLeaving());
     EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 0);
     seconds(0.75);
     EXPECT_EQ(screen(), nullptr);
@@ -221,7 +221,7 @@ TEST_F(GameOverTest, ARewardWhileTheScreenLeavesContinuesNothing) {
     ASSERT_TRUE(ads->isShowing());
     mainScene->exitGame();  // the run is left while the video plays
     ASSERT_NE(screen(), nullptr);
-    EXPECT_TRUE(screen()->isClosing());
+    EXPECT_TRUE(screen()->isLeaving());
     seconds(0.4);
     EXPECT_EQ(postedCount("CONTINUE_GAME"), 1);
     EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 1) << "the continue is kept";
@@ -238,7 +238,7 @@ TEST_F(GameOverTest, WithoutAVideoTheScreenStaysAndStaysUsable) {
     seconds(6.0);
     EXPECT_EQ(postedCount("CONTINUE_GAME"), 0);
     ASSERT_NE(screen(), nullptr);
-    EXPECT_FALSE(screen()->isClosing());
+    EXPECT_FALSE(screen()->isLeaving());
     tapButton(screen()->getRestartButton());
     EXPECT_EQ(postedCount("RESTART_GAME"), 1);
 }
@@ -247,7 +247,7 @@ TEST_F(GameOverTest, TheBackKeyLeavesOnceEvenWhenPressedAgain) {
     open();
     backKey();
     ASSERT_NE(screen(), nullptr);
-    EXPECT_TRUE(screen()->isClosing());
+    EXPECT_TRUE(screen()->isLeaving());
     backKey();
     EXPECT_EQ(box(), nullptr) << "no quit question over a leaving game over";
     EXPECT_FALSE(options()->getDisplay());

@@ -215,6 +215,30 @@ TEST_F(LayerBaseTest, SlidesLeaveOtherActionsRunning) {
     EXPECT_EQ(screen->getPosition(), kHome);
 }
 
+TEST_F(LayerBaseTest, ABareScreenTakesNoTouches) {
+    ProbeScreen* screen = addScreen();
+    screen->showLayerFromDown(0.f);
+    LayerBase* base = screen;
+    EXPECT_FALSE(base->touchBegan(engine::Vec2(10.f, 10.f)));
+    base->touchMove(engine::Vec2(20.f, 20.f));
+    base->touchEnd(engine::Vec2(20.f, 20.f));
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(LayerBaseTest, LeavingFromTheStartOfASlideOut) {
+    ProbeScreen* screen = addScreen();
+    screen->showLayerFromDown(0.3f);
+    EXPECT_FALSE(screen->isLeaving()) << "a slide-in is no way out";
+    seconds(0.35);
+    screen->hideLayerToUp(0.3f);
+    EXPECT_TRUE(screen->isLeaving());
+    // Sliding in again does not stop the slide-out: the screen still goes.
+    screen->showLayerFromLeft(0.1f);
+    EXPECT_TRUE(screen->isLeaving());
+    seconds(0.35);
+    EXPECT_EQ(postedCount("REMOVE_PLAY"), 1);
+}
+
 TEST_F(LayerBaseTest, VisibleRectComesWithInitialisation) {
     auto* screen = new ProbeScreen();
     EXPECT_EQ(screen->getVisibleRect(), engine::Rect());

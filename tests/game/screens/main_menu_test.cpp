@@ -250,6 +250,26 @@ TEST_F(MainMenuTest, PressTintsTheNameAndPlaysTheButtonSound) {
               (engine::Color3B{210, 210, 190}));
 }
 
+TEST_F(MainMenuTest, AStartButtonCallsItsMenuBackOnlyWhenAskedTo) {
+    for (const bool notify : {false, true}) {
+        SCOPED_TRACE(notify);
+        StartButtonNode* b = StartButtonNode::create();
+        b->setAnchorPoint(Vec2(0.f, 0.5f));
+        b->setContentSize({288.f, 60.f});
+        b->setPosition(176.f, 504.f);
+        b->initialize(StartButtonNode::START_BASIC);
+        int calls = 0;
+        b->setMenuCallback([&calls] { ++calls; });
+        scene_->addChild(b);
+        b->hideButton(notify);
+        seconds(0.45);
+        EXPECT_EQ(calls, 0) << "not before the piece has sunk";
+        seconds(0.1);
+        EXPECT_EQ(calls, notify ? 1 : 0);
+        b->removeFromParent();
+    }
+}
+
 TEST_F(MainMenuTest, StartButtonTypesTable) {
     struct Case {
         int type;

@@ -344,6 +344,21 @@ TEST_F(OptionLayerTest, NoBackButtonOnTheMainMenu) {
     EXPECT_EQ(mainScene->isPlaying(), false);
 }
 
+TEST_F(OptionLayerTest, DuringARunTheBackButtonSlidesInAndLeavesTheRun) {
+    options()->setRunInProgress(true);
+    openOptions();
+    const float s = 640.f * 0.175f;
+    EXPECT_NEAR_VEC(options()->getBackButton()->getPosition(), 0.5f * s, 960.f - 0.5f * s, 1e-3f);
+    tapNode(options()->getBackButton());
+    EXPECT_EQ(postedCount("EXIT_CONFIRM"), 1);
+
+    // Told the run is over, the screen opens without it again.
+    seconds(1.0);
+    options()->setRunInProgress(false);
+    openOptions();
+    EXPECT_LT(options()->getBackButton()->getBoundingBox().getMaxX(), 0.f + 1e-3f);
+}
+
 TEST_F(OptionLayerTest, ReopeningKeepsTheLastStates) {
     openOptions();
     tapNode(options()->getVibrateToggle());

@@ -584,7 +584,7 @@ const HandlerCase kHandlerCases[] = {
      0.1,
      [](MainSceneTest& t) {
          ASSERT_NE(t.scene->getGameOverLayer(), nullptr);
-         EXPECT_TRUE(t.scene->getGameOverLayer()->isClosing());
+         EXPECT_TRUE(t.scene->getGameOverLayer()->isLeaving());
          EXPECT_EQ(t.state()->getContinueCount(), 0);
      }},
     {"RestartClosesTheGameOverAndTheAllClear",
@@ -1049,7 +1049,7 @@ TEST_F(MainSceneTest, TheBackKeyOverAGameOverLeavesItOnceAndThenAsksToQuit) {
     openGameOver(*this);
     backKey();
     ASSERT_NE(scene->getGameOverLayer(), nullptr);
-    EXPECT_TRUE(scene->getGameOverLayer()->isClosing());
+    EXPECT_TRUE(scene->getGameOverLayer()->isLeaving());
     backKey();  // while it leaves: nothing more
     EXPECT_EQ(scene->getMessageBoxLayer(), nullptr);
     EXPECT_FALSE(scene->getOptionLayer()->getDisplay());
