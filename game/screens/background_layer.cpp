@@ -29,11 +29,7 @@ void BackgroundLayer::createBackground() {
     addChild(backgroundNode);
 }
 
-void BackgroundLayer::removeBackground() {
-    if (!backgroundNode) return;
-    removeChild(backgroundNode, true);
-    backgroundNode = nullptr;
-}
+void BackgroundLayer::removeBackground() { engine::removeAndForget(backgroundNode); }
 
 engine::Color3B BackgroundLayer::getTypeColor(std::int32_t type) {
     switch (type) {

@@ -1,6 +1,7 @@
 #include "game/screens/button_base.h"
 
 #include "engine/core/actions_basic.h"
+#include "game/common/game_constants.h"
 #include "game/services/audio_manager.h"
 #include "game/services/string_manager.h"
 
@@ -19,6 +20,25 @@ void ButtonBase::unselect() {}
 
 float ButtonBase::getTextSize(float height) {
     return StringManager::getInstance()->getLocale() == LOCALE_KR ? height * 0.6f : height * 0.4f;
+}
+
+engine::Label* ButtonBase::createLabel(const std::string& key, const LabelLayout& layout,
+                                       engine::Node* parent, const engine::Color3B& color,
+                                       int zOrder) {
+    if (key.empty() || !parent) return nullptr;
+    const std::string text = StringManager::getInstance()->getString(key);
+    if (text.empty()) return nullptr;
+    engine::Label* label =
+        engine::Label::createWithSystemFont(text, kSystemFontName, layout.fontSize, layout.box,
+                                            layout.alignment, engine::TextVAlignment::Center);
+    if (!label) return nullptr;
+    label->setAnchorPoint(layout.anchor);
+    label->setPosition(layout.position);
+    label->setLineSpacing(kLineSpacing);
+    label->setColor(color);
+    label->setOpacity(0);
+    parent->addChild(label, zOrder);
+    return label;
 }
 
 void ButtonBase::tintPressState(engine::Node* node, const engine::Color3B& color) {

@@ -28,6 +28,23 @@ class ButtonBase : public engine::Node {
 
     /// Size of a button's text for a button `height` high: 0.4 of it, 0.6 in Korean.
     [[nodiscard]] static float getTextSize(float height);
+
+    /// Where a button's label stands and how its text is set.
+    struct LabelLayout {
+        float fontSize;
+        /// The label's box; the text is centred in it vertically.
+        engine::Size box;
+        engine::TextHAlignment alignment;
+        engine::Vec2 anchor;
+        engine::Vec2 position;
+    };
+    /// The label of every button: the localised text of `key` in the system font with the
+    /// buttons' line spacing, laid out by `layout`, coloured `color`, transparent (the button's
+    /// own animation fades it in), added to `parent` at `zOrder`. None, and nothing added, when
+    /// the key or its text is empty or the label cannot be made.
+    static engine::Label* createLabel(const std::string& key, const LabelLayout& layout,
+                                      engine::Node* parent, const engine::Color3B& color,
+                                      int zOrder = 0);
     /// The tint towards `color` over 0.1 seconds that presses and releases run; it replaces
     /// the previous press tint only, never the label's show or hide animation.
     static void tintPressState(engine::Node* node, const engine::Color3B& color);

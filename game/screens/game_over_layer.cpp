@@ -61,11 +61,9 @@ void GameOverLayer::createButtonNodes() {
 }
 
 void GameOverLayer::removeButtonNodes() {
-    for (TextButtonNode** button : {&continueButton, &restartButton, &exitButton}) {
-        if (!*button) continue;
-        (*button)->removeFromParentAndCleanup(true);
-        *button = nullptr;
-    }
+    engine::removeAndForget(continueButton);
+    engine::removeAndForget(restartButton);
+    engine::removeAndForget(exitButton);
 }
 
 void GameOverLayer::createIconNode() {
@@ -83,11 +81,7 @@ void GameOverLayer::createIconNode() {
     addChild(iconNode);
 }
 
-void GameOverLayer::removeIconNode() {
-    if (!iconNode) return;
-    iconNode->removeFromParentAndCleanup(true);
-    iconNode = nullptr;
-}
+void GameOverLayer::removeIconNode() { engine::removeAndForget(iconNode); }
 
 void GameOverLayer::showButtonNodes() {
     showButtonsInTurn({exitButton, restartButton, continueButton}, 0.5f);

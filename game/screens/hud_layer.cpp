@@ -65,11 +65,8 @@ void HudLayer::createScoreNode() {
 }
 
 void HudLayer::removeScoreNode() {
-    for (engine::Label** label : {&scoreLabel, &bestScoreLabel}) {
-        if (!*label) continue;
-        (*label)->removeFromParentAndCleanup(true);
-        *label = nullptr;
-    }
+    engine::removeAndForget(scoreLabel);
+    engine::removeAndForget(bestScoreLabel);
 }
 
 void HudLayer::createLevelUpNode() {
@@ -86,11 +83,7 @@ void HudLayer::createLevelUpNode() {
     addChild(levelUpNode);
 }
 
-void HudLayer::removeLevelUpNode() {
-    if (!levelUpNode) return;
-    levelUpNode->removeFromParentAndCleanup(true);
-    levelUpNode = nullptr;
-}
+void HudLayer::removeLevelUpNode() { engine::removeAndForget(levelUpNode); }
 
 void HudLayer::onShowDone() {
     LayerBase::onShowDone();

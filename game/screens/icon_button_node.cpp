@@ -50,11 +50,7 @@ void IconButtonNode::createIconNode(BUTTONTYPE type) {
     iconNode->runAction(engine::FadeTo::create(kSwapSeconds, 255));
 }
 
-void IconButtonNode::removeIconNode() {
-    if (!iconNode) return;
-    iconNode->removeFromParentAndCleanup(true);
-    iconNode = nullptr;
-}
+void IconButtonNode::removeIconNode() { engine::removeAndForget(iconNode); }
 
 void IconButtonNode::updateType(BUTTONTYPE type) {
     if (type == buttonType) return;

@@ -52,11 +52,7 @@ void MainMenuLayer::createTitleNode() {
     addChild(titleNode);
 }
 
-void MainMenuLayer::removeTitleNode() {
-    if (!titleNode) return;
-    titleNode->removeFromParentAndCleanup(true);
-    titleNode = nullptr;
-}
+void MainMenuLayer::removeTitleNode() { engine::removeAndForget(titleNode); }
 
 void MainMenuLayer::createLineNode() {
     removeLineNode();
@@ -84,14 +80,8 @@ void MainMenuLayer::createLineNode() {
 }
 
 void MainMenuLayer::removeLineNode() {
-    if (underLine) {
-        underLine->removeFromParentAndCleanup(true);
-        underLine = nullptr;
-    }
-    if (sideLine) {
-        sideLine->removeFromParentAndCleanup(true);
-        sideLine = nullptr;
-    }
+    engine::removeAndForget(underLine);
+    engine::removeAndForget(sideLine);
 }
 
 void MainMenuLayer::createButtonNode() {

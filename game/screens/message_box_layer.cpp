@@ -83,14 +83,8 @@ void MessageBoxLayer::createTwoButton(TextButtonNode::BUTTONTYPE firstType,
 }
 
 void MessageBoxLayer::removeButtonNodes() {
-    if (firstButton) {
-        firstButton->removeFromParentAndCleanup(true);
-        firstButton = nullptr;
-    }
-    if (secondButton) {
-        secondButton->removeFromParentAndCleanup(true);
-        secondButton = nullptr;
-    }
+    engine::removeAndForget(firstButton);
+    engine::removeAndForget(secondButton);
 }
 
 void MessageBoxLayer::createMessageNode(const std::string& text) {
@@ -111,11 +105,7 @@ void MessageBoxLayer::createMessageNode(const std::string& text) {
     addChild(messageNode);
 }
 
-void MessageBoxLayer::removeMessageNode() {
-    if (!messageNode) return;
-    messageNode->removeFromParentAndCleanup(true);
-    messageNode = nullptr;
-}
+void MessageBoxLayer::removeMessageNode() { engine::removeAndForget(messageNode); }
 
 void MessageBoxLayer::showButtonNodes() {
     showButtonsInTurn({firstButton, secondButton}, 0.5f);

@@ -5,6 +5,7 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
+#include "game/screens/buttons_in_turn.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/state/game_manager.h"
@@ -13,16 +14,117 @@ using engine::Vec2;
 
 namespace {
 
-template <typename T>
-void removeChildNode(T*& node) {
-    if (!node) return;
-    node->removeFromParentAndCleanup(true);
-    node = nullptr;
-}
+/// The gap between two switches, in button heights.
+constexpr float kSwitchGap = 0.25f;
+/// How long a switch or a text button takes to slide in, and a switch to slide out (seconds).
+constexpr float kButtonSlideSeconds = 0.5f;
+/// How long a text button takes to slide out (seconds).
+constexpr float kTextHideSeconds = 0.3f;
 
 void post(const char* name) { engine::NotificationCenter::getInstance()->postNotification(name); }
 
+AudioManager* audio() { return AudioManager::getInstance(); }
+GameManager* game() { return GameManager::getInstance(); }
+
 }  // namespace
+
+// ----- the tables of buttons -----
+
+struct OptionLayer::SwitchRow {
+    ToggleButtonNode* OptionLayer::*field;
+    void (OptionLayer::*action)();
+    ToggleButtonNode::BUTTONTYPE on;
+    ToggleButtonNode::BUTTONTYPE off;
+    /// The stored setting the switch shows.
+    bool (*isOn)();
+    /// Stores the setting and applies at once what it changes.
+    void (*store)(bool on);
+};
+
+struct OptionLayer::TextRow {
+    TextButtonNode* OptionLayer::*field;
+    TextButtonNode::BUTTONTYPE type;
+    float gap;  // below the button above, in button heights
+    void (OptionLayer::*action)();
+};
+
+struct OptionLayer::PressRow {
+    ButtonBase* button;
+    /// Present and, for a switch or a text button, ready.
+    bool pressable;
+    void (OptionLayer::*action)();
+};
+
+std::span<const OptionLayer::SwitchRow> OptionLayer::getSwitchRows() {
+    using T = ToggleButtonNode;
+    static constexpr SwitchRow kRows[] = {
+        {&OptionLayer::musicToggle, &OptionLayer::callback_music, T::TOGGLE_MUSIC_ON,
+         T::TOGGLE_MUSIC_OFF, [] { return audio()->isEnableMusic(); },
+         [](bool on) {
+             audio()->enableMusic(on);
+             if (audio()->isEnableMusic()) {
+                 audio()->playMusic(AudioManager::MUSIC_TRACK_01, true);
+             } else {
+                 audio()->stopMusic();
+             }
+         }},
+        {&OptionLayer::soundToggle, &OptionLayer::callback_sound, T::TOGGLE_SOUND_ON,
+         T::TOGGLE_SOUND_OFF, [] { return audio()->isEnableAudio(); },
+         [](bool on) { audio()->enableAudio(on); }},
+        {&OptionLayer::vibrateToggle, &OptionLayer::callback_vibrate, T::TOGGLE_VIBRATE_ON,
+         T::TOGGLE_VIBRATE_OFF, [] { return game()->isVibrate(); },
+         [](bool on) { game()->setVibrate(on); }},
+        {&OptionLayer::batteryToggle, &OptionLayer::callback_battery, T::TOGGLE_BATTERY_ON,
+         T::TOGGLE_BATTERY_OFF, [] { return game()->isBattery(); },
+         [](bool on) { game()->setBattery(on); }},
+    };
+    return kRows;
+}
+
+std::span<const OptionLayer::TextRow> OptionLayer::getTextRows() {
+    using T = TextButtonNode;
+    // The reset button keeps a wider gap from the others.
+    static constexpr TextRow kRows[] = {
+        {&OptionLayer::leaderboardButton, T::TEXT_LEADERBOARD, 0.f,
+         &OptionLayer::callback_leaderboard},
+        {&OptionLayer::feedbackButton, T::TEXT_FEEDBACK, 0.1f, &OptionLayer::callback_feedback},
+        {&OptionLayer::shareButton, T::TEXT_SHARE, 0.1f, &OptionLayer::callback_share},
+        {&OptionLayer::rateButton, T::TEXT_RATE, 0.1f, &OptionLayer::callback_rate},
+        {&OptionLayer::resetButton, T::TEXT_RESET, 0.5f, &OptionLayer::callback_reset},
+    };
+    return kRows;
+}
+
+std::array<OptionLayer::PressRow, 11> OptionLayer::getPressRows() const {
+    // The two icons, then the switches, then the text buttons.
+    std::array<PressRow, 11> rows{};
+    std::size_t i = 0;
+    rows[i++] = {optionButton, optionButton != nullptr, &OptionLayer::callback_option};
+    rows[i++] = {backButton, backButton != nullptr, &OptionLayer::callback_back};
+    for (const SwitchRow& row : getSwitchRows()) {
+        ToggleButtonNode* button = this->*row.field;
+        rows[i++] = {button, button && button->getReady(), row.action};
+    }
+    for (const TextRow& row : getTextRows()) {
+        TextButtonNode* button = this->*row.field;
+        rows[i++] = {button, button && button->getReady(), row.action};
+    }
+    return rows;
+}
+
+std::array<TextButtonNode*, 5> OptionLayer::textButtons() const {
+    std::array<TextButtonNode*, 5> buttons{};
+    std::size_t i = 0;
+    for (const TextRow& row : getTextRows()) buttons[i++] = this->*row.field;
+    return buttons;
+}
+
+std::array<ToggleButtonNode*, 4> OptionLayer::toggleButtons() const {
+    std::array<ToggleButtonNode*, 4> buttons{};
+    std::size_t i = 0;
+    for (const SwitchRow& row : getSwitchRows()) buttons[i++] = this->*row.field;
+    return buttons;
+}
 
 OptionLayer* OptionLayer::create() { return engine::makeAutoreleased<OptionLayer>(); }
 
@@ -41,15 +143,7 @@ void OptionLayer::onInitialize(LAYERTYPE type) {
     createButtonNodes();
 }
 
-void OptionLayer::removeTimerNode() { removeChildNode(timerNode); }
-
-std::array<TextButtonNode*, 5> OptionLayer::textButtons() const {
-    return {leaderboardButton, feedbackButton, shareButton, rateButton, resetButton};
-}
-
-std::array<ToggleButtonNode*, 4> OptionLayer::toggleButtons() const {
-    return {musicToggle, soundToggle, vibrateToggle, batteryToggle};
-}
+void OptionLayer::removeTimerNode() { engine::removeAndForget(timerNode); }
 
 void OptionLayer::createFrameNode() {
     removeFrameNode();
@@ -63,7 +157,7 @@ void OptionLayer::createFrameNode() {
     addChild(frameNode);
 }
 
-void OptionLayer::removeFrameNode() { removeChildNode(frameNode); }
+void OptionLayer::removeFrameNode() { engine::removeAndForget(frameNode); }
 
 void OptionLayer::createButtonNodes() {
     removeButtonNodes();
@@ -90,24 +184,12 @@ void OptionLayer::createButtonNodes() {
         addChild(backButton);
     }
 
-    // The right column, from the top; the reset button keeps a wider gap from the others.
-    struct TextRow {
-        TextButtonNode** field;
-        TextButtonNode::BUTTONTYPE type;
-        float gap;  // below the button above, in button heights
-    };
-    const TextRow texts[] = {
-        {&leaderboardButton, TextButtonNode::TEXT_LEADERBOARD, 0.f},
-        {&feedbackButton, TextButtonNode::TEXT_FEEDBACK, 0.1f},
-        {&shareButton, TextButtonNode::TEXT_SHARE, 0.1f},
-        {&rateButton, TextButtonNode::TEXT_RATE, 0.1f},
-        {&resetButton, TextButtonNode::TEXT_RESET, 0.5f},
-    };
+    // The right column, from the top.
     float y = size.height * 0.7f;
     bool first = true;
-    for (const TextRow& row : texts) {
+    for (const TextRow& row : getTextRows()) {
         TextButtonNode* button = TextButtonNode::create();
-        *row.field = button;
+        this->*row.field = button;
         if (!button) continue;
         if (!first) y -= row.gap * th;
         first = false;
@@ -121,34 +203,18 @@ void OptionLayer::createButtonNodes() {
     }
 
     // The left column: each switch shows its stored setting.
-    AudioManager* audio = AudioManager::getInstance();
-    GameManager* game = GameManager::getInstance();
-    struct ToggleRow {
-        ToggleButtonNode** field;
-        ToggleButtonNode::BUTTONTYPE type;
-    };
-    const ToggleRow toggles[] = {
-        {&musicToggle, audio->isEnableMusic() ? ToggleButtonNode::TOGGLE_MUSIC_ON
-                                              : ToggleButtonNode::TOGGLE_MUSIC_OFF},
-        {&soundToggle, audio->isEnableAudio() ? ToggleButtonNode::TOGGLE_SOUND_ON
-                                              : ToggleButtonNode::TOGGLE_SOUND_OFF},
-        {&vibrateToggle, game->isVibrate() ? ToggleButtonNode::TOGGLE_VIBRATE_ON
-                                           : ToggleButtonNode::TOGGLE_VIBRATE_OFF},
-        {&batteryToggle, game->isBattery() ? ToggleButtonNode::TOGGLE_BATTERY_ON
-                                           : ToggleButtonNode::TOGGLE_BATTERY_OFF},
-    };
     y = size.height * 0.7f;
     first = true;
-    for (const ToggleRow& row : toggles) {
+    for (const SwitchRow& row : getSwitchRows()) {
         ToggleButtonNode* button = ToggleButtonNode::create();
-        *row.field = button;
+        this->*row.field = button;
         if (!button) continue;
-        if (!first) y -= 0.25f * th;
+        if (!first) y -= kSwitchGap * th;
         first = false;
         button->setAnchorPoint(Vec2(0.f, 1.f));
         button->setContentSize(t);
         button->setPosition(size.width * 0.05f, y);
-        button->initialize(row.type);
+        button->initialize(row.isOn() ? row.on : row.off);
         button->hideButton(0.f, 0.f);
         addChild(button);
         y = button->getBoundingBox().getMinY();
@@ -157,17 +223,10 @@ void OptionLayer::createButtonNodes() {
 
 void OptionLayer::removeButtonNodes() {
     pressedButton = nullptr;
-    removeChildNode(optionButton);
-    removeChildNode(backButton);
-    removeChildNode(leaderboardButton);
-    removeChildNode(feedbackButton);
-    removeChildNode(shareButton);
-    removeChildNode(rateButton);
-    removeChildNode(resetButton);
-    removeChildNode(musicToggle);
-    removeChildNode(soundToggle);
-    removeChildNode(vibrateToggle);
-    removeChildNode(batteryToggle);
+    engine::removeAndForget(optionButton);
+    engine::removeAndForget(backButton);
+    for (const TextRow& row : getTextRows()) engine::removeAndForget(this->*row.field);
+    for (const SwitchRow& row : getSwitchRows()) engine::removeAndForget(this->*row.field);
 }
 
 void OptionLayer::showNode() {
@@ -195,18 +254,8 @@ void OptionLayer::showFrameNode() {
 }
 
 void OptionLayer::showButtonNodes() {
-    float delay = 0.f;
-    for (TextButtonNode* button : textButtons()) {
-        if (!button) continue;
-        button->showButton(delay, 0.5f);
-        delay += 0.05f;
-    }
-    delay = 0.f;
-    for (ToggleButtonNode* button : toggleButtons()) {
-        if (!button) continue;
-        button->showButton(delay, 0.5f);
-        delay += 0.05f;
-    }
+    slideButtonsInTurn(textButtons(), true, kButtonSlideSeconds);
+    slideButtonsInTurn(toggleButtons(), true, kButtonSlideSeconds);
     showBackButton(false);
 }
 
@@ -219,27 +268,17 @@ void OptionLayer::hideNode() {
 }
 
 void OptionLayer::hideButtonNodes() {
-    float delay = 0.f;
-    for (TextButtonNode* button : textButtons()) {
-        if (!button) continue;
-        button->hideButton(delay, 0.3f);
-        delay += 0.05f;
-    }
+    const float textTurns = slideButtonsInTurn(textButtons(), false, kTextHideSeconds);
     // The frame goes once the text buttons have started to leave.
     auto* hideFrame = engine::CallFunc::create([this] { hideFrameNode(); });
     if (timerNode) {
         timerNode->stopAllActions();
         timerNode->runAction(
-            engine::Sequence::create({engine::DelayTime::create(delay), hideFrame}));
+            engine::Sequence::create({engine::DelayTime::create(textTurns), hideFrame}));
     } else {
         hideFrameNode();
     }
-    delay = 0.f;
-    for (ToggleButtonNode* button : toggleButtons()) {
-        if (!button) continue;
-        button->hideButton(delay, 0.5f);
-        delay += 0.05f;
-    }
+    slideButtonsInTurn(toggleButtons(), false, kButtonSlideSeconds);
     hideBackButton(false);
 }
 
@@ -282,77 +321,39 @@ void OptionLayer::hideBackButton(bool instantly) {
 }
 
 bool OptionLayer::touchBegan(const Vec2& point) {
-    auto hits = [&point](engine::Node* button) {
-        return button && button->getBoundingBox().containsPoint(point);
-    };
-    ButtonBase* hit = nullptr;
-    if (hits(optionButton)) {
-        hit = optionButton;
-    } else if (hits(backButton)) {
-        hit = backButton;
-    } else {
-        for (ToggleButtonNode* button : toggleButtons()) {
-            if (button && button->getReady() && hits(button)) {
-                hit = button;
-                break;
-            }
-        }
-        if (!hit) {
-            for (TextButtonNode* button : textButtons()) {
-                if (button && button->getReady() && hits(button)) {
-                    hit = button;
-                    break;
-                }
-            }
-        }
+    for (const PressRow& row : getPressRows()) {
+        if (!row.pressable || !row.button->getBoundingBox().containsPoint(point)) continue;
+        pressedButton = row.button;
+        row.button->select();
+        return true;
     }
-    if (!hit) return getDisplay();
-    pressedButton = hit;
-    hit->select();
-    return true;
+    return getDisplay();
 }
 
 void OptionLayer::touchMove(const Vec2&) {}
 
 void OptionLayer::touchEnd(const Vec2& point) {
-    for (ButtonBase* button : std::initializer_list<ButtonBase*>{optionButton, backButton}) {
-        if (button) button->unselect();
-    }
-    for (ToggleButtonNode* button : toggleButtons()) {
-        if (button) button->unselect();
-    }
-    for (TextButtonNode* button : textButtons()) {
-        if (button) button->unselect();
-    }
+    const std::array<PressRow, 11> rows = getPressRows();
+    for (const PressRow& row : rows)
+        if (row.button) row.button->unselect();
     ButtonBase* pressed = pressedButton;
     pressedButton = nullptr;
-    if (pressed && pressed->getBoundingBox().containsPoint(point)) runButtonAction(pressed);
+    if (!pressed || !pressed->getBoundingBox().containsPoint(point)) return;
+    for (const PressRow& row : rows) {
+        if (row.button != pressed) continue;
+        (this->*row.action)();
+        return;
+    }
 }
 
-void OptionLayer::runButtonAction(ButtonBase* button) {
-    if (!button) return;
-    if (button == optionButton) {
-        callback_option();
-    } else if (button == backButton) {
-        callback_back();
-    } else if (button == musicToggle) {
-        callback_music();
-    } else if (button == soundToggle) {
-        callback_sound();
-    } else if (button == vibrateToggle) {
-        callback_vibrate();
-    } else if (button == batteryToggle) {
-        callback_battery();
-    } else if (button == leaderboardButton) {
-        callback_leaderboard();
-    } else if (button == feedbackButton) {
-        callback_feedback();
-    } else if (button == shareButton) {
-        callback_share();
-    } else if (button == rateButton) {
-        callback_rate();
-    } else if (button == resetButton) {
-        callback_reset();
+void OptionLayer::flipSwitch(ToggleButtonNode* OptionLayer::*field) {
+    for (const SwitchRow& row : getSwitchRows()) {
+        if (row.field != field) continue;
+        row.store(!row.isOn());
+        // The picture shows what was stored.
+        if (ToggleButtonNode* button = this->*field)
+            button->updateType(row.isOn() ? row.on : row.off);
+        return;
     }
 }
 
@@ -360,44 +361,13 @@ void OptionLayer::callback_option() { post(getDisplay() ? kNotifyHideOption : kN
 
 void OptionLayer::callback_back() { post(kNotifyExitConfirm); }
 
-void OptionLayer::callback_music() {
-    AudioManager* audio = AudioManager::getInstance();
-    audio->enableMusic(!audio->isEnableMusic());
-    if (audio->isEnableMusic()) {
-        audio->playMusic(AudioManager::MUSIC_TRACK_01, true);
-        if (musicToggle) musicToggle->updateType(ToggleButtonNode::TOGGLE_MUSIC_ON);
-    } else {
-        audio->stopMusic();
-        if (musicToggle) musicToggle->updateType(ToggleButtonNode::TOGGLE_MUSIC_OFF);
-    }
-}
+void OptionLayer::callback_music() { flipSwitch(&OptionLayer::musicToggle); }
 
-void OptionLayer::callback_sound() {
-    AudioManager* audio = AudioManager::getInstance();
-    audio->enableAudio(!audio->isEnableAudio());
-    if (soundToggle) {
-        soundToggle->updateType(audio->isEnableAudio() ? ToggleButtonNode::TOGGLE_SOUND_ON
-                                                       : ToggleButtonNode::TOGGLE_SOUND_OFF);
-    }
-}
+void OptionLayer::callback_sound() { flipSwitch(&OptionLayer::soundToggle); }
 
-void OptionLayer::callback_vibrate() {
-    GameManager* game = GameManager::getInstance();
-    game->setVibrate(!game->isVibrate());
-    if (vibrateToggle) {
-        vibrateToggle->updateType(game->isVibrate() ? ToggleButtonNode::TOGGLE_VIBRATE_ON
-                                                    : ToggleButtonNode::TOGGLE_VIBRATE_OFF);
-    }
-}
+void OptionLayer::callback_vibrate() { flipSwitch(&OptionLayer::vibrateToggle); }
 
-void OptionLayer::callback_battery() {
-    GameManager* game = GameManager::getInstance();
-    game->setBattery(!game->isBattery());
-    if (batteryToggle) {
-        batteryToggle->updateType(game->isBattery() ? ToggleButtonNode::TOGGLE_BATTERY_ON
-                                                    : ToggleButtonNode::TOGGLE_BATTERY_OFF);
-    }
-}
+void OptionLayer::callback_battery() { flipSwitch(&OptionLayer::batteryToggle); }
 
 void OptionLayer::callback_leaderboard() { HelperManager::getInstance()->showLeaderboards(); }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/math.h"
 #include "engine/core/node.h"
@@ -58,7 +59,6 @@ class OptionLayer : public LayerBase {
     /// Whether a run is in progress, which the main scene tells the screen whenever that
     /// changes: the back button comes in only during a run. False until told.
     void setRunInProgress(bool running) { runInProgress_ = running; }
-    [[nodiscard]] bool isRunInProgress() const { return runInProgress_; }
 
     void callback_option();
     void callback_back();
@@ -93,11 +93,22 @@ class OptionLayer : public LayerBase {
     ~OptionLayer() override;
 
   private:
-    /// The text buttons from top to bottom and the switches from top to bottom.
+    /// A switch of the left column: its field, its two types and the setting it shows.
+    struct SwitchRow;
+    /// A text button of the right column: its field, its type, its gap and its action.
+    struct TextRow;
+    /// A button as the touches see it: whether it takes a press now, and its action.
+    struct PressRow;
+
+    /// The switches from top to bottom, and the text buttons from top to bottom.
+    [[nodiscard]] static std::span<const SwitchRow> getSwitchRows();
+    [[nodiscard]] static std::span<const TextRow> getTextRows();
+    /// Every button, in the order touches test them.
+    [[nodiscard]] std::array<PressRow, 11> getPressRows() const;
     [[nodiscard]] std::array<TextButtonNode*, 5> textButtons() const;
     [[nodiscard]] std::array<ToggleButtonNode*, 4> toggleButtons() const;
-    /// Runs the action of `button`.
-    void runButtonAction(ButtonBase* button);
+    /// Flips the setting of the switch kept in `field` and shows the stored value on it.
+    void flipSwitch(ToggleButtonNode* OptionLayer::*field);
     void removeTimerNode();
 
     ButtonBase* pressedButton = nullptr;

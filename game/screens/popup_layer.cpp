@@ -7,6 +7,7 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
+#include "game/screens/buttons_in_turn.h"
 
 using engine::Vec2;
 
@@ -32,11 +33,7 @@ void PopupLayer::createFrameNode() {
     addChild(frameNode);
 }
 
-void PopupLayer::removeFrameNode() {
-    if (!frameNode) return;
-    frameNode->removeFromParentAndCleanup(true);
-    frameNode = nullptr;
-}
+void PopupLayer::removeFrameNode() { engine::removeAndForget(frameNode); }
 
 engine::Rect PopupLayer::getFrameRect() const {
     return frameNode ? frameNode->getBoundingBox() : engine::Rect();
@@ -56,21 +53,11 @@ TextButtonNode* PopupLayer::makeButton(TextButtonNode::BUTTONTYPE type, const Ve
 }
 
 void PopupLayer::showButtonsInTurn(std::initializer_list<TextButtonNode*> buttons, float duration) {
-    float delay = 0.f;
-    for (TextButtonNode* button : buttons) {
-        if (!button) continue;
-        button->showButton(delay, duration);
-        delay += 0.05f;
-    }
+    slideButtonsInTurn(buttons, true, duration);
 }
 
 void PopupLayer::hideButtonsInTurn(std::initializer_list<TextButtonNode*> buttons, float duration) {
-    float delay = 0.f;
-    for (TextButtonNode* button : buttons) {
-        if (!button) continue;
-        button->hideButton(delay, duration);
-        delay += 0.05f;
-    }
+    slideButtonsInTurn(buttons, false, duration);
 }
 
 void PopupLayer::onShowDone() {

@@ -73,7 +73,7 @@ class PopupLayer : public LayerBase {
     /// A hidden text button of `size` at `position`, added to the screen; none on failure.
     TextButtonNode* makeButton(TextButtonNode::BUTTONTYPE type, const engine::Vec2& position,
                                const engine::Vec2& anchor, const engine::Size& size);
-    /// The present buttons slide in (or out) one after the other, 0.05 s apart.
+    /// The present buttons slide in (or out) one after the other (`slideButtonsInTurn`).
     static void showButtonsInTurn(std::initializer_list<TextButtonNode*> buttons, float duration);
     static void hideButtonsInTurn(std::initializer_list<TextButtonNode*> buttons, float duration);
 

@@ -37,11 +37,7 @@ void ProcessLayer::createBackground() {
     addChild(backgroundNode);
 }
 
-void ProcessLayer::removeBackground() {
-    if (!backgroundNode) return;
-    removeChild(backgroundNode, true);
-    backgroundNode = nullptr;
-}
+void ProcessLayer::removeBackground() { engine::removeAndForget(backgroundNode); }
 
 void ProcessLayer::createIconNode() {
     removeIconNode();
@@ -56,11 +52,7 @@ void ProcessLayer::createIconNode() {
     addChild(iconNode);  // after the dimming layer, so it draws above it
 }
 
-void ProcessLayer::removeIconNode() {
-    if (!iconNode) return;
-    removeChild(iconNode, true);
-    iconNode = nullptr;
-}
+void ProcessLayer::removeIconNode() { engine::removeAndForget(iconNode); }
 
 void ProcessLayer::restartIconTurn() {
     iconNode->stopAllActions();

@@ -3,8 +3,6 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
-#include "game/common/game_constants.h"
-#include "game/services/string_manager.h"
 
 using engine::Vec2;
 
@@ -76,11 +74,7 @@ void StartButtonNode::createPointNode() {
     setPositionX(getPositionX() - 0.5f * pw);
 }
 
-void StartButtonNode::removePointNode() {
-    if (!pointNode) return;
-    pointNode->removeFromParentAndCleanup(true);
-    pointNode = nullptr;
-}
+void StartButtonNode::removePointNode() { engine::removeAndForget(pointNode); }
 
 void StartButtonNode::createLineNode() {
     removeLineNode();
@@ -96,11 +90,7 @@ void StartButtonNode::createLineNode() {
     addChild(lineNode, (pointNode ? pointNode->getLocalZOrder() : 0) - 1);
 }
 
-void StartButtonNode::removeLineNode() {
-    if (!lineNode) return;
-    lineNode->removeFromParentAndCleanup(true);
-    lineNode = nullptr;
-}
+void StartButtonNode::removeLineNode() { engine::removeAndForget(lineNode); }
 
 void StartButtonNode::createPlayerNode(BUTTONTYPE type) {
     removePlayerNode();
@@ -148,48 +138,26 @@ void StartButtonNode::createPlayerNode(BUTTONTYPE type) {
 }
 
 void StartButtonNode::removePlayerNode() {
-    if (playerNode) {
-        playerNode->removeFromParentAndCleanup(true);
-        playerNode = nullptr;
-    }
-    if (clipNode) {
-        clipNode->removeFromParentAndCleanup(true);
-        clipNode = nullptr;
-    }
-    if (spawnNode) {
-        spawnNode->removeFromParentAndCleanup(true);
-        spawnNode = nullptr;
-    }
+    engine::removeAndForget(playerNode);
+    engine::removeAndForget(clipNode);
+    engine::removeAndForget(spawnNode);
 }
 
 void StartButtonNode::createTextNode(BUTTONTYPE type) {
     removeTextNode();
-    const std::string key = getTextKey(type);
-    if (key.empty()) return;
-    const std::string text = StringManager::getInstance()->getString(key);
-    if (text.empty()) return;
-
+    // Centred over the line, just above the point's middle, behind the other parts.
     const engine::Size size = getContentSize();
     const engine::Rect point = pointNode ? pointNode->getBoundingBox() : engine::Rect();
     const float pointY = pointNode ? pointNode->getPositionY() : size.height * 0.5f;
     const float a = size.width - point.size.width;
-    textNode = engine::Label::createWithSystemFont(
-        text, kSystemFontName, size.height * 0.6f, engine::Size(a, size.height * 0.6f),
-        engine::TextHAlignment::Center, engine::TextVAlignment::Center);
-    if (!textNode) return;
-    textNode->setAnchorPoint(Vec2(0.5f, 0.f));
-    textNode->setPosition(point.getMaxX() + 0.5f * a, pointY + 0.1f * point.size.height);
-    textNode->setLineSpacing(kLineSpacing);
-    textNode->setColor(kTextColor);
-    textNode->setOpacity(0);
-    addChild(textNode, -1);
+    textNode = createLabel(
+        getTextKey(type),
+        {size.height * 0.6f, engine::Size(a, size.height * 0.6f), engine::TextHAlignment::Center,
+         Vec2(0.5f, 0.f), Vec2(point.getMaxX() + 0.5f * a, pointY + 0.1f * point.size.height)},
+        this, kTextColor, -1);
 }
 
-void StartButtonNode::removeTextNode() {
-    if (!textNode) return;
-    textNode->removeFromParentAndCleanup(true);
-    textNode = nullptr;
-}
+void StartButtonNode::removeTextNode() { engine::removeAndForget(textNode); }
 
 void StartButtonNode::showButton(float delay) {
     using engine::DelayTime;

@@ -3,8 +3,6 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
-#include "game/common/game_constants.h"
-#include "game/services/string_manager.h"
 
 using engine::Vec2;
 
@@ -53,29 +51,15 @@ std::string TextButtonNode::getTextKey(BUTTONTYPE type) {
 
 void TextButtonNode::createTextNode(BUTTONTYPE type) {
     removeTextNode();
-    const std::string key = getTextKey(type);
-    if (key.empty()) return;
-    const std::string text = StringManager::getInstance()->getString(key);
-    if (text.empty()) return;
-
+    // Right-aligned against the button's right edge.
     const engine::Size size = getContentSize();
-    textNode = engine::Label::createWithSystemFont(text, kSystemFontName, getTextSize(size.height),
-                                                   size, engine::TextHAlignment::Right,
-                                                   engine::TextVAlignment::Center);
-    if (!textNode) return;
-    textNode->setAnchorPoint(Vec2(1.f, 0.5f));
-    textNode->setPosition(size.width, size.height * 0.5f);
-    textNode->setLineSpacing(kLineSpacing);
-    textNode->setColor(BUTTON_NORMAL_COLOR);
-    textNode->setOpacity(0);
-    addChild(textNode);
+    textNode = createLabel(getTextKey(type),
+                           {getTextSize(size.height), size, engine::TextHAlignment::Right,
+                            Vec2(1.f, 0.5f), Vec2(size.width, size.height * 0.5f)},
+                           this, BUTTON_NORMAL_COLOR);
 }
 
-void TextButtonNode::removeTextNode() {
-    if (!textNode) return;
-    textNode->removeFromParentAndCleanup(true);
-    textNode = nullptr;
-}
+void TextButtonNode::removeTextNode() { engine::removeAndForget(textNode); }
 
 void TextButtonNode::showButton(float delay, float duration) {
     if (!textNode) return;

@@ -3,8 +3,6 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
-#include "game/common/game_constants.h"
-#include "game/services/string_manager.h"
 
 using engine::Vec2;
 
@@ -86,11 +84,7 @@ void ToggleButtonNode::createStateBaseNode() {
     contentNode->addChild(stateBaseNode);
 }
 
-void ToggleButtonNode::removeStateBaseNode() {
-    if (!stateBaseNode) return;
-    stateBaseNode->removeFromParentAndCleanup(true);
-    stateBaseNode = nullptr;
-}
+void ToggleButtonNode::removeStateBaseNode() { engine::removeAndForget(stateBaseNode); }
 
 void ToggleButtonNode::createStateNode(BUTTONTYPE type) {
     removeStateNode();
@@ -117,45 +111,24 @@ void ToggleButtonNode::createStateNode(BUTTONTYPE type) {
     stateNode->runAction(engine::FadeTo::create(kSwapSeconds, 255));
 }
 
-void ToggleButtonNode::removeStateNode() {
-    if (!stateNode) return;
-    stateNode->removeFromParentAndCleanup(true);
-    stateNode = nullptr;
-}
+void ToggleButtonNode::removeStateNode() { engine::removeAndForget(stateNode); }
 
 void ToggleButtonNode::createTextNode(BUTTONTYPE type) {
     removeTextNode();
     if (!contentNode || !stateNode) return;
-    const std::string key = getTextKey(type);
-    if (key.empty()) return;
-    const std::string text = StringManager::getInstance()->getString(key);
-    if (text.empty()) return;
-
+    // A tenth of the switch's width to the right of the switch.
     const engine::Size size = getContentSize();
-    textNode = engine::Label::createWithSystemFont(text, kSystemFontName, getTextSize(size.height),
-                                                   engine::Size(size.width * 0.8f, size.height),
-                                                   engine::TextHAlignment::Left,
-                                                   engine::TextVAlignment::Center);
-    if (!textNode) return;
-    textNode->setAnchorPoint(Vec2(0.f, 0.5f));
-    textNode->setPosition(stateNode->getBoundingBox().size.width * 1.1f, size.height * 0.5f);
-    textNode->setLineSpacing(kLineSpacing);
-    textNode->setColor(BUTTON_NORMAL_COLOR);
-    textNode->setOpacity(0);
-    contentNode->addChild(textNode);
+    textNode =
+        createLabel(getTextKey(type),
+                    {getTextSize(size.height), engine::Size(size.width * 0.8f, size.height),
+                     engine::TextHAlignment::Left, Vec2(0.f, 0.5f),
+                     Vec2(stateNode->getBoundingBox().size.width * 1.1f, size.height * 0.5f)},
+                    contentNode, BUTTON_NORMAL_COLOR);
 }
 
-void ToggleButtonNode::removeTextNode() {
-    if (!textNode) return;
-    textNode->removeFromParentAndCleanup(true);
-    textNode = nullptr;
-}
+void ToggleButtonNode::removeTextNode() { engine::removeAndForget(textNode); }
 
-void ToggleButtonNode::removeContentNode() {
-    if (!contentNode) return;
-    contentNode->removeFromParentAndCleanup(true);
-    contentNode = nullptr;
-}
+void ToggleButtonNode::removeContentNode() { engine::removeAndForget(contentNode); }
 
 void ToggleButtonNode::showButton(float delay, float duration) {
     const engine::Size size = getContentSize();

@@ -159,14 +159,6 @@ T* MainScene::addScreen(T*& field, LayerBase::LAYERTYPE type, int zOrder, Extra&
     return screen;
 }
 
-template <typename T>
-void MainScene::removeScreen(T*& field) {
-    if (!field) return;
-    T* screen = field;
-    field = nullptr;
-    removeChild(screen, true);
-}
-
 void MainScene::createBackgroundLayer() {
     // An earlier background stays where it is.
     addScreen(background_, LayerBase::LAYER_BACKGROUND, kZBackground);
@@ -184,39 +176,39 @@ void MainScene::createOverlay() {
 }
 
 void MainScene::createProcessLayer() {
-    removeScreen(process_);
+    engine::removeAndForget(process_);
     addScreen(process_, LayerBase::LAYER_PROCESS, kZProcess);
 }
 
 void MainScene::createMainMenuLayer() {
-    removeScreen(mainMenu_);
+    engine::removeAndForget(mainMenu_);
     addScreen(mainMenu_, LayerBase::LAYER_MAINMENU, kZMainMenu);
 }
 
 void MainScene::createOptionLayer() {
-    removeScreen(option_);
+    engine::removeAndForget(option_);
     addScreen(option_, LayerBase::LAYER_OPTION, kZOption);
     tellRunInProgress();
 }
 
 void MainScene::createGameOverLayer() {
-    removeScreen(gameOver_);
+    engine::removeAndForget(gameOver_);
     addScreen(gameOver_, LayerBase::LAYER_GAMEOVER, kZGameOver);
 }
 
 void MainScene::createAllClearLayer() {
-    removeScreen(allClear_);
+    engine::removeAndForget(allClear_);
     addScreen(allClear_, LayerBase::LAYER_ALLCLEAR, kZAllClear);
 }
 
 void MainScene::createHudLayer() {
-    removeScreen(hud_);
+    engine::removeAndForget(hud_);
     addScreen(hud_, LayerBase::LAYER_HUD, kZHud);
 }
 
-void MainScene::removeMessageBoxLayer() { removeScreen(messageBox_); }
-void MainScene::removeOptionLayer() { removeScreen(option_); }
-void MainScene::removeMainMenuLayer() { removeScreen(mainMenu_); }
+void MainScene::removeMessageBoxLayer() { engine::removeAndForget(messageBox_); }
+void MainScene::removeOptionLayer() { engine::removeAndForget(option_); }
+void MainScene::removeMainMenuLayer() { engine::removeAndForget(mainMenu_); }
 
 // The play screen has no class in the game yet: its field stays empty, so forgetting is all
 // there is to do.
@@ -224,11 +216,11 @@ void MainScene::removePlayLayer() {
     play_ = nullptr;
     tellRunInProgress();
 }
-void MainScene::removeHudLayer() { removeScreen(hud_); }
+void MainScene::removeHudLayer() { engine::removeAndForget(hud_); }
 
-void MainScene::removeGameOverLayer() { removeScreen(gameOver_); }
-void MainScene::removeAllClearLayer() { removeScreen(allClear_); }
-void MainScene::removeProcessLayer() { removeScreen(process_); }
+void MainScene::removeGameOverLayer() { engine::removeAndForget(gameOver_); }
+void MainScene::removeAllClearLayer() { engine::removeAndForget(allClear_); }
+void MainScene::removeProcessLayer() { engine::removeAndForget(process_); }
 
 // ----- overlay and modal screens -----
 

@@ -40,7 +40,8 @@ class ProcessLayer;
 /// main_scene.cpp (one row a screen, from the top down: its layer type, its field, whether it
 /// is modal and whether it hears moves); no screen class is named there. To add a screen:
 /// 1. declare its class above and give it a field here (a forward declaration is enough);
-/// 2. write its create/remove pair with `addScreen` and `removeScreen`, and observe its removal
+/// 2. write its create/remove pair with `addScreen` and `engine::removeAndForget`, and observe its
+/// removal
 ///    notification in the table of notifications;
 /// 3. if it takes touches, include its header in main_scene.cpp and add its row to the touch
 ///    routes at its place in the stack, e.g.
@@ -181,9 +182,6 @@ class MainScene : public engine::Layer {
     /// screen that fails to initialise is not remembered.
     template <typename T, typename... Extra>
     T* addScreen(T*& field, LayerBase::LAYERTYPE type, int zOrder, Extra&&... extra);
-    /// Removes the screen in `field` from the scene with clean-up and forgets it.
-    template <typename T>
-    void removeScreen(T*& field);
     /// Tells the options screen whether a run is in progress (`isPlaying`).
     void tellRunInProgress();
     /// Opens a yes/no box with the text of `textKey`; "no" closes it.
