@@ -5,10 +5,11 @@
 #include "engine/core/label.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
+#include "game/common/palette.h"
 
 /// Text and pictures of a button at rest, and while the finger is on it.
-inline constexpr engine::Color3B BUTTON_NORMAL_COLOR{210, 210, 190};
-inline constexpr engine::Color3B BUTTON_PRESSED_COLOR{50, 50, 50};
+inline constexpr engine::Color3B BUTTON_NORMAL_COLOR = kButtonText;
+inline constexpr engine::Color3B BUTTON_PRESSED_COLOR = kButtonTextPressed;
 
 /// The common ground of the game's buttons: the press sound and the press and release hooks.
 ///

@@ -8,6 +8,7 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
 #include "game/common/notification_names.h"
+#include "game/common/palette.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/state/game_manager.h"
@@ -15,7 +16,9 @@
 using engine::Vec2;
 
 namespace {
-constexpr engine::Color3B kIconColor{210, 210, 190};
+/// How long the icon takes to fall onto the frame, and to rise away (seconds).
+constexpr float kIconFallSeconds = 0.5f;
+constexpr float kIconRiseSeconds = 0.5f;
 }  // namespace
 
 GameOverLayer* GameOverLayer::create() { return engine::makeAutoreleased<GameOverLayer>(); }
@@ -76,7 +79,7 @@ void GameOverLayer::createIconNode() {
     iconNode->setAnchorPoint(Vec2(1.f, 0.f));
     if (pictureWidth > 0.f) iconNode->setScale(size.width * 0.2f / pictureWidth);
     iconNode->setPosition(size.width * 0.5f, frame.origin.y + frame.size.height * 0.45f);
-    iconNode->setColor(kIconColor);
+    iconNode->setColor(kButtonText);
     iconNode->setOpacity(0);
     addChild(iconNode);
 }
@@ -84,14 +87,14 @@ void GameOverLayer::createIconNode() {
 void GameOverLayer::removeIconNode() { engine::removeAndForget(iconNode); }
 
 void GameOverLayer::showButtonNodes() {
-    showButtonsInTurn({exitButton, restartButton, continueButton}, 0.5f);
+    showButtonsInTurn({exitButton, restartButton, continueButton}, kButtonShowSeconds);
     if (iconNode) {
         const Vec2 place = iconNode->getPosition();
         iconNode->stopAllActions();
         iconNode->setPosition(place.x, place.y + iconNode->getBoundingBox().size.height * 0.5f);
         iconNode->runAction(engine::Spawn::create(
-            {engine::FadeTo::create(0.5f, 255),
-             engine::EaseBackOut::create(engine::MoveTo::create(0.5f, place))}));
+            {engine::FadeTo::create(kIconFallSeconds, 255),
+             engine::EaseBackOut::create(engine::MoveTo::create(kIconFallSeconds, place))}));
     }
     playShowSound();
 }
@@ -101,14 +104,15 @@ void GameOverLayer::playShowSound() {
 }
 
 void GameOverLayer::hideContent() {
-    hideButtonsInTurn({exitButton, restartButton, continueButton}, 0.3f);
+    hideButtonsInTurn({exitButton, restartButton, continueButton}, kButtonHideSeconds);
     if (iconNode) {
         // A fall still running would pull the icon back onto the frame.
         iconNode->stopAllActions();
         const float rise = iconNode->getBoundingBox().size.height * 0.5f;
-        iconNode->runAction(engine::Spawn::create(
-            {engine::FadeTo::create(0.5f, 0),
-             engine::EaseBackIn::create(engine::MoveBy::create(0.5f, Vec2(0.f, rise)))}));
+        iconNode->runAction(
+            engine::Spawn::create({engine::FadeTo::create(kIconRiseSeconds, 0),
+                                   engine::EaseBackIn::create(engine::MoveBy::create(
+                                       kIconRiseSeconds, Vec2(0.f, rise)))}));
     }
 }
 

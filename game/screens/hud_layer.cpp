@@ -95,12 +95,12 @@ void HudLayer::showScoreNodes() {
     if (scoreLabel) {
         const Vec2 rest(scoreLabel->getPositionX(), size.height * 0.875f);
         scoreLabel->runAction(
-            engine::EaseBackOut::create(engine::MoveTo::create(kSlideDuration, rest)));
+            engine::EaseBackOut::create(engine::MoveTo::create(kSlideSeconds, rest)));
     }
     if (bestScoreLabel) {
         const Vec2 rest(size.width * 0.05f, bestScoreLabel->getPositionY());
         bestScoreLabel->runAction(
-            engine::EaseBackOut::create(engine::MoveTo::create(kSlideDuration, rest)));
+            engine::EaseBackOut::create(engine::MoveTo::create(kSlideSeconds, rest)));
     }
 }
 
@@ -115,7 +115,7 @@ void HudLayer::updateBestScore(std::int32_t best) {
     // Only the earlier pop gives way: a new best during the label's slide-in must not leave
     // it stranded off the left edge.
     bestScoreLabel->stopActionByTag(kPopActionTag);
-    engine::Action* pop = engine::ScaleTo::create(kPopDuration, 1.f);
+    engine::Action* pop = engine::ScaleTo::create(kPopSeconds, 1.f);
     pop->setTag(kPopActionTag);
     bestScoreLabel->runAction(pop);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/label.h"
 #include "engine/core/math.h"
+#include "game/common/palette.h"
 #include "game/field/level_up_node.h"
 #include "game/screens/layer_base.h"
 
@@ -20,13 +21,13 @@
 class HudLayer : public LayerBase {
   public:
     static constexpr const char* kNumberFont = "res/fonts/number.ttf";
-    static constexpr engine::Color4B kTextColor{235, 235, 235, 255};
+    static constexpr engine::Color4B kTextColor = opaque(kLightGrey);
     static constexpr float kLineSpacing = 9.f;
     static constexpr float kBestFontScale = 0.05f;    ///< of W
     static constexpr float kScoreFontScale = 0.125f;  ///< of W
-    static constexpr float kSlideDuration = 0.5f;
+    static constexpr float kSlideSeconds = 0.5f;
     static constexpr float kPopScale = 1.2f;
-    static constexpr float kPopDuration = 0.2f;
+    static constexpr float kPopSeconds = 0.2f;
     static constexpr float kBannerRotation = -30.f;
     static constexpr float kBannerSkewX = -30.f;
     /// How long the banner stays up before it folds away.

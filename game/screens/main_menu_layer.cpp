@@ -13,7 +13,24 @@ using engine::Vec2;
 
 namespace {
 constexpr int kLineZOrder = -100;
-}
+// The entry, in seconds: the title slides in from the left while the lines grow after a wait
+// and the start buttons rise into place, each after its own wait.
+constexpr float kTitleInSeconds = 1.0f;
+constexpr float kLinesWaitSeconds = 0.3f;
+constexpr float kUnderLineGrowSeconds = 0.5f;
+constexpr float kSideLineGrowSeconds = 1.0f;
+constexpr float kBasicWaitSeconds = 0.2f;
+constexpr float kInfiniteWaitSeconds = 0.4f;
+constexpr float kButtonRiseSeconds = 1.0f;
+constexpr float kButtonPartsWaitSeconds = 0.5f;
+// The leaving, in seconds: the title slides out while the lines fold and the buttons sink;
+// the run is asked for a moment after the title has gone.
+constexpr float kTitleOutSeconds = 1.0f;
+constexpr float kStartWaitSeconds = 0.2f;
+constexpr float kUnderLineFoldSeconds = 0.25f;
+constexpr float kSideLineFoldSeconds = 0.5f;
+constexpr float kButtonSinkSeconds = 1.0f;
+}  // namespace
 
 MainMenuLayer* MainMenuLayer::create() { return engine::makeAutoreleased<MainMenuLayer>(); }
 
@@ -137,19 +154,21 @@ void MainMenuLayer::showNodes() {
         titleNode->setPositionX(0.f);
         const Vec2 place(size.width * 0.5f, titleNode->getPositionY());
         titleNode->runAction(engine::Spawn::create(
-            {engine::FadeTo::create(1.0f, 255),
-             engine::EaseBackOut::create(engine::MoveTo::create(1.0f, place))}));
+            {engine::FadeTo::create(kTitleInSeconds, 255),
+             engine::EaseBackOut::create(engine::MoveTo::create(kTitleInSeconds, place))}));
     }
     if (underLine) {
-        underLine->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.3f), engine::ScaleTo::create(0.5f, 1.f, 1.f)}));
+        underLine->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kLinesWaitSeconds),
+                                      engine::ScaleTo::create(kUnderLineGrowSeconds, 1.f, 1.f)}));
     }
     if (sideLine) {
-        sideLine->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.3f), engine::ScaleTo::create(1.0f, 1.f, 1.f)}));
+        sideLine->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kLinesWaitSeconds),
+                                      engine::ScaleTo::create(kSideLineGrowSeconds, 1.f, 1.f)}));
     }
-    const std::pair<StartButtonNode*, float> buttons[] = {{basicButton, 0.2f},
-                                                          {infiniteButton, 0.4f}};
+    const std::pair<StartButtonNode*, float> buttons[] = {{basicButton, kBasicWaitSeconds},
+                                                          {infiniteButton, kInfiniteWaitSeconds}};
     for (const auto& [button, wait] : buttons) {
         if (!button) continue;
         const Vec2 place = button->getPosition();
@@ -157,8 +176,8 @@ void MainMenuLayer::showNodes() {
         button->setVisible(true);
         button->runAction(engine::Sequence::create(
             {engine::DelayTime::create(wait),
-             engine::EaseBackOut::create(engine::MoveTo::create(1.0f, place))}));
-        button->showButton(0.5f);
+             engine::EaseBackOut::create(engine::MoveTo::create(kButtonRiseSeconds, place))}));
+        button->showButton(kButtonPartsWaitSeconds);
     }
 }
 
@@ -224,26 +243,27 @@ void MainMenuLayer::hideReadyDone() {
         const Vec2 away(0.f, titleNode->getPositionY());
         titleNode->runAction(engine::Sequence::create(
             {engine::Spawn::create(
-                 {engine::FadeTo::create(1.0f, 0),
-                  engine::EaseBackIn::create(engine::MoveTo::create(1.0f, away))}),
-             engine::DelayTime::create(0.2f), done}));
+                 {engine::FadeTo::create(kTitleOutSeconds, 0),
+                  engine::EaseBackIn::create(engine::MoveTo::create(kTitleOutSeconds, away))}),
+             engine::DelayTime::create(kStartWaitSeconds), done}));
     } else {
-        runAction(engine::Sequence::create({engine::DelayTime::create(1.2f), done}));
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(kTitleOutSeconds + kStartWaitSeconds), done}));
     }
     // The lines' entry may still be running after an early press: it must not grow them back.
     if (underLine) {
         underLine->stopAllActions();
-        underLine->runAction(engine::ScaleTo::create(0.25f, 0.f, 1.f));
+        underLine->runAction(engine::ScaleTo::create(kUnderLineFoldSeconds, 0.f, 1.f));
     }
     if (sideLine) {
         sideLine->stopAllActions();
-        sideLine->runAction(engine::ScaleTo::create(0.5f, 1.f, 0.f));
+        sideLine->runAction(engine::ScaleTo::create(kSideLineFoldSeconds, 1.f, 0.f));
     }
     for (StartButtonNode* button : {basicButton, infiniteButton}) {
         if (!button) continue;
         const float drop = button->getContentSize().height;
-        button->runAction(
-            engine::EaseBackIn::create(engine::MoveBy::create(1.0f, Vec2(0.f, -drop))));
+        button->runAction(engine::EaseBackIn::create(
+            engine::MoveBy::create(kButtonSinkSeconds, Vec2(0.f, -drop))));
     }
 }
 

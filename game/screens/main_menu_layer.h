@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
+#include "game/common/palette.h"
 #include "game/field/line_node.h"
 #include "game/screens/layer_base.h"
 #include "game/screens/start_button_node.h"
@@ -17,7 +18,7 @@
 class MainMenuLayer : public LayerBase {
   public:
     static constexpr const char* kTitlePicture = "title.png";
-    static constexpr engine::Color3B kTitleColor{210, 210, 190};
+    static constexpr engine::Color3B kTitleColor = kButtonText;
 
     /// None when the screen cannot be initialised.
     static MainMenuLayer* create();

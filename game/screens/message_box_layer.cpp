@@ -8,12 +8,15 @@
 #include "engine/core/ref.h"
 #include "game/common/game_constants.h"
 #include "game/common/notification_names.h"
+#include "game/common/palette.h"
 
 using engine::Vec2;
 
 namespace {
-constexpr engine::Color4B kMessageColor{210, 210, 190, 255};
 const engine::Vec2 kButtonAnchor(1.f, 0.f);
+/// How long the message takes to rise onto the frame, and to drop away (seconds).
+constexpr float kMessageRiseSeconds = 0.5f;
+constexpr float kMessageDropSeconds = 0.5f;
 }  // namespace
 
 MessageBoxLayer* MessageBoxLayer::create() { return engine::makeAutoreleased<MessageBoxLayer>(); }
@@ -100,7 +103,7 @@ void MessageBoxLayer::createMessageNode(const std::string& text) {
     messageNode->setPosition(frame.origin.x + size.width * 0.65f,
                              frame.origin.y + frame.size.height * 0.4f);
     messageNode->setLineSpacing(9.f);
-    messageNode->setTextColor(kMessageColor);
+    messageNode->setTextColor(opaque(kButtonText));
     messageNode->setOpacity(0);
     addChild(messageNode);
 }
@@ -108,24 +111,25 @@ void MessageBoxLayer::createMessageNode(const std::string& text) {
 void MessageBoxLayer::removeMessageNode() { engine::removeAndForget(messageNode); }
 
 void MessageBoxLayer::showButtonNodes() {
-    showButtonsInTurn({firstButton, secondButton}, 0.5f);
+    showButtonsInTurn({firstButton, secondButton}, kButtonShowSeconds);
     if (messageNode) {
         const Vec2 place = messageNode->getPosition();
         messageNode->setPosition(place.x, place.y - messageNode->getContentSize().height * 0.5f);
         messageNode->runAction(engine::Spawn::create(
-            {engine::FadeTo::create(0.5f, 255),
-             engine::EaseBackOut::create(engine::MoveTo::create(0.5f, place))}));
+            {engine::FadeTo::create(kMessageRiseSeconds, 255),
+             engine::EaseBackOut::create(engine::MoveTo::create(kMessageRiseSeconds, place))}));
     }
 }
 
 void MessageBoxLayer::hideContent() {
-    hideButtonsInTurn({firstButton, secondButton}, 0.3f);
+    hideButtonsInTurn({firstButton, secondButton}, kButtonHideSeconds);
     if (messageNode) {
         messageNode->stopAllActions();
         const float drop = messageNode->getContentSize().height * 0.5f;
-        messageNode->runAction(engine::Spawn::create(
-            {engine::FadeTo::create(0.5f, 0),
-             engine::EaseBackIn::create(engine::MoveBy::create(0.5f, Vec2(0.f, -drop)))}));
+        messageNode->runAction(
+            engine::Spawn::create({engine::FadeTo::create(kMessageDropSeconds, 0),
+                                   engine::EaseBackIn::create(engine::MoveBy::create(
+                                       kMessageDropSeconds, Vec2(0.f, -drop)))}));
     }
 }
 

@@ -20,6 +20,11 @@ constexpr float kSwitchGap = 0.25f;
 constexpr float kButtonSlideSeconds = 0.5f;
 /// How long a text button takes to slide out (seconds).
 constexpr float kTextHideSeconds = 0.3f;
+/// How long the frame takes to come down, and to go back up (seconds).
+constexpr float kFrameSlideSeconds = 0.3f;
+constexpr std::uint8_t kFrameShownOpacity = 200;
+/// How long the back button takes to slide in or out (seconds).
+constexpr float kBackButtonSlideSeconds = 0.3f;
 
 void post(const char* name) { engine::NotificationCenter::getInstance()->postNotification(name); }
 
@@ -247,10 +252,10 @@ void OptionLayer::showFrameNode() {
     frameNode->setOpacity(0);
     frameNode->setPositionY(getContentSize().height * 0.2f);
     const Vec2 rest(frameNode->getPositionX(), 0.f);
-    frameNode->runAction(
-        engine::Sequence::create({engine::Spawn::create({engine::FadeTo::create(0.3f, 200),
-                                                         engine::MoveTo::create(0.3f, rest)}),
-                                  engine::CallFunc::create([this] { showButtonNodes(); })}));
+    frameNode->runAction(engine::Sequence::create(
+        {engine::Spawn::create({engine::FadeTo::create(kFrameSlideSeconds, kFrameShownOpacity),
+                                engine::MoveTo::create(kFrameSlideSeconds, rest)}),
+         engine::CallFunc::create([this] { showButtonNodes(); })}));
 }
 
 void OptionLayer::showButtonNodes() {
@@ -289,10 +294,10 @@ void OptionLayer::hideFrameNode() {
     }
     frameNode->stopAllActions();
     const Vec2 away(frameNode->getPositionX(), getContentSize().height * 0.2f);
-    frameNode->runAction(
-        engine::Sequence::create({engine::Spawn::create({engine::FadeTo::create(0.3f, 0),
-                                                         engine::MoveTo::create(0.3f, away)}),
-                                  engine::CallFunc::create([this] { hideFrameNodeDone(); })}));
+    frameNode->runAction(engine::Sequence::create(
+        {engine::Spawn::create({engine::FadeTo::create(kFrameSlideSeconds, 0),
+                                engine::MoveTo::create(kFrameSlideSeconds, away)}),
+         engine::CallFunc::create([this] { hideFrameNodeDone(); })}));
 }
 
 void OptionLayer::hideFrameNodeDone() { setDisplay(false); }
@@ -306,7 +311,8 @@ void OptionLayer::showBackButton(bool instantly) {
         return;
     }
     backButton->stopAllActions();
-    backButton->runAction(engine::EaseBackOut::create(engine::MoveTo::create(0.3f, target)));
+    backButton->runAction(
+        engine::EaseBackOut::create(engine::MoveTo::create(kBackButtonSlideSeconds, target)));
 }
 
 void OptionLayer::hideBackButton(bool instantly) {
@@ -317,7 +323,8 @@ void OptionLayer::hideBackButton(bool instantly) {
         return;
     }
     backButton->stopAllActions();
-    backButton->runAction(engine::EaseBackIn::create(engine::MoveTo::create(0.3f, target)));
+    backButton->runAction(
+        engine::EaseBackIn::create(engine::MoveTo::create(kBackButtonSlideSeconds, target)));
 }
 
 bool OptionLayer::touchBegan(const Vec2& point) {

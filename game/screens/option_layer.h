@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "game/common/palette.h"
 #include "game/screens/icon_button_node.h"
 #include "game/screens/layer_base.h"
 #include "game/screens/text_button_node.h"
@@ -22,7 +23,7 @@
 /// the screen swallows every touch; closed, it lets every touch but the gear's through.
 class OptionLayer : public LayerBase {
   public:
-    static constexpr engine::Color4B kFrameColor{50, 50, 50, 255};
+    static constexpr engine::Color4B kFrameColor = opaque(kDarkGrey);
     static constexpr float kFrameSkewY = -30.f;
 
     /// None when the screen cannot be initialised.

@@ -7,13 +7,14 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
+#include "game/common/palette.h"
 #include "game/screens/buttons_in_turn.h"
 
 using engine::Vec2;
 
 namespace {
-constexpr engine::Color3B kFrameColor{50, 50, 50};
 constexpr float kFrameSkewY = -30.f;
+constexpr std::uint8_t kFrameShownOpacity = 200;
 }  // namespace
 
 PopupLayer::~PopupLayer() { removeFrameNode(); }
@@ -28,7 +29,7 @@ void PopupLayer::createFrameNode() {
     frameNode->setContentSize(engine::Size(size.width, size.width * 0.7f));
     frameNode->setSkewY(kFrameSkewY);
     frameNode->setPosition(size.width * 0.5f, size.height * 0.5f);
-    frameNode->setColor(kFrameColor);
+    frameNode->setColor(kDarkGrey);
     frameNode->setOpacity(0);
     addChild(frameNode);
 }
@@ -77,10 +78,10 @@ void PopupLayer::showNode() {
     frameNode->setOpacity(0);
     frameNode->setPositionY(height * 0.8f);
     const Vec2 rest(frameNode->getPositionX(), height * 0.5f);
-    frameNode->runAction(
-        engine::Sequence::create({engine::Spawn::create({engine::FadeTo::create(0.3f, 200),
-                                                         engine::MoveTo::create(0.3f, rest)}),
-                                  engine::CallFunc::create([this] { showButtonNodes(); })}));
+    frameNode->runAction(engine::Sequence::create(
+        {engine::Spawn::create({engine::FadeTo::create(kFrameDropSeconds, kFrameShownOpacity),
+                                engine::MoveTo::create(kFrameDropSeconds, rest)}),
+         engine::CallFunc::create([this] { showButtonNodes(); })}));
 }
 
 void PopupLayer::hideNode() {
@@ -91,14 +92,15 @@ void PopupLayer::hideNode() {
     auto* done = engine::CallFunc::create([this] { hideNodeDone(); });
     if (!frameNode) {
         // Nothing to fade: the screen still leaves when the frame would have.
-        runAction(engine::Sequence::create({engine::DelayTime::create(0.7f), done}));
+        runAction(engine::Sequence::create({engine::DelayTime::create(kFrameRiseSeconds), done}));
         return;
     }
     frameNode->stopAllActions();
     const Vec2 away(frameNode->getPositionX(), getContentSize().height * 0.8f);
     frameNode->runAction(engine::Sequence::create(
-        {engine::Spawn::create({engine::FadeTo::create(0.7f, 0),
-                                engine::EaseBackIn::create(engine::MoveTo::create(0.7f, away))}),
+        {engine::Spawn::create(
+             {engine::FadeTo::create(kFrameRiseSeconds, 0),
+              engine::EaseBackIn::create(engine::MoveTo::create(kFrameRiseSeconds, away))}),
          done}));
 }
 

@@ -22,17 +22,23 @@
 class PopupLayer : public LayerBase {
   public:
     static constexpr const char* kFramePicture = "nodebase.png";
+    /// How long the frame takes to drop in, and to rise away with everything else (seconds).
+    static constexpr float kFrameDropSeconds = 0.3f;
+    static constexpr float kFrameRiseSeconds = 0.7f;
+    /// How long each button takes to slide in, and out (seconds).
+    static constexpr float kButtonShowSeconds = 0.5f;
+    static constexpr float kButtonHideSeconds = 0.3f;
 
     void createFrameNode();
     void removeFrameNode();
 
     /// The slide-in has ended: the screen's own animation starts.
     void onShowDone() override;
-    /// The frame drops in (0.3 s), then `showButtonNodes`.
+    /// The frame drops in (kFrameDropSeconds), then `showButtonNodes`.
     void showNode();
     /// What comes in once the frame is down.
     virtual void showButtonNodes() = 0;
-    /// Everything leaves; 0.7 s later the screen asks to be removed.
+    /// Everything leaves; kFrameRiseSeconds later the screen asks to be removed.
     void hideNode();
     /// Posts the screen's removal notification.
     void hideNodeDone();

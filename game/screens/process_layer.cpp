@@ -4,12 +4,20 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "game/common/palette.h"
 
 namespace {
 
 constexpr float kIconWidthFraction = 0.15f;
 /// One full turn of the icon takes this long (240 degrees a second, clockwise).
 constexpr float kTurnSeconds = 1.5f;
+/// How long the dimming and the icon take to fade in, and out (seconds).
+constexpr float kDimInSeconds = 0.1f;
+constexpr float kIconInSeconds = 0.15f;
+constexpr float kDimOutSeconds = 0.2f;
+constexpr float kIconOutSeconds = 0.1f;
+/// The dimming's opacity when it is not opaque.
+constexpr std::uint8_t kPartialDimOpacity = 200;
 
 }  // namespace
 
@@ -28,7 +36,7 @@ void ProcessLayer::onInitialize(LAYERTYPE type) {
 
 void ProcessLayer::createBackground() {
     removeBackground();
-    backgroundNode = engine::LayerColor::create(engine::Color4B(50, 50, 50, 255));
+    backgroundNode = engine::LayerColor::create(opaque(kDarkGrey));
     if (!backgroundNode) return;
     backgroundNode->setAnchorPoint({0.f, 0.f});
     backgroundNode->setContentSize(getContentSize());
@@ -63,11 +71,12 @@ void ProcessLayer::restartIconTurn() {
 void ProcessLayer::showProcess(bool opaque) {
     if (backgroundNode) {
         backgroundNode->stopAllActions();
-        backgroundNode->runAction(engine::FadeTo::create(0.1f, opaque ? 255 : 200));
+        backgroundNode->runAction(
+            engine::FadeTo::create(kDimInSeconds, opaque ? 255 : kPartialDimOpacity));
     }
     if (iconNode) {
         restartIconTurn();
-        iconNode->runAction(engine::FadeTo::create(0.15f, 255));
+        iconNode->runAction(engine::FadeTo::create(kIconInSeconds, 255));
     }
     setDisplay(true);
 }
@@ -75,11 +84,11 @@ void ProcessLayer::showProcess(bool opaque) {
 void ProcessLayer::hideProcess() {
     if (backgroundNode) {
         backgroundNode->stopAllActions();
-        backgroundNode->runAction(engine::FadeTo::create(0.2f, 0));
+        backgroundNode->runAction(engine::FadeTo::create(kDimOutSeconds, 0));
     }
     if (iconNode) {
         restartIconTurn();
-        iconNode->runAction(engine::FadeTo::create(0.1f, 0));
+        iconNode->runAction(engine::FadeTo::create(kIconOutSeconds, 0));
     }
     setDisplay(false);
 }

@@ -6,6 +6,23 @@
 
 using engine::Vec2;
 
+namespace {
+// The entry, in seconds: the point fades in, then the ring grows, then the piece rises and the
+// name fades in; the line grows from the start.
+constexpr float kPointInSeconds = 0.3f;
+constexpr float kLineGrowSeconds = 1.0f;
+constexpr float kRingGrowSeconds = 0.3f;
+constexpr float kPieceRiseSeconds = 0.5f;
+constexpr float kNameInSeconds = 0.5f;
+// The leaving, in seconds: the piece sinks, then the rest goes.
+constexpr float kPieceSinkSeconds = 0.5f;
+constexpr float kRingWaitSeconds = 0.1f;
+constexpr float kRingShrinkSeconds = 0.2f;
+constexpr float kPointOutSeconds = 1.0f;
+constexpr float kLineFoldSeconds = 0.7f;
+constexpr float kNameOutSeconds = 1.0f;
+}  // namespace
+
 StartButtonNode* StartButtonNode::create() { return engine::makeAutoreleased<StartButtonNode>(); }
 
 StartButtonNode::~StartButtonNode() {
@@ -154,7 +171,7 @@ void StartButtonNode::createTextNode(BUTTONTYPE type) {
         getTextKey(type),
         {size.height * 0.6f, engine::Size(a, size.height * 0.6f), engine::TextHAlignment::Center,
          Vec2(0.5f, 0.f), Vec2(point.getMaxX() + 0.5f * a, pointY + 0.1f * point.size.height)},
-        this, kTextColor, -1);
+        this, BUTTON_NORMAL_COLOR, -1);
 }
 
 void StartButtonNode::removeTextNode() { engine::removeAndForget(textNode); }
@@ -164,33 +181,33 @@ void StartButtonNode::showButton(float delay) {
     using engine::Sequence;
     float t = delay;
     if (pointNode) {
-        pointNode->runAction(
-            Sequence::create({DelayTime::create(delay), engine::FadeTo::create(0.3f, 255)}));
+        pointNode->runAction(Sequence::create(
+            {DelayTime::create(delay), engine::FadeTo::create(kPointInSeconds, 255)}));
     }
-    t += 0.3f;
+    t += kPointInSeconds;
     if (lineNode) {
-        lineNode->runAction(
-            Sequence::create({DelayTime::create(delay), engine::ScaleTo::create(1.0f, 1.f, 1.f)}));
+        lineNode->runAction(Sequence::create(
+            {DelayTime::create(delay), engine::ScaleTo::create(kLineGrowSeconds, 1.f, 1.f)}));
     }
     if (spawnNode) {
         const float scale = spawnNode->getScaleX();
         spawnNode->setScale(0.f);
         spawnNode->setVisible(true);
-        spawnNode->runAction(
-            Sequence::create({DelayTime::create(t), engine::ScaleTo::create(0.3f, scale)}));
+        spawnNode->runAction(Sequence::create(
+            {DelayTime::create(t), engine::ScaleTo::create(kRingGrowSeconds, scale)}));
     }
-    t += 0.3f;
+    t += kRingGrowSeconds;
     if (playerNode) {
         const Vec2 place = playerNode->getPosition();
         playerNode->setPositionY(-playerNode->getBoundingBox().size.height);
         playerNode->setVisible(true);
-        playerNode->runAction(
-            Sequence::create({DelayTime::create(t),
-                              engine::EaseBackOut::create(engine::MoveTo::create(0.5f, place))}));
+        playerNode->runAction(Sequence::create(
+            {DelayTime::create(t),
+             engine::EaseBackOut::create(engine::MoveTo::create(kPieceRiseSeconds, place))}));
     }
     if (textNode) {
         textNode->runAction(
-            Sequence::create({DelayTime::create(t), engine::FadeTo::create(0.5f, 255)}));
+            Sequence::create({DelayTime::create(t), engine::FadeTo::create(kNameInSeconds, 255)}));
     }
 }
 
@@ -200,7 +217,7 @@ void StartButtonNode::hideButton(bool notifyMenu) {
     playerNode->stopAllActions();
     const Vec2 gone(playerNode->getPositionX(), -playerNode->getBoundingBox().size.height);
     playerNode->runAction(engine::Sequence::create(
-        {engine::EaseBackIn::create(engine::MoveTo::create(0.5f, gone)),
+        {engine::EaseBackIn::create(engine::MoveTo::create(kPieceSinkSeconds, gone)),
          engine::CallFunc::create([this, notifyMenu] { hideButtonDone(notifyMenu); })}));
 }
 
@@ -209,28 +226,29 @@ void StartButtonNode::hideButtonDone(bool notifyMenu) {
     // called off so that it cannot bring them back once they have gone.
     if (spawnNode) {
         spawnNode->stopAllActions();
-        spawnNode->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(0.1f), engine::ScaleTo::create(0.2f, 0.f)}));
+        spawnNode->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kRingWaitSeconds),
+                                      engine::ScaleTo::create(kRingShrinkSeconds, 0.f)}));
     }
     if (pointNode) {
         pointNode->stopAllActions();
-        pointNode->runAction(engine::FadeTo::create(1.0f, 0));
+        pointNode->runAction(engine::FadeTo::create(kPointOutSeconds, 0));
     }
     if (lineNode) {
         lineNode->stopAllActions();
-        lineNode->fadeOutLine(0.f, 0.7f);
-        lineNode->runAction(engine::ScaleTo::create(0.7f, 0.f, 1.f));
+        lineNode->fadeOutLine(0.f, kLineFoldSeconds);
+        lineNode->runAction(engine::ScaleTo::create(kLineFoldSeconds, 0.f, 1.f));
     }
     if (textNode) {
         textNode->stopAllActions();
-        textNode->runAction(engine::FadeTo::create(1.0f, 0));
+        textNode->runAction(engine::FadeTo::create(kNameOutSeconds, 0));
     }
     if (notifyMenu && menuCallback_) menuCallback_();
 }
 
 void StartButtonNode::select() {
     ButtonBase::select();
-    tintPressState(textNode, kTextPressedColor);
+    tintPressState(textNode, BUTTON_PRESSED_COLOR);
 }
 
-void StartButtonNode::unselect() { tintPressState(textNode, kTextColor); }
+void StartButtonNode::unselect() { tintPressState(textNode, BUTTON_NORMAL_COLOR); }

@@ -25,8 +25,6 @@ class StartButtonNode : public ButtonBase {
     static constexpr const char* kPointPicture = "pointbase_s.png";
     static constexpr const char* kSpawnPicture = "player_spawn.png";
     static constexpr const char* kMaskPicture = "player_mask.png";
-    static constexpr engine::Color3B kTextColor{210, 210, 190};
-    static constexpr engine::Color3B kTextPressedColor{50, 50, 50};
 
     /// None when the node cannot be initialised.
     static StartButtonNode* create();

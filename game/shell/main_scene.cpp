@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
+#include "game/common/palette.h"
 #include "game/screens/all_clear_layer.h"
 #include "game/screens/background_layer.h"
 #include "game/screens/game_over_layer.h"
@@ -39,6 +40,13 @@ constexpr int kZOverlayMessageBox = 40;
 constexpr std::uint8_t kOverlayShownOpacity = 150;
 constexpr float kOverlayShowSeconds = 0.2f;
 constexpr float kOverlayHideSeconds = 0.3f;
+
+// How long the screens slide, in seconds.
+constexpr float kPopupShowSeconds = 0.3f;   // game over, all clear and message box, in
+constexpr float kMenuLeaveSeconds = 0.2f;   // the menu, out upwards when a run starts
+constexpr float kMenuReturnSeconds = 0.3f;  // the menu, back in from above after a run
+constexpr float kHudShowSeconds = 0.5f;     // the heads-up display, in from above
+constexpr float kHudLeaveSeconds = 0.75f;   // the heads-up display, out upwards
 
 /// The number a notification carries, or none when it carries no boxed integer.
 const engine::Integer* integerPayload(engine::Ref* payload) {
@@ -165,7 +173,7 @@ void MainScene::createBackgroundLayer() {
 }
 
 void MainScene::createOverlay() {
-    overlay_ = engine::LayerColor::create(engine::Color4B(50, 50, 50, 255));
+    overlay_ = engine::LayerColor::create(opaque(kDarkGrey));
     if (!overlay_) return;
     engine::Director* director = engine::Director::getInstance();
     overlay_->setOpacity(0);
@@ -249,7 +257,7 @@ void MainScene::hideOption() {
 
 void MainScene::showGameOver() {
     createGameOverLayer();
-    if (gameOver_) gameOver_->showLayerFromUp(0.3f);
+    if (gameOver_) gameOver_->showLayerFromUp(kPopupShowSeconds);
     showOverlay(kZOverlayPopup);
 }
 
@@ -260,7 +268,7 @@ void MainScene::hideGameOver() {
 
 void MainScene::showAllClear() {
     createAllClearLayer();
-    if (allClear_) allClear_->showLayerFromUp(0.3f);
+    if (allClear_) allClear_->showLayerFromUp(kPopupShowSeconds);
     showOverlay(kZOverlayPopup);
 }
 
@@ -270,7 +278,7 @@ void MainScene::hideAllClear() {
 }
 
 void MainScene::showMessageBox() {
-    if (messageBox_) messageBox_->showLayerFromDown(0.3f);
+    if (messageBox_) messageBox_->showLayerFromDown(kPopupShowSeconds);
     showOverlay(kZOverlayMessageBox);
 }
 
@@ -332,11 +340,11 @@ void MainScene::levelupDone() {}
 void MainScene::startGame() {
     GameManager* game = GameManager::getInstance();
     game->resetContinueCount();
-    if (mainMenu_) mainMenu_->hideLayerToUp(0.2f);
+    if (mainMenu_) mainMenu_->hideLayerToUp(kMenuLeaveSeconds);
     // The play screen comes in here, and with it the run.
     tellRunInProgress();
     createHudLayer();
-    if (hud_) hud_->showLayerFromUp(0.5f);
+    if (hud_) hud_->showLayerFromUp(kHudShowSeconds);
     const bool infinite = game->getGameMod() == GAMEMODE_INFINITE;
     if (!infinite) {
         // A basic run starts from the stored best of its chapter.
@@ -354,9 +362,9 @@ void MainScene::exitGame() {
 }
 
 void MainScene::exitGameProcess() {
-    if (hud_) hud_->hideLayerToUp(0.75f);
+    if (hud_) hud_->hideLayerToUp(kHudLeaveSeconds);
     createMainMenuLayer();
-    if (mainMenu_) mainMenu_->showLayerFromUp(0.3f);
+    if (mainMenu_) mainMenu_->showLayerFromUp(kMenuReturnSeconds);
     if (background_) background_->updateBackground(1);
 }
 
