@@ -40,9 +40,8 @@ class ProcessLayer;
 /// main_scene.cpp (one row a screen, from the top down: its layer type, its field, whether it
 /// is modal and whether it hears moves); no screen class is named there. To add a screen:
 /// 1. declare its class above and give it a field here (a forward declaration is enough);
-/// 2. write its create/remove pair with `addScreen` and `engine::removeAndForget`, and observe its
-/// removal
-///    notification in the table of notifications;
+/// 2. write its create/remove pair (`addScreen`, `engine::removeAndForget`) and observe its
+///    removal notification in the table of notifications;
 /// 3. if it takes touches, include its header in main_scene.cpp and add its row to the touch
 ///    routes at its place in the stack, e.g.
 ///    `{LayerBase::LAYER_PLAY, &Route::screenIn<&MainScene::play_>, kLetsThrough, kHearsMoves}`
