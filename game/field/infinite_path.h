@@ -87,7 +87,8 @@ class InfinitePath {
     /// The slot of a line obstacle of slot type `type` on the newest stretch: 2 rows below the
     /// newest point for 20 and 21, 4 for 23, 3 for 25, 27 and 50 (0 for any other type), on the
     /// diagonal back toward the point before it. `pathSlots` are the slots of the path in
-    /// order, newest last; only the last two are read. Fewer than two give (0, 0).
+    /// order, newest last; only the last two are read. Fewer than two give (0, 0). The
+    /// obstacle's size plays no part.
     [[nodiscard]] static SlotCoord getRandomLineObstacleSlot(std::int32_t type,
                                                              std::span<const SlotCoord> pathSlots);
 

@@ -50,7 +50,7 @@ std::optional<float> chargeOrNone(float charge) {
 
 float JumpPlan::totalSeconds() const {
     float total = 0.f;
-    for (std::size_t i = 0; i < legCount; ++i) total += legs[i].seconds;
+    for (std::size_t i = 0; i < legCount && i < legs.size(); ++i) total += legs[i].seconds;
     return total;
 }
 

@@ -33,8 +33,11 @@ struct JumpPlan {
 
     /// The whole jump's duration: the scroll of the play screen follows it.
     [[nodiscard]] float totalSeconds() const;
-    /// Where the piece ends up.
-    [[nodiscard]] engine::Vec2 finalDestination() const { return legs[legCount - 1].destination; }
+    /// Where the piece ends up (the last leg's destination; a count outside 1 to 2 reads as the
+    /// nearest of them).
+    [[nodiscard]] engine::Vec2 finalDestination() const {
+        return legs[legCount >= 2 ? 1 : 0].destination;
+    }
 };
 
 /// The vector a full charge covers: (9 w, 9 h).
