@@ -86,9 +86,12 @@ JumpPlan getCornerJump(const Vec2& piece, const JumpStop& current, const JumpSto
     const float v = (Charge::kPeak / full.x) * std::fabs(turn.position.x - current.position.x);
 
     if (c < v) {
-        // Short of the turn: the piece stops on the way, always going up.
+        // Short of the turn: the piece stops on the way toward it (down, too, when the turn lies
+        // lower, as on levels 63 and 69; going up there would fly away from the turn and could
+        // even land on a point above).
         Vec2 destination = piece + d;
         if (turn.slot.x < current.slot.x) destination.x = piece.x - d.x;
+        if (turn.slot.y < current.slot.y) destination.y = piece.y - d.y;
         // A jump of no length lasts no time (o is 0 then, and so would be c × t).
         const float seconds = o > 0.f ? c * t / o : 0.f;
         return oneLeg(destination, seconds);

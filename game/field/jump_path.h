@@ -60,12 +60,12 @@ struct JumpStop {
 /// point `turn` toward the point of slot `target`.
 ///
 /// v = 3 |turn x − current x| / (9 w) is the charge that reaches the turn. A charge below v
-/// stops short: the charge's share of the full vector, to the left when the turn has a smaller
-/// column and always upward, lasting c × t / o seconds (t the distance from current to the
-/// turn, o the length of a jump of charge c); a jump of no length lasts 0 s. A charge of at
-/// least v reaches the turn in v seconds, then goes on with what is left (c − v) toward the
-/// target, to the left when the target's column is smaller than the turn's and downward when
-/// its row is smaller; the whole jump lasts c seconds.
+/// stops short: the charge's share of the full vector toward the turn (to the left when it has
+/// a smaller column, downward when it has a smaller row), lasting c × t / o seconds (t the distance
+/// from current to the turn, o the length of a jump of charge c); a jump of no length lasts 0 s. A
+/// charge of at least v reaches the turn in v seconds, then goes on with what is left (c − v)
+/// toward the target, to the left when the target's column is smaller than the turn's and downward
+/// when its row is smaller; the whole jump lasts c seconds.
 [[nodiscard]] JumpPlan getCornerJump(const engine::Vec2& piece, const JumpStop& current,
                                      const JumpStop& turn, SlotCoord target,
                                      const engine::Size& slotSize, float charge);

@@ -167,6 +167,15 @@ TEST(JumpPathTest, ShortOfATurnTheJumpHeadsForTheTurnNotTheTarget) {
     ASSERT_EQ(plan.legCount, 1u);
     EXPECT_GT(plan.finalDestination().x, cur.position.x);
     EXPECT_GT(plan.finalDestination().y, cur.position.y);
+
+    // A turn below the start (level 63: from (6, 22) down to the turn (3, 17), then up to (1, 22)):
+    // short of it the piece goes down and left, toward it.
+    const JumpStop high = stopOn({6, 22});
+    const JumpStop low = stopOn({3, 17});
+    const JumpPlan down = getCornerJump(high.position, high, low, {1, 22}, kSlot, 0.5f);
+    ASSERT_EQ(down.legCount, 1u);
+    const Vec2 d = getFullJumpVector(kSlot) * (0.5f / 3.f);
+    expectNear(down.finalDestination(), high.position - d, "short of a turn below");
 }
 
 TEST(JumpPathTest, TheChargeForATargetLandsOnIt) {
