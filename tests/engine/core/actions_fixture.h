@@ -1,32 +1,16 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
+#include "tests/support/headless_test.h"
 
 /// Nodes in a running scene whose actions are stepped frame by frame through the director,
-/// with a check after each test that nothing it made is still alive.
-class ActionsTest : public ::testing::Test {
+/// each frame as long as the test says (zero included), with a check after each test that
+/// nothing it made is still alive.
+class ActionsTest : public HeadlessTest {
   protected:
     static constexpr float kFrame = 1.f / 60.f;
-
-    void SetUp() override {
-        engine::Director::getInstance()->reset();
-        baseline_ = engine::Ref::liveObjectCount();
-        scene_ = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene_);
-    }
-    void TearDown() override {
-        engine::Director::getInstance()->reset();
-        engine::AutoreleasePool::current().drain();
-        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
-    }
 
     /// A plain node on stage (held only by the scene).
     engine::Node* addNode() {
@@ -52,11 +36,7 @@ class ActionsTest : public ::testing::Test {
         return -1;
     }
 
-    engine::Scene* scene_ = nullptr;
     int frameCount_ = 0;
-
-  private:
-    std::size_t baseline_ = 0;
 };
 
 /// An interval action that records what the composites do to it.

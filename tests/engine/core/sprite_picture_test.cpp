@@ -9,7 +9,7 @@
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
 #include "engine_fixture.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/core/file_utils.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/draw_node.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
-#include "gl_test_support.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

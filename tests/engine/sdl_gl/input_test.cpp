@@ -7,7 +7,7 @@
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/node.h"
 #include "engine/sdl_gl/sdl_input.h"
-#include "gl_test_support.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/core/label.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
-#include "gl_test_support.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/sdl_gl/gl_texture_factory.h"
 #include "engine/sdl_gl/mixer_audio_engine.h"
 #include "engine/sdl_gl/sdl_runner.h"
-#include "gl_test_support.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

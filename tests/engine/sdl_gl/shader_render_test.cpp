@@ -4,7 +4,7 @@
 
 #include "engine/core/shader.h"
 #include "engine/core/sprite.h"
-#include "gl_test_support.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Untextured drawing: colour layers and draw-node lines, segments and polygons.
 #include "engine/core/draw_node.h"
 #include "engine/core/scene.h"
-#include "gl_test_support.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

@@ -1,24 +1,16 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstddef>
-#include <memory>
+#include <string>
 
 #include "engine/core/action.h"
-#include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/node.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
 #include "engine/core/sprite.h"
-#include "engine/core/texture.h"
-#include "engine/headless/headless_platform.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/headless_test.h"
 
 /// The engine's running headless scene (torn down with a leak check), with nodes of each
 /// kind the actions work on.
-class ActionsFixture : public EngineFixture {
+class ActionsFixture : public HeadlessTest {
   protected:
     /// A plain node on stage at `position`.
     engine::Node* addNode(const engine::Vec2& position = {}, float rotation = 0.f) {
@@ -30,9 +22,8 @@ class ActionsFixture : public EngineFixture {
     }
     /// A sprite on stage showing a picture of `w` × `h` points.
     engine::Sprite* addSprite(float w, float h, const engine::Vec2& position = {}) {
-        auto* texture = new engine::Texture(static_cast<int>(w), static_cast<int>(h), 1.f);
-        texture->autorelease();
-        engine::Sprite* s = engine::Sprite::createWithTexture(texture);
+        engine::Sprite* s =
+            engine::Sprite::createWithTexture(texture(static_cast<int>(w), static_cast<int>(h)));
         s->setPosition(position);
         scene_->addChild(s);
         return s;

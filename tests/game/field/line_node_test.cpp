@@ -4,14 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "engine/core/director.h"
-#include "engine/core/file_utils.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
-#include "engine/core/texture.h"
-#include "engine/headless/headless_platform.h"
+#include "field_fixture.h"
 
 using engine::Color3B;
 using engine::Vec2;
@@ -21,23 +14,8 @@ namespace {
 constexpr float kLength = 300.f;
 constexpr float kThickness = 6.f;
 
-class LineNodeTest : public ::testing::Test {
+class LineNodeTest : public FieldFixture {
   protected:
-    void SetUp() override {
-        engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
-        engine::FileUtils::getInstance()->setSearchPaths({"res/HD"});
-        baseline_ = engine::Ref::liveObjectCount();
-        platform_ = std::make_unique<engine::HeadlessPlatform>();
-        engine::Director::getInstance()->createView("test");
-        scene_ = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene_);
-    }
-    void TearDown() override {
-        scene_ = nullptr;
-        platform_.reset();
-        engine::AutoreleasePool::current().drain();
-        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
-    }
     LineNode* make(int type) {
         LineNode* line = LineNode::create();
         line->setAnchorPoint(Vec2(0.f, 0.5f));
@@ -47,24 +25,7 @@ class LineNodeTest : public ::testing::Test {
         scene_->addChild(line);
         return line;
     }
-    void seconds(double s) { platform_->stepSeconds(s); }
-
-    std::unique_ptr<engine::HeadlessPlatform> platform_;
-    engine::Scene* scene_ = nullptr;
-
-  private:
-    std::size_t baseline_ = 0;
 };
-
-std::string pictureOf(engine::Node* node) {
-    auto* s = dynamic_cast<engine::Sprite*>(node);
-    return s && s->getTexture() ? s->getTexture()->getPath() : std::string();
-}
-
-bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 TEST_F(LineNodeTest, EveryKindGetsItsColourPictureAndClipping) {
     struct Case {

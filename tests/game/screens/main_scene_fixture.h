@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/director.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/message_box_layer.h"
 #include "game/screens/option_layer.h"
@@ -28,11 +27,6 @@ class MainSceneFixture : public ScreenFixture {
             mainScene = dynamic_cast<MainScene*>(scene->getChildren()[0]);
         return scene;
     }
-    void TearDown() override {
-        ScreenFixture::TearDown();
-        plugins::clear();
-    }
-
     MainMenuLayer* menu() const { return mainScene ? mainScene->getMainMenuLayer() : nullptr; }
     OptionLayer* options() const { return mainScene ? mainScene->getOptionLayer() : nullptr; }
     MessageBoxLayer* box() const { return mainScene ? mainScene->getMessageBoxLayer() : nullptr; }

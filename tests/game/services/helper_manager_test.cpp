@@ -112,15 +112,15 @@ TEST_F(HelperManagerTest, ARewardForAnotherPlacementChangesNothing) {
 
 TEST_F(HelperManagerTest, TheAdvertisementTakesEveryTouchWhileItShows) {
     int* below = countTouchesBelow();
-    tap(320, 480);
+    injectTap(320, 480);
     EXPECT_EQ(*below, 1);
     helper()->showRewardVideo("reward_continue");
-    tap(320, 480);
-    tap(10, 10);
+    injectTap(320, 480);
+    injectTap(10, 10);
     EXPECT_EQ(*below, 1) << "the game under the video must not be played";
     EXPECT_TRUE(ads->isShowing()) << "a tap does not skip the video";
     seconds(5.1);
-    tap(320, 480);
+    injectTap(320, 480);
     EXPECT_EQ(*below, 2);
 }
 
@@ -317,7 +317,7 @@ TEST_F(HelperManagerTest, TheShareNoticeShowsForAboutTwoSeconds) {
     EXPECT_EQ(notice->getText(), "Copied to the clipboard");
     EXPECT_FALSE(share->wasCopied()) << "no SDL video here: recorded only";
     int* below = countTouchesBelow();
-    tap(320, 130);  // on the notice's band
+    injectTap(320, 130);  // on the notice's band
     EXPECT_EQ(*below, 1) << "the notice lets touches through";
     seconds(1.8);
     EXPECT_EQ(scene_->getChildrenCount(), 2u);

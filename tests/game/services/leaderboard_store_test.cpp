@@ -258,10 +258,10 @@ TEST_F(GameServicesSubstituteTest, ABoardShowsAtMostItsTopTen) {
 TEST_F(GameServicesSubstituteTest, ATapClosesTheListAndReachesNothingBelow) {
     int* below = countTouchesBelow();
     games->showLeaderboards();
-    tap(100, 100);
+    injectTap(100, 100);
     EXPECT_EQ(*below, 0);
     EXPECT_EQ(games->getOverlay(), nullptr);
-    tap(100, 100);
+    injectTap(100, 100);
     EXPECT_EQ(*below, 1);
 }
 

@@ -87,17 +87,6 @@ class MainSceneTest : public ShellFixture {
     /// How many times the level-up sound was started.
     int levelUpSounds() { return plays("res/sounds/levelup.mp3", false); }
 
-    /// A finger down and up again at (x, y), a frame for each.
-    void tap(float x, float y) {
-        platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(x, y)});
-        frames(1);
-        platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(x, y)});
-        frames(1);
-    }
-    void backKey() {
-        platform_->inject({0.0, engine::InputEvent::Kind::KeyBack, engine::Vec2()});
-        frames(1);
-    }
     /// The middle of a child of `screen`, in the scene's coordinates.
     static engine::Vec2 centreOn(const LayerBase* screen, const engine::Node* child) {
         const engine::Rect box = child->getBoundingBox();
@@ -149,13 +138,13 @@ TEST_F(MainSceneTest, SignsInAndStartsTheLoopingMusicOnce) {
 }
 
 TEST_F(ShellFixture, ASignedInPlayerIsNotAskedToSignInAgain) {
-    services.signedIn = true;
+    gameServices.signedIn = true;
     launch();
     EXPECT_EQ(logged("services.signIn"), 0);
     app_.reset();
     platform_.reset();
 
-    services.signedIn = false;
+    gameServices.signedIn = false;
     launch();
     EXPECT_EQ(logged("services.signIn"), 1);
 }

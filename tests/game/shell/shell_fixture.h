@@ -1,31 +1,22 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/core/file_utils.h"
-#include "engine/core/notification_center.h"
-#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/core/user_defaults.h"
 #include "engine/headless/headless_platform.h"
 #include "game/level/level_manager.h"
 #include "game/services/audio_manager.h"
-#include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/main_scene.h"
 #include "game/state/game_manager.h"
 #include "platform/plugins/plugins.h"
+#include "tests/support/game_test.h"
 
 /// Everything the fakes and probes of a test see, in order.
 using EventLog = std::vector<std::string>;
@@ -74,59 +65,26 @@ class FakeAds : public plugins::AdsPlugin {
 
 /// A fresh settings store in a temporary directory, the game's resources, fake plug-ins and
 /// the run state of a new process; `launch` starts the application delegate on the headless
-/// backend. After each test nothing the test made may still be alive.
-class ShellFixture : public ::testing::Test {
+/// backend. Every settings write and every post goes to `log`. After each test nothing the
+/// test made may still be alive.
+class ShellFixture : public GameTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ll-shell-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::UserDefaults::setDataDirectory(dataDir_);
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(LL_SOURCE_DIR);
-        files->setSearchPaths({});
-        files->setWritablePath(dataDir_);
+    ShellFixture() : GameTest(world(log)) {}
 
-        plugins::clear();
-        plugins::setGameServices(&services);
+    void setUpWorld() override {
+        GameTest::setUpWorld();
+        plugins::setGameServices(&gameServices);
         plugins::setAds(&ads);
-
-        // The singletons live on between tests: back to the state of a new process.
-        StringManager::getInstance()->setLanguageOverride("");
+        // The rest of a new process's state: the texts of the device's language, the level
+        // catalogue, the music not paused.
         StringManager::getInstance()->initManager();
         LevelManager::getInstance()->initManager();
         AudioManager::getInstance()->resumeMusic(false);
-        GameManager* game = GameManager::getInstance();
-        game->setGameMod(GAMEMODE_NONE);
-        game->resetContinueCount();
-        game->decreaseContinueCount();
-        game->resetScore();
-
-        engine::UserDefaults::getInstance()->setWriteObserver(
-            [this](const std::string& key, const std::string& value) {
-                log.push_back("store " + key + " " + value);
-            });
-        engine::NotificationCenter::getInstance()->setPostObserver(
-            [this](const std::string& name, engine::Ref* payload) {
-                std::string line = "notify " + name;
-                if (auto* number = dynamic_cast<engine::Integer*>(payload))
-                    line += " " + std::to_string(number->getValue());
-                log.push_back(line);
-            });
-        engine::AutoreleasePool::current().drain();
-        baseline_ = engine::Ref::liveObjectCount();
     }
 
     void TearDown() override {
         app_.reset();
-        platform_.reset();  // resets the director
-        engine::UserDefaults::getInstance()->setWriteObserver({});
-        engine::NotificationCenter::getInstance()->setPostObserver({});
-        plugins::clear();
-        engine::AutoreleasePool::current().drain();
-        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        GameTest::TearDown();
     }
 
     /// Starts the delegate on a pretend screen of `frame` pixels; `beforeLaunch` runs once the
@@ -135,7 +93,7 @@ class ShellFixture : public ::testing::Test {
                 const std::function<void()>& beforeLaunch = nullptr) {
         engine::HeadlessRunOptions options;
         options.frameSize = frame;
-        platform_ = std::make_unique<engine::HeadlessPlatform>(options);
+        makePlatform(options);
         if (beforeLaunch) beforeLaunch();
         app_ = std::make_unique<AppDelegate>();
         ASSERT_TRUE(platform_->launch(*app_));
@@ -155,10 +113,6 @@ class ShellFixture : public ::testing::Test {
     void preset(const std::string& key, int value) { store()->setIntegerForKey(key, value); }
     void presetBool(const std::string& key, bool value) { store()->setBoolForKey(key, value); }
 
-    void seconds(double s) { platform_->stepSeconds(s); }
-    void frames(int n) { platform_->stepFrames(static_cast<std::uint64_t>(n)); }
-    engine::HeadlessAudioEngine& audio() { return platform_->audio(); }
-
     /// How many log lines begin with `prefix`.
     int logged(const std::string& prefix) const {
         int n = 0;
@@ -167,23 +121,21 @@ class ShellFixture : public ::testing::Test {
     }
 
     /// How many sounds whose path ends with `suffix` were started (looping or not).
-    int plays(const std::string& suffix, bool loop) {
-        int n = 0;
-        for (const auto& r : audio().records)
-            if (r.operation == engine::HeadlessAudioEngine::Operation::Play && r.loop == loop &&
-                r.path.size() >= suffix.size() &&
-                r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-                ++n;
-        return n;
-    }
+    int plays(const std::string& suffix, bool loop) { return soundPlays(suffix, loop); }
 
     EventLog log;
-    FakeGameServices services{log};
+    FakeGameServices gameServices{log};
     FakeAds ads{log};
-    std::unique_ptr<engine::HeadlessPlatform> platform_;
     std::unique_ptr<AppDelegate> app_;
 
   private:
-    std::string dataDir_;
-    std::size_t baseline_ = 0;
+    static GameWorld world(EventLog& into) {
+        GameWorld w;
+        w.dataDirectory = true;
+        w.searchPaths = std::vector<std::string>{};  // the delegate chooses them
+        w.platformAtSetUp = false;
+        w.runsScene = false;
+        w.log = &into;
+        return w;
+    }
 };

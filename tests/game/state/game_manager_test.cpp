@@ -1,74 +1,29 @@
 #include "game/state/game_manager.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
-#include "engine/core/notification_center.h"
 #include "engine/core/texture.h"
 #include "engine/core/user_defaults.h"
-#include "engine/headless/headless_platform.h"
-#include "game/services/helper_manager.h"
-#include "platform/plugins/plugins.h"
+#include "tests/support/game_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A fresh settings store in a temporary data directory, the headless backend, and one log of
-/// everything the manager does outside itself, in order: "store KEY VALUE" for each settings
-/// write, "notify NAME [int]" for each post, "service OP ARGS" for each platform call.
-class GameManagerTest : public ::testing::Test {
+/// The game's headless world with a fresh settings store, and one log of everything the
+/// manager does outside itself, in order: "store KEY VALUE" for each settings write,
+/// "notify NAME [int]" for each post, "service OP ARGS" for each platform call.
+class GameManagerTest : public GameTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ll-game-manager-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::UserDefaults::setDataDirectory(dataDir_);
-        engine::FileUtils::getInstance()->setWritablePath(dataDir_);
-        platform_ = std::make_unique<engine::HeadlessPlatform>();
-        plugins::clear();
-
-        // The run state lives in memory across tests: put it back to a new process's.
-        GameManager* gm = manager();
-        gm->setGameMod(GAMEMODE_NONE);
-        gm->resetContinueCount();
-        gm->decreaseContinueCount();
-        gm->resetScore();
-
-        store()->setWriteObserver([this](const std::string& key, const std::string& value) {
-            log.push_back("store " + key + " " + value);
-        });
-        engine::NotificationCenter::getInstance()->setPostObserver(
-            [this](const std::string& name, engine::Ref* payload) {
-                std::string line = "notify " + name;
-                if (auto* number = dynamic_cast<engine::Integer*>(payload))
-                    line += " " + std::to_string(number->getValue());
-                log.push_back(line);
-            });
-        HelperManager::setServiceObserver([this](const std::string& op, const std::string& args) {
-            log.push_back("service " + op + (args.empty() ? "" : " " + args));
-        });
-    }
-
-    void TearDown() override {
-        store()->setWriteObserver({});
-        engine::NotificationCenter::getInstance()->setPostObserver({});
-        HelperManager::setServiceObserver({});
-        platform_.reset();
-        std::error_code ec;
-        fs::remove_all(dataDir_, ec);
-    }
+    GameManagerTest() : GameTest(world(log)) {}
 
     static GameManager* manager() { return GameManager::getInstance(); }
     static engine::UserDefaults* store() { return engine::UserDefaults::getInstance(); }
@@ -79,9 +34,15 @@ class GameManagerTest : public ::testing::Test {
         log.clear();
     }
 
-    std::string dataDir_;
-    std::unique_ptr<engine::HeadlessPlatform> platform_;
     std::vector<std::string> log;
+
+  private:
+    static GameWorld world(std::vector<std::string>& into) {
+        GameWorld w = gameWorld();
+        w.log = &into;
+        w.logServices = true;
+        return w;
+    }
 };
 
 using Log = std::vector<std::string>;

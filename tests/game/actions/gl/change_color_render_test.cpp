@@ -1,86 +1,26 @@
 // On screen, with the OpenGL backend: the colour shifts give the documented colours, and a
 // flip moves what is drawn. Needs a display (run under xvfb-run; LL_REQUIRE_GL=1 turns a
 // missing display into a failure).
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/core/director.h"
-#include "engine/core/ref.h"
-#include "engine/core/scene.h"
 #include "engine/core/shader.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
-#include "engine/sdl_gl/gl_renderer.h"
-#include "engine/sdl_gl/gl_texture_factory.h"
-#include "engine/sdl_gl/gl_view.h"
-#include "engine/sdl_gl/screenshot.h"
 #include "game/actions/change_color_by.h"
 #include "game/actions/rotate_3d.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 
-bool displayRequired() {
-    const char* v = std::getenv("LL_REQUIRE_GL");
-    return v && std::string(v) == "1";
-}
+using gltest::near;
+using gltest::Rgb;
 
-struct Rgb {
-    int r, g, b;
-};
-
-::testing::AssertionResult near(const Rgb& a, const Rgb& e, int tolerance = 3) {
-    if (std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance &&
-        std::abs(a.b - e.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "pixel (" << a.r << ", " << a.g << ", " << a.b << "), expected (" << e.r << ", "
-           << e.g << ", " << e.b << ")";
-}
-
-/// A 1:1 window (design points = pixels) over black, with the GL backend on the director.
-class ActionsRenderTest : public ::testing::Test {
+/// The GL base's window over black, with sprites of one colour.
+class ActionsRenderTest : public gltest::GlFixture {
   protected:
-    static constexpr int kWidth = 160;
-    static constexpr int kHeight = 240;
-
-    void SetUp() override {
-        baseline_ = engine::Ref::liveObjectCount();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
-        videoUp_ = true;
-        auto view = engine::SdlGlView::create("actions test", {kWidth, kHeight, false});
-        if (!view) return noDisplay("no OpenGL window");
-        view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::NoBorder);
-        view_ = view.get();
-        engine::Director* d = engine::Director::getInstance();
-        d->setView(std::move(view));
-        d->setRenderer(&renderer_);
-        d->setTextureFactory(&textures_);
-        scene_ = engine::Scene::create();
-        d->runWithScene(scene_);
-    }
-    void TearDown() override {
-        scene_ = nullptr;
-        renderer_.releaseGl();
-        engine::Director::getInstance()->reset();
-        engine::AutoreleasePool::current().drain();
-        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
-    }
-    void noDisplay(const std::string& reason) {
-        if (displayRequired()) {
-            FAIL() << "no OpenGL display (LL_REQUIRE_GL=1): " << reason;
-        } else {
-            GTEST_SKIP() << "no OpenGL display: " << reason << " (run under xvfb-run)";
-        }
-    }
-
     /// A sprite of one colour (straight alpha), `size` points square, centred at (x, y).
     engine::Sprite* addSolidSprite(engine::Color4B c, int size, float x, float y) {
         std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size) * 4);
@@ -98,31 +38,6 @@ class ActionsRenderTest : public ::testing::Test {
         scene_->addChild(s);
         return s;
     }
-
-    /// Draws one frame, advancing actions by `dt`, and reads it back.
-    engine::FrameImage render(float dt) {
-        renderer_.beginFrame(view_);
-        engine::Director::getInstance()->drawFrame(dt);
-        renderer_.endFrame();
-        return engine::readFramebuffer();
-    }
-    /// The colour of the pixel that holds the design point (x, y).
-    static Rgb at(const engine::FrameImage& img, float x, float y) {
-        const int col = static_cast<int>(std::floor(x));
-        const int row = img.height - 1 - static_cast<int>(std::floor(y));
-        const std::uint32_t p = img.at(col, row);
-        return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF),
-                static_cast<int>((p >> 8) & 0xFF)};
-    }
-
-    engine::GlRenderer renderer_;
-    engine::GlTextureFactory textures_;
-    engine::SdlGlView* view_ = nullptr;
-    engine::Scene* scene_ = nullptr;
-
-  private:
-    std::size_t baseline_ = 0;
-    bool videoUp_ = false;
 };
 
 struct ShiftCase {

@@ -6,52 +6,32 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/file_utils.h"
-#include "engine/core/ref.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
 #include "engine/core/user_defaults.h"
-#include "engine/sdl_gl/gl_renderer.h"
-#include "engine/sdl_gl/gl_texture_factory.h"
-#include "engine/sdl_gl/gl_view.h"
 #include "engine/sdl_gl/screenshot.h"
-#include "engine/text/ttf_text_rasterizer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/option_layer.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/main_scene.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-::testing::AssertionResult near(const Rgb& a, const Rgb& e, int tolerance = 3) {
-    if (std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance &&
-        std::abs(a.b - e.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel " << a << ", expected " << e;
-}
+using gltest::near;
+using gltest::Rgb;
 
 /// `over` with coverage `alpha` (0..255) on `under`.
 Rgb blend(const Rgb& under, const Rgb& over, int alpha) {
@@ -100,55 +80,31 @@ std::optional<OpaqueSpot> findOpaqueSpot(const std::string& path) {
     return found;
 }
 
-class ScreensRenderTest : public ::testing::Test {
+/// The game as it starts (AppDelegate) in the GL base's window of 640 x 960 pixels, with a
+/// fresh settings store. The game's singletons live on, so there is no leak check.
+class ScreensRenderTest : public gltest::GlFixture {
   protected:
-    static constexpr int kWidth = 640;
-    static constexpr int kHeight = 960;
+    static constexpr int kWindowWidth = 640;
+    static constexpr int kWindowHeight = 960;
+
+    ScreensRenderTest() : gltest::GlFixture(kWindowWidth, kWindowHeight, false) {}
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ll-screens-gl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir_ = pattern;
-        engine::UserDefaults::setDataDirectory(dataDir_);
+        engine::UserDefaults::setDataDirectory(dataDir_.path());
         engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
-
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return noDisplay(SDL_GetError());
-        videoUp_ = true;
-        auto view = engine::SdlGlView::create("screens test", {kWidth, kHeight, false});
-        if (!view) return noDisplay("no OpenGL window with a stencil buffer");
-        view_ = view.get();
-        if (view_->getFrameSize().width != kWidth || view_->getFrameSize().height != kHeight)
-            return noDisplay("the window did not get 640 x 960 pixels");
-        engine::Director* d = engine::Director::getInstance();
-        d->setView(std::move(view));
-        d->setRenderer(&renderer_);
-        d->setTextureFactory(&textures_);
-        d->setTextRasterizer(&text_);
+        gltest::GlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         app_ = std::make_unique<AppDelegate>();
         ASSERT_TRUE(app_->applicationDidFinishLaunching());
-        scene_ = dynamic_cast<MainScene*>(d->getRunningScene()->getChildren().at(0));
-        ASSERT_NE(scene_, nullptr);
+        engine::Director* d = engine::Director::getInstance();
+        game_ = dynamic_cast<MainScene*>(d->getRunningScene()->getChildren().at(0));
+        ASSERT_NE(game_, nullptr);
     }
-
-    void TearDown() override {
-        scene_ = nullptr;
-        renderer_.releaseGl();
-        engine::Director::getInstance()->reset();
+    /// The delegate runs its own scene.
+    engine::Scene* makeScene() override { return nullptr; }
+    void tearDownWorld() override {
+        game_ = nullptr;
         app_.reset();
-        engine::AutoreleasePool::current().drain();
-        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-
-    void noDisplay(const std::string& reason) {
-        const char* v = std::getenv("LL_REQUIRE_GL");
-        if (v && std::string(v) == "1") {
-            FAIL() << "no OpenGL display (LL_REQUIRE_GL=1): " << reason;
-        } else {
-            GTEST_SKIP() << "no OpenGL display: " << reason << " (run under xvfb-run)";
-        }
     }
 
     /// Runs the game for `seconds` at 60 frames a second, drawing every frame; returns the
@@ -170,15 +126,6 @@ class ScreensRenderTest : public ::testing::Test {
         events.dispatchTouchBegan(1, p);
         run(1.0 / 60.0);
         events.dispatchTouchEnded(1, p);
-    }
-
-    /// The colour at a design point (one design point is one pixel here).
-    static Rgb at(const engine::FrameImage& img, float x, float y) {
-        const int col = static_cast<int>(std::floor(x));
-        const int row = img.height - 1 - static_cast<int>(std::floor(y));
-        const std::uint32_t p = img.at(col, row);
-        return Rgb{static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF),
-                   static_cast<int>((p >> 8) & 0xFF)};
     }
 
     /// Where an opaque spot of `sprite`'s picture lands, and the colour it must have there
@@ -216,16 +163,9 @@ class ScreensRenderTest : public ::testing::Test {
             engine::savePng(std::string(dir) + "/" + name, img.width, img.height, img.rgba.data()));
     }
 
-    engine::GlRenderer renderer_;
-    engine::GlTextureFactory textures_;
-    engine::TtfTextRasterizer text_;
-    engine::SdlGlView* view_ = nullptr;
+    TempDir dataDir_{"ll-screens-gl"};
     std::unique_ptr<AppDelegate> app_;
-    MainScene* scene_ = nullptr;
-
-  private:
-    std::string dataDir_;
-    bool videoUp_ = false;
+    MainScene* game_ = nullptr;
 };
 
 constexpr Rgb kBackground{136, 87, 117};  // basic-mode background
@@ -236,9 +176,9 @@ constexpr Rgb kGrey{50, 50, 50};
 
 TEST_F(ScreensRenderTest, MainMenuAfterItsEntryAnimation) {
     const engine::FrameImage img = run(3.0);
-    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.width, kWindowWidth);
     save(img, "menu.png");
-    MainMenuLayer* menu = scene_->getMainMenuLayer();
+    MainMenuLayer* menu = game_->getMainMenuLayer();
     ASSERT_NE(menu, nullptr);
 
     // Empty places show the background.
@@ -273,12 +213,12 @@ TEST_F(ScreensRenderTest, MainMenuAfterItsEntryAnimation) {
             << "the mode's name";
     }
     // The gear in the top right corner.
-    expectOpaqueSpot(img, scene_->getOptionLayer()->getOptionButton()->getIconNode(), "gear");
+    expectOpaqueSpot(img, game_->getOptionLayer()->getOptionButton()->getIconNode(), "gear");
 }
 
 TEST_F(ScreensRenderTest, OptionsScreenOpen) {
     run(3.0);
-    OptionLayer* options = scene_->getOptionLayer();
+    OptionLayer* options = game_->getOptionLayer();
     ASSERT_NE(options, nullptr);
     tap(options->getOptionButton()->getPosition());
     const engine::FrameImage img = run(1.5);

@@ -79,13 +79,26 @@ inline bool writePng(const std::string& path, int w, int h, const PixelFunction&
     return ok;
 }
 
-/// A 1:1 window (design points = pixels) with the GL backend installed on the director and
-/// an empty running scene; everything is torn down after each test, with a check that no
-/// engine object outlives it.
+/// The one base of the rendering tests: a 1:1 window (design points = pixels) with the GL
+/// backend installed on the director and an empty running scene; everything is torn down
+/// after each test, with a check that no engine object outlives it. Without a display (or
+/// when the window does not get the size asked for) the test is skipped, or fails under
+/// LL_REQUIRE_GL=1.
+///
+/// Set-up, in this order: the leak baseline, the test's temporary directory, the window and
+/// the backend, then `makeScene`'s scene is run (none: the test runs its own). Tear-down: the
+/// scene goes, the GL objects are released, the director is reset, `tearDownWorld`, the pool
+/// is drained, the window system goes, the directory is removed, then the leak check.
 class GlFixture : public ::testing::Test {
   protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 300;
+
+    GlFixture() = default;
+    /// A window of `width` x `height` pixels; `checkLeaks` false for a test whose world makes
+    /// singletons that outlive it.
+    GlFixture(int width, int height, bool checkLeaks)
+        : width_(width), height_(height), checkLeaks_(checkLeaks) {}
 
     void SetUp() override {
         baseline_ = engine::Ref::liveObjectCount();
@@ -95,35 +108,48 @@ class GlFixture : public ::testing::Test {
         std::filesystem::create_directories(dir_);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) LL_NO_DISPLAY(SDL_GetError());
         videoUp_ = true;
-        auto view = engine::SdlGlView::create("gl test", {kWidth, kHeight, false});
+        auto view = engine::SdlGlView::create("gl test", {width_, height_, false});
         if (!view) LL_NO_DISPLAY("no OpenGL window with a stencil buffer");
-        view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::NoBorder);
+        if (view->getFrameSize().width != static_cast<float>(width_) ||
+            view->getFrameSize().height != static_cast<float>(height_)) {
+            LL_NO_DISPLAY("the window did not get the size asked for");
+        }
+        view->setDesignResolutionSize(static_cast<float>(width_), static_cast<float>(height_),
+                                      engine::ResolutionPolicy::NoBorder);
         view_ = view.get();
         engine::Director* d = engine::Director::getInstance();
         d->setView(std::move(view));
         d->setRenderer(&renderer_);
         d->setTextureFactory(&textures_);
         d->setTextRasterizer(&text_);
-        scene_ = engine::Scene::create();
-        d->runWithScene(scene_);
+        scene_ = makeScene();
+        if (scene_) d->runWithScene(scene_);
     }
 
     void TearDown() override {
         scene_ = nullptr;
         renderer_.releaseGl();
         engine::Director::getInstance()->reset();
+        tearDownWorld();
         engine::AutoreleasePool::current().drain();
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
-        EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
+        if (checkLeaks_) {
+            EXPECT_EQ(engine::Ref::liveObjectCount(), baseline_) << "engine objects leaked";
+        }
     }
+
+    /// The scene the test runs in: an empty one here.
+    virtual engine::Scene* makeScene() { return engine::Scene::create(); }
+    /// Runs once the director is reset, before the pool is drained.
+    virtual void tearDownWorld() {}
 
     /// Draws one frame (advancing actions by `dt`) and reads it back.
     engine::FrameImage render(float dt = 0.f) {
         renderer_.beginFrame(view_);
         engine::Director::getInstance()->drawFrame(dt);
-        renderer_.endFrame();
+        renderer_.endFrame();  // draws what is still batched
         return engine::readFramebuffer();
     }
 
@@ -156,6 +182,9 @@ class GlFixture : public ::testing::Test {
     engine::Scene* scene_ = nullptr;
 
   private:
+    int width_ = kWidth;
+    int height_ = kHeight;
+    bool checkLeaks_ = true;
     std::size_t baseline_ = 0;
     bool videoUp_ = false;
 };
