@@ -1,104 +1,18 @@
 // The built program, run as a player or a script would run it.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "tests/game/program/program_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kProgram = std::string(LL_BINARY_DIR) + "/game/lattice-leap";
-
-struct Outcome {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
-class ProgramTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(kProgram)) << kProgram << " is not built";
-        std::string pattern = (fs::temp_directory_path() / "ll-program-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    /// Runs the program with `args`; `environment` entries ("NAME=value", or "NAME" to unset)
-    /// change the child's environment only.
-    Outcome run(const std::vector<std::string>& args,
-                const std::vector<std::string>& environment = {}) {
-        const fs::path outPath = dir_ / "stdout";
-        const fs::path errPath = dir_ / "stderr";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            for (const std::string& e : environment) {
-                const std::size_t eq = e.find('=');
-                if (eq == std::string::npos) {
-                    ::unsetenv(e.c_str());
-                } else {
-                    ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-                }
-            }
-            ::alarm(60);  // a run that never ends is a failure, not a hang
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(kProgram.c_str()));
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(kProgram.c_str(), argv.data());
-            ::_exit(127);
-        }
-        Outcome result;
-        int status = 0;
-        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
-        return result;
-    }
-
-    std::string writeScript(const std::string& name, const std::string& text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path) << text;
-        return path.string();
-    }
-    std::string dataDir() const { return (dir_ / "data").string(); }
-
-    fs::path dir_;
-};
 
 // ----- a scripted run -----
 

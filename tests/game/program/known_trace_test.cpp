@@ -1,0 +1,119 @@
+// Known answers: seeded, scripted runs of the built game, each of which must give the trace it
+// gave when it was recorded, line for line (compared through a hash of the lines). Whatever
+// changes what the game does, or when, shows here; the failure prints the whole trace and its
+// hash, so a reviewer sees what changed and, when the change is meant, records the new hash.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/program/program_fixture.h"
+
+namespace {
+
+/// FNV-1a, 64 bits, over the lines, each ended by a line break.
+std::uint64_t traceHash(const std::vector<std::string>& trace) {
+    constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t hash = kOffsetBasis;
+    auto add = [&hash](unsigned char c) {
+        hash ^= c;
+        hash *= kPrime;
+    };
+    for (const std::string& line : trace) {
+        for (char c : line) add(static_cast<unsigned char>(c));
+        add('\n');
+    }
+    return hash;
+}
+
+std::string hex(std::uint64_t value) {
+    std::ostringstream out;
+    out << "0x" << std::hex << value;
+    return out.str();
+}
+
+struct KnownRun {
+    const char* name;
+    const char* script;
+    const char* seconds;  // how long the run lasts, on its clock
+    std::uint64_t hash;   // of the trace when it was recorded
+};
+
+// Taps are at the middle of the buttons in design units: the gear (584, 904); the switches of
+// the options, music (224, 639), sound effects (224, 558), vibration (224, 476), battery saving
+// (224, 395); the progress reset (416, 326); a box's upper (yes) and lower (no) button
+// (416, 350) and (416, 273).
+const KnownRun kRuns[] = {
+    {"TitleAndOptions",
+     "# the title's entry animation plays out; then the gear opens the options\n"
+     "3.0 down 584 904\n"
+     "3.1 up 584 904\n"
+     "# every switch flipped: music (off and on again), sound effects, vibration, battery\n"
+     "# saving (on, and off again)\n"
+     "4.5 down 224 639\n"
+     "4.6 up 224 639\n"
+     "5.0 down 224 639\n"
+     "5.1 up 224 639\n"
+     "5.5 down 224 558\n"
+     "5.6 up 224 558\n"
+     "6.0 down 224 476\n"
+     "6.1 up 224 476\n"
+     "6.5 down 224 395\n"
+     "6.6 up 224 395\n"
+     "7.0 down 224 395\n"
+     "7.1 up 224 395\n"
+     "# the cross closes the options, the gear opens them again\n"
+     "7.5 down 584 904\n"
+     "7.6 up 584 904\n"
+     "8.5 down 584 904\n"
+     "8.6 up 584 904\n"
+     "# the progress reset asks first: yes\n"
+     "10.0 down 416 326\n"
+     "10.1 up 416 326\n"
+     "11.0 down 416 350\n"
+     "11.1 up 416 350\n"
+     "# the back key on the title asks whether to quit: no\n"
+     "12.5 key back\n"
+     "13.5 down 416 273\n"
+     "13.6 up 416 273\n"
+     "# asked again, and the back key closes the box\n"
+     "15.0 key back\n"
+     "15.5 key back\n"
+     "# a trip to the background\n"
+     "16.0 background\n"
+     "16.5 foreground\n",
+     "18", 0x7937e61463bee6e9ull},
+};
+
+void PrintTo(const KnownRun& known, std::ostream* os) { *os << known.name; }
+
+class KnownTrace : public ProgramTest, public ::testing::WithParamInterface<KnownRun> {};
+
+TEST_P(KnownTrace, IsTheRecordedOne) {
+    const KnownRun& known = GetParam();
+    const std::string script = writeScript("input.txt", known.script);
+    // Nothing of the machine's may reach the run: the links, the stand-in video's length and
+    // the resources are the program's own.
+    const Outcome r =
+        run({"--headless", "--input", script, "--trace", "--seconds", known.seconds, "--seed", "1",
+             "--lang", "en", "--data-dir", dataDir()},
+            {"LATTICE_LEAP_WEB_URL", "LATTICE_LEAP_STORE_URL", "LATTICE_LEAP_MORE_APPS_URL",
+             "LATTICE_LEAP_AD_SECONDS", "LATTICE_LEAP_RESOURCES"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> trace = lines(r.out);
+    const std::uint64_t hash = traceHash(trace);
+    EXPECT_EQ(hex(hash), hex(known.hash)) << "the trace (" << trace.size() << " lines) is now:\n"
+                                          << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KnownTrace, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<KnownRun>& param) {
+                             return std::string(param.param.name);
+                         });
+
+}  // namespace
