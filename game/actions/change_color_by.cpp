@@ -1,11 +1,11 @@
 #include "game/actions/change_color_by.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/node.h"
 #include "engine/core/shader.h"
 #include "game/actions/light_shaders.h"
+#include "game/common/angles.h"
 
 ChangeColorBy* ChangeColorBy::create(ChangeColorType type, const engine::Vec3& delta, bool pulse,
                                      float duration) {
@@ -54,6 +54,6 @@ void ChangeColorBy::update(float t) {
     engine::ProgramState* state = target_->getProgramState();
     if (!state) return;
     float f = t;
-    if (pulse_) f = std::sin(static_cast<float>(std::numbers::pi * static_cast<double>(t)));
+    if (pulse_) f = std::sin(static_cast<float>(kPi * static_cast<double>(t)));
     state->setUniformVec3(kShiftUniform, {delta_.x * f, delta_.y * f, delta_.z * f});
 }

@@ -1,15 +1,13 @@
 #include "game/actions/rotate_3d.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/node.h"
+#include "game/common/angles.h"
 
 namespace Kestrel {
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
 
 /// A point of the circle of radius `r` the flipped edge runs on, at angle `a`: the
 /// distance along the flip's axis (r + r·cos a) and the perspective shift across it
@@ -39,8 +37,7 @@ struct CornerAngles {
 };
 
 CornerAngles cornerAngles(float degrees) {
-    const float phi = degrees * kDegreesToRadians;
-    constexpr double kPi = std::numbers::pi;
+    const float phi = degrees * kRadiansPerDegree;
     return {phi, -phi, kPi - phi, phi + kPi};
 }
 

@@ -1,14 +1,11 @@
 #include "game/actions/rotate_around.h"
 
-#include <cmath>
-
 #include "engine/core/node.h"
+#include "game/common/geometry.h"
 
 namespace Kestrel {
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453292f;
 
 template <typename T>
 T* autoreleased(T* action) {
@@ -16,19 +13,13 @@ T* autoreleased(T* action) {
     return action;
 }
 
-}  // namespace
-
+/// Where `start` stands after turning `degrees` clockwise about `center`: clockwise on screen
+/// is a negative angle in the usual y-up sense.
 engine::Vec2 orbitPosition(const engine::Vec2& start, const engine::Vec2& center, float degrees) {
-    // Clockwise on screen is a negative angle in the usual y-up sense.
-    const float theta = -degrees * kDegreesToRadians;
-    const double c = std::cos(static_cast<double>(theta));
-    const double s = std::sin(static_cast<double>(theta));
-    const float dx = start.x - center.x;
-    const float dy = start.y - center.y;
-    const double x = static_cast<double>(center.x) + dx * c - dy * s;
-    const double y = static_cast<double>(center.y) + dx * s + dy * c;
-    return {static_cast<float>(x), static_cast<float>(y)};
+    return getRotatedPoint(start, center, -degrees);
 }
+
+}  // namespace
 
 // ----- RotateAroundTo -----
 

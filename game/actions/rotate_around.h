@@ -78,8 +78,4 @@ class MoveAroundBy : public engine::RotateBy {
     engine::Vec2 startPosition_;
 };
 
-/// Where `start` stands after turning `degrees` clockwise about `center`.
-[[nodiscard]] engine::Vec2 orbitPosition(const engine::Vec2& start, const engine::Vec2& center,
-                                         float degrees);
-
 }  // namespace Kestrel

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/common/angles.h"
+
 bool isPointInTriangle(const engine::Vec2& p, const engine::Vec2& a, const engine::Vec2& b,
                        const engine::Vec2& c) {
     // The products are taken in double precision: a product of two floats is exact there, so
@@ -27,7 +29,18 @@ bool isPointInTriangle(const engine::Vec2& p, const engine::Vec2& a, const engin
 float getAngleDegree(const engine::Vec2& from, const engine::Vec2& to) {
     const double dx = static_cast<double>(to.x - from.x);
     const double dy = static_cast<double>(to.y - from.y);
-    float angle = static_cast<float>(std::atan2(dy, dx) * 57.29577951308232);
+    float angle = static_cast<float>(std::atan2(dy, dx) * kDegreesPerRadian);
     if (angle <= 0.f) angle += 360.f;
     return angle;
+}
+
+engine::Vec2 getRotatedPoint(const engine::Vec2& point, const engine::Vec2& pivot, float angle) {
+    const float radians = angle * kRadiansPerDegree;
+    const double c = std::cos(static_cast<double>(radians));
+    const double s = std::sin(static_cast<double>(radians));
+    const float dx = point.x - pivot.x;
+    const float dy = point.y - pivot.y;
+    const double x = static_cast<double>(pivot.x) + c * dx - s * dy;
+    const double y = static_cast<double>(pivot.y) + s * dx + c * dy;
+    return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
 }

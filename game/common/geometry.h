@@ -10,3 +10,9 @@
 /// Direction of to − from in degrees, counter-clockwise from the x axis, in (0, 360]; a zero
 /// vector gives 360. Negate it to use it as a node rotation (nodes turn clockwise).
 [[nodiscard]] float getAngleDegree(const engine::Vec2& from, const engine::Vec2& to);
+
+/// point turned about pivot by angle degrees, counter-clockwise for a positive angle (so a
+/// node's clockwise turn by d degrees moves its points by −d). The angle is taken to radians
+/// in floats, the turn in double precision.
+[[nodiscard]] engine::Vec2 getRotatedPoint(const engine::Vec2& point, const engine::Vec2& pivot,
+                                           float angle);

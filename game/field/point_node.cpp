@@ -5,6 +5,7 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/ref.h"
+#include "game/common/angles.h"
 #include "game/common/geometry.h"
 
 using engine::Vec2;
@@ -171,7 +172,7 @@ void PointNode::createTailLine(DIRTYPE dir) {
     // Under the disc.
     addChild(tailLine, (wayPoint ? wayPoint->getLocalZOrder() : 0) - 1);
 
-    const double radians = -static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    const double radians = -static_cast<double>(angle) * kPi / kHalfTurnDegrees;
     moveTarget = tailStart + Vec2(static_cast<float>(length * std::cos(radians)),
                                   static_cast<float>(length * std::sin(radians)));
     tailLine->setRotation(angle);

@@ -39,17 +39,6 @@ bool isSegmentCross(const Vec2& p1, const Vec2& q1, const Vec2& p2, const Vec2& 
     return false;
 }
 
-Vec2 getRotatedPoint(const Vec2& point, const Vec2& pivot, float angle) {
-    const float radians = angle * 0.017453292f;
-    const double c = std::cos(static_cast<double>(radians));
-    const double s = std::sin(static_cast<double>(radians));
-    const float dx = point.x - pivot.x;
-    const float dy = point.y - pivot.y;
-    const double x = static_cast<double>(pivot.x) + c * dx - s * dy;
-    const double y = static_cast<double>(pivot.y) + s * dx + c * dy;
-    return Vec2(static_cast<float>(x), static_cast<float>(y));
-}
-
 CollideSegment getRotatedCollideSegment(const engine::Node* obstacle, const ObstaclePiece* piece) {
     if (!obstacle || !piece) return {};
     const engine::Rect outer = obstacle->getBoundingBox();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "game/common/geometry.h"  // getRotatedPoint, which the turned segments use
 
 class ObstaclePiece;
 namespace engine {
@@ -19,10 +20,6 @@ class Node;
 /// segments cross when they overlap.
 [[nodiscard]] bool isSegmentCross(const engine::Vec2& p1, const engine::Vec2& q1,
                                   const engine::Vec2& p2, const engine::Vec2& q2);
-
-/// point turned about pivot by angle degrees, counter-clockwise for a positive angle.
-[[nodiscard]] engine::Vec2 getRotatedPoint(const engine::Vec2& point, const engine::Vec2& pivot,
-                                           float angle);
 
 /// A piece's collision segment placed in the coordinates of the obstacle's parent.
 struct CollideSegment {

@@ -1,7 +1,9 @@
-// The shared triangle test and direction angle.
+// The shared triangle test, direction angle and rotation.
 #include "game/common/geometry.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using engine::Vec2;
 
@@ -93,6 +95,50 @@ TEST(Geometry, AngleDegreeNeverLeavesTheRange) {
         EXPECT_LE(a, 360.f) << dy;
     }
     EXPECT_NEAR(getAngleDegree(Vec2(0.f, 0.f), Vec2(64.f, 36.992f)), 30.0281f, 1e-3f);
+}
+
+struct RotationCase {
+    const char* name;
+    Vec2 point, pivot;
+    float angle;
+    Vec2 expected;
+};
+
+class RotatedPointTest : public ::testing::TestWithParam<RotationCase> {};
+
+TEST_P(RotatedPointTest, TurnsCounterClockwise) {
+    const RotationCase& c = GetParam();
+    const Vec2 r = getRotatedPoint(c.point, c.pivot, c.angle);
+    EXPECT_NEAR(r.x, c.expected.x, 1e-5f) << c.name;
+    EXPECT_NEAR(r.y, c.expected.y, 1e-5f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RotatedPointTest,
+    ::testing::Values(RotationCase{"quarter left", {1, 0}, {0, 0}, 90.f, {0, 1}},
+                      RotationCase{"quarter right", {1, 0}, {0, 0}, -90.f, {0, -1}},
+                      RotationCase{"half turn", {1, 0}, {0, 0}, 180.f, {-1, 0}},
+                      RotationCase{"full turn", {3, 4}, {0, 0}, 360.f, {3, 4}},
+                      RotationCase{"about a pivot", {6, 5}, {5, 5}, 90.f, {5, 6}},
+                      RotationCase{"thirty degrees", {2, 0}, {0, 0}, 30.f, {1.7320508f, 1.f}},
+                      RotationCase{"the pivot itself", {5, 5}, {5, 5}, 73.f, {5, 5}}));
+
+TEST(RotatedPointTest, NoTurnIsExact) {
+    const Vec2 point(123.456f, -78.9f);
+    const Vec2 r = getRotatedPoint(point, Vec2(10.f, 20.f), 0.f);
+    EXPECT_EQ(r.x, point.x);
+    EXPECT_EQ(r.y, point.y);
+}
+
+TEST(RotatedPointTest, DegreesUseTheShortConstant) {
+    // The angle becomes radians in floats with the factor 0.017453292: after 250 half turns
+    // the float product falls about 6e-5 radians short of 500 π, so the point ends 0.062
+    // below the axis (0.047 with the product in doubles, on the axis with the exact π / 180).
+    const Vec2 r = getRotatedPoint(Vec2(1000.f, 0.f), Vec2(0.f, 0.f), 90000.f);
+    const double a = static_cast<double>(90000.f * 0.017453292f);
+    EXPECT_NEAR(r.x, 1000.0 * std::cos(a), 1e-3);
+    EXPECT_NEAR(r.y, 1000.0 * std::sin(a), 1e-3);
+    EXPECT_LT(r.y, -0.055f);
 }
 
 }  // namespace
