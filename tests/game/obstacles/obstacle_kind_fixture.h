@@ -48,16 +48,19 @@ class ObstacleKindFixture : public ObstaclesFixture {
         return obstacle;
     }
 
+    /// A diamond (left, top, right, bottom) of the given half sizes centred on c.
+    static engine::RefPtr<PointArray> diamondAt(engine::Vec2 c, float halfWidth, float halfHeight) {
+        engine::RefPtr<PointArray> polygon(PointArray::create(4));
+        polygon->addPoint({c.x - halfWidth, c.y});
+        polygon->addPoint({c.x, c.y + halfHeight});
+        polygon->addPoint({c.x + halfWidth, c.y});
+        polygon->addPoint({c.x, c.y - halfHeight});
+        return polygon;
+    }
+
     /// The player's diamond (left, top, right, bottom) centred on c.
     static engine::RefPtr<PointArray> playerAt(engine::Vec2 c) {
-        engine::RefPtr<PointArray> polygon(PointArray::create(4));
-        const float hw = kSlotSize.width * 0.5f;
-        const float hh = kSlotSize.height * 0.5f;
-        polygon->addPoint({c.x - hw, c.y});
-        polygon->addPoint({c.x, c.y + hh});
-        polygon->addPoint({c.x + hw, c.y});
-        polygon->addPoint({c.x, c.y - hh});
-        return polygon;
+        return diamondAt(c, kSlotSize.width * 0.5f, kSlotSize.height * 0.5f);
     }
 
     static bool touches(ObstacleBase* obstacle, engine::Vec2 c) {
