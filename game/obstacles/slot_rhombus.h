@@ -17,9 +17,9 @@ struct SlotRhombus {
 
 [[nodiscard]] SlotRhombus getSlotRhombus(const engine::Size& content, float factor);
 
-/// The factor of an outline's rhombus for its size type (S 1.5, M 2.5, L 3.5, ML 3.0, a
-/// quarter more when over-size; XS, and any value not named, the content size itself, 1,
-/// over-size or not).
+/// The factor of the rhombus of an outline, or of the bars running around one, for its size type
+/// (S 1.5, M 2.5, L 3.5, ML 3.0, a quarter more when over-size; XS, and any value not named, the
+/// content size itself, 1, over-size or not).
 [[nodiscard]] float getOutlineFactor(std::int32_t sizeType, bool overSize);
 
 /// Side `index` (0 to 3) of an outline: a pink bar on the side from corner index to corner

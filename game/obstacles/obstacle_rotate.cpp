@@ -1,0 +1,192 @@
+#include "game/obstacles/obstacle_rotate.h"
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/device.h"
+#include "engine/core/ref.h"
+#include "game/common/geometry.h"
+#include "game/obstacles/obstacle_geometry.h"
+#include "game/obstacles/slot_rhombus.h"
+
+using engine::Size;
+using engine::Vec2;
+
+ObstacleRotate* ObstacleRotate::create() { return engine::makeAutoreleased<ObstacleRotate>(); }
+
+ObstacleRotate::~ObstacleRotate() { clearPieceNodes(); }
+
+ObstacleRotate::ANCHORTYPE ObstacleRotate::getTargetAnchor(ANCHORTYPE corner) {
+    switch (corner) {
+        case ANCHOR_LEFT:
+            return ANCHOR_BOTTOM;
+        case ANCHOR_BOTTOM:
+            return ANCHOR_RIGHT;
+        case ANCHOR_RIGHT:
+            return ANCHOR_TOP;
+        default:
+            return ANCHOR_LEFT;
+    }
+}
+
+ObstacleRotate::ANCHORTYPE ObstacleRotate::getStartAnchor(std::int32_t index) {
+    constexpr ANCHORTYPE kStarts[4] = {ANCHOR_LEFT, ANCHOR_BOTTOM, ANCHOR_RIGHT, ANCHOR_TOP};
+    return index >= 0 && index < 4 ? kStarts[index] : ANCHOR_LEFT;
+}
+
+Vec2 ObstacleRotate::getAnchor(ANCHORTYPE corner) const {
+    return corner >= 0 && corner < 4 ? anchors[static_cast<std::size_t>(corner)] : Vec2();
+}
+
+void ObstacleRotate::initialize(OBSTACLETYPE obstacleType, ROTATETYPE rotate, SIZETYPE size) {
+    setType(obstacleType);
+    rotateType = rotate;
+    sizeType = size;
+    initBound();
+    createPieceNodes();
+    if (getAutoPlay()) playNodeAction();
+}
+
+void ObstacleRotate::initBound() {
+    const SlotRhombus rhombus =
+        getSlotRhombus(getContentSize(), getOutlineFactor(sizeType, getOverSize()));
+    bound = rhombus.bound;
+    // The rhombus lists its corners left, bottom, right, top.
+    anchors[ANCHOR_LEFT] = rhombus.corners[0];
+    anchors[ANCHOR_BOTTOM] = rhombus.corners[1];
+    anchors[ANCHOR_RIGHT] = rhombus.corners[2];
+    anchors[ANCHOR_TOP] = rhombus.corners[3];
+}
+
+void ObstacleRotate::createPieceNodes() {
+    const float length = getContentSize().height;
+    const Size barSize(length, length * kBarThickness);
+
+    if (pieceNodes.empty()) {
+        for (std::int32_t i = 0; i < 4; ++i) {
+            ObstaclePiece* piece = ObstaclePiece::create();
+            if (!piece) continue;
+            const ANCHORTYPE start = getStartAnchor(i);
+            // Along its side; skewed as much, so that its ends lie along the lattice too.
+            const float angle =
+                -getAngleDegree(getAnchor(start), getAnchor(getTargetAnchor(start)));
+            piece->setAnchorPoint(Vec2(0.f, 0.5f));
+            piece->setContentSize(barSize);
+            piece->setPosition(getAnchor(start));
+            piece->setRotation(angle);
+            piece->setSkewX(angle);
+            piece->initialize(i, ObstaclePiece::PIECE_BAR, ObstaclePiece::COLOR_CYAN, true, false);
+            piece->setActive(false);
+            piece->setPlaceIndex(start);
+            piece->setScaleX(0.f);
+            addChild(piece);
+            pieceNodes.pushBack(piece);
+        }
+        return;
+    }
+    for (ObstaclePiece* piece : pieceNodes) {
+        piece->setPosition(getAnchor(getStartAnchor(piece->getIndex())));
+        piece->setActive(false);
+        piece->setScaleX(0.f);
+        piece->updateColor(0.f, ObstaclePiece::COLOR_CYAN);
+    }
+}
+
+void ObstacleRotate::activePiece(ObstaclePiece* piece, bool show) {
+    if (!piece) return;
+    piece->setActive(true);
+    if (show) piece->setVisible(true);
+}
+
+void ObstacleRotate::inactivePiece(ObstaclePiece* piece, bool hide) {
+    if (!piece) return;
+    piece->setActive(false);
+    if (hide) piece->setVisible(false);
+}
+
+void ObstacleRotate::processPieceMove(ANCHORTYPE corner) {
+    const ANCHORTYPE next = getTargetAnchor(corner);
+    const Vec2 from = getAnchor(corner);
+    const Vec2 to = getAnchor(next);
+    const Vec2 side = to - from;
+    const Vec2 overhang = side * kCornerOverhang;
+    const Vec2 start = from - overhang;
+    for (ObstaclePiece* piece : pieceNodes) {
+        if (piece->getPlaceIndex() != corner) continue;
+        piece->stopAllActions();
+        piece->setPosition(start);
+        piece->runAction(engine::Sequence::create(
+            {engine::CallFunc::create([this, piece] { activePiece(piece, true); }),
+             engine::ScaleTo::create(kGrowDuration, 1.f, 1.f),
+             engine::MoveTo::create(kSlideDuration, start + side * getSlideFactor(sizeType)),
+             engine::CallFunc::create([this, next] { processPieceMove(next); }),
+             engine::Spawn::create({engine::ScaleTo::create(kShrinkDuration, 0.f, 1.f),
+                                    engine::MoveTo::create(kShrinkDuration, to + overhang)}),
+             engine::CallFunc::create([this, piece] { inactivePiece(piece, true); })}));
+    }
+}
+
+void ObstacleRotate::playNodeAction() {
+    stopNodeAction();
+    if (rotateType == ROTATE_SINGLE) playSingle();
+    if (rotateType == ROTATE_TWIN) playTwin();
+}
+
+void ObstacleRotate::playSingle() {
+    processPieceMove(static_cast<ANCHORTYPE>(engine::Random::intInRange(0, 3)));
+}
+
+void ObstacleRotate::playTwin() {
+    // Opposite corners only: left with right, or bottom with top.
+    if (engine::Random::intInRange(0, 1) == 0) {
+        processPieceMove(ANCHOR_LEFT);
+        processPieceMove(ANCHOR_RIGHT);
+    } else {
+        processPieceMove(ANCHOR_BOTTOM);
+        processPieceMove(ANCHOR_TOP);
+    }
+}
+
+void ObstacleRotate::stopNodeAction() {
+    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
+}
+
+void ObstacleRotate::disableNode() {
+    stopNodeAction();
+    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, true);
+}
+
+void ObstacleRotate::resetNodeAction() {
+    stopNodeAction();
+    createPieceNodes();
+    if (getAutoPlay()) playNodeAction();
+}
+
+void ObstacleRotate::updateTick(float /*dt*/) {
+    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
+}
+
+void ObstacleRotate::collectLethalShape(LethalShape& out) const {
+    out.clear();
+    for (const ObstaclePiece* piece : pieceNodes) {
+        if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
+    }
+}
+
+bool ObstacleRotate::isCollision(const PointArray* playerPolygon, const Vec2& playerCentre) {
+    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
+           isTouchingLethalShape(playerPolygon, playerCentre);
+}
+
+ObstacleBase* createObstacleRotate(const ObstacleSpawn& spawn) {
+    if (spawn.slotType < ObstacleRotate::kFirstSlotType ||
+        spawn.slotType > ObstacleRotate::kLastSlotType)
+        return nullptr;
+    ObstacleRotate* obstacle = ObstacleRotate::create();
+    if (!obstacle) return nullptr;
+    obstacle->updatePrefs(ObstacleRotate::isOverSizeSlot(spawn.slotType), true, false, true);
+    placeOnSlot(obstacle, spawn);
+    obstacle->initialize(
+        ObstacleBase::OBSTACLE_ROTATE, ObstacleRotate::getSlotRotateType(spawn.slotType),
+        static_cast<ObstacleRotate::SIZETYPE>(LevelData::getShapeSize(spawn.sizeType)));
+    return obstacle;
+}
