@@ -99,26 +99,11 @@ class LevelData : public engine::Ref {
     /// Entry i as its four parts; the defaults for an index outside the stored codes.
     [[nodiscard]] SlotCode getSlotCode(int i) const;
 
-    // How the play field reads the kinds and sizes.
+    // How the play field reads the kinds and sizes; each obstacle kind reads the rest of its
+    // code itself.
 
     /// Codes below 20 go to the point list (or, for 17, to the path markers).
     static constexpr bool isPointSlot(std::int32_t slotType) { return slotType < 20; }
-    /// Line type of a line obstacle (20 to 29); -1 for any other slot type.
-    static constexpr std::int32_t getLineType(std::int32_t slotType) {
-        constexpr std::int32_t kLineTypes[10] = {0, 1, 2, 3, 5, 6, 7, 4, 0, 0};
-        return slotType >= SLOT_LINE_0 && slotType <= SLOT_LINE_9
-                   ? kLineTypes[slotType - SLOT_LINE_0]
-                   : -1;
-    }
-    /// Rotating (33 and 31) and outline kinds (41, 43, 45) drawn over-size.
-    static constexpr bool isOverSize(std::int32_t slotType) {
-        return slotType == SLOT_ROTATE_1 || slotType == SLOT_ROTATE_3 ||
-               slotType == SLOT_OUTLINE_1 || slotType == SLOT_HALF_1 || slotType == SLOT_HALF_3;
-    }
-    /// Rotate type of a rotating obstacle: 1 for 32 and 33, else 0.
-    static constexpr std::int32_t getRotateType(std::int32_t slotType) {
-        return slotType == SLOT_ROTATE_2 || slotType == SLOT_ROTATE_3 ? 1 : 0;
-    }
     /// Point size a point receives: S, M and ML as they are, anything else L.
     static constexpr std::int32_t getPointSize(std::int32_t sizeType) {
         return sizeType == SLOTSIZE_S || sizeType == SLOTSIZE_M || sizeType == SLOTSIZE_ML
@@ -135,10 +120,6 @@ class LevelData : public engine::Ref {
         return (sizeType >= SLOTSIZE_S && sizeType <= SLOTSIZE_L) || sizeType == SLOTSIZE_ML
                    ? sizeType
                    : SLOTSIZE_XS;
-    }
-    /// Size a cross-line obstacle receives: 1 and 2 as they are, anything else 0.
-    static constexpr std::int32_t getCrossLineSize(std::int32_t sizeType) {
-        return sizeType == SLOTSIZE_M || sizeType == SLOTSIZE_L ? sizeType : SLOTSIZE_S;
     }
 
     bool init() { return true; }

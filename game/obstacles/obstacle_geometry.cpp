@@ -39,26 +39,6 @@ bool isSegmentCross(const Vec2& p1, const Vec2& q1, const Vec2& p2, const Vec2& 
     return false;
 }
 
-CollideSegment getRotatedCollideSegment(const engine::Node* obstacle, const ObstaclePiece* piece) {
-    if (!obstacle || !piece) return {};
-    const engine::Rect outer = obstacle->getBoundingBox();
-    const Vec2 centre(outer.origin.x + outer.size.width * 0.5f,
-                      outer.origin.y + outer.size.height * 0.5f);
-    const float rotation = obstacle->getRotation();
-    const engine::Rect inner = piece->getBoundingBox();
-
-    const Vec2 start = piece->getCollideStart() + inner.origin + outer.origin;
-    const Vec2 end = piece->getCollideEnd() + inner.origin + outer.origin;
-    return {getRotatedPoint(start, centre, -rotation), getRotatedPoint(end, centre, -rotation)};
-}
-
-bool isRotatedPieceCross(const engine::Node* obstacle, const ObstaclePiece* piece, const Vec2& u,
-                         const Vec2& v) {
-    if (!obstacle || !piece) return false;
-    const CollideSegment segment = getRotatedCollideSegment(obstacle, piece);
-    return isSegmentCross(segment.start, segment.end, u, v);
-}
-
 CollideSegment getPieceFieldSegment(const ObstaclePiece* piece) {
     if (!piece || !piece->getParent()) return {};
     const engine::Node* obstacle = piece->getParent();

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "engine/core/math.h"
-#include "game/common/geometry.h"  // getRotatedPoint, which the turned segments use
 
 class ObstaclePiece;
-namespace engine {
-class Node;
-}
 
 /// Turn of the triple p, q, r: 0 collinear, 1 one way, 2 the other. The cross value is taken
 /// in floats and cut to a whole number towards zero, so any |value| < 1 counts as collinear.
@@ -26,18 +22,6 @@ struct CollideSegment {
     engine::Vec2 start;
     engine::Vec2 end;
 };
-
-/// Where the collision segment of `piece` lies in the play field when its obstacle is turned:
-/// the segment is offset by the piece's bounding box inside the obstacle and by the obstacle's
-/// bounding box in the field, then turned about the centre of that box by minus the
-/// obstacle's rotation. Zero segment when either is missing.
-[[nodiscard]] CollideSegment getRotatedCollideSegment(const engine::Node* obstacle,
-                                                      const ObstaclePiece* piece);
-
-/// Whether the edge u–v (play-field coordinates) touches the collision segment of `piece` of
-/// the turned `obstacle`. False when either is missing.
-[[nodiscard]] bool isRotatedPieceCross(const engine::Node* obstacle, const ObstaclePiece* piece,
-                                       const engine::Vec2& u, const engine::Vec2& v);
 
 /// The drawn middle line of a bar piece, from the left to the right end of its content at
 /// half its height, in the coordinates of its obstacle's parent (the play field): mapped

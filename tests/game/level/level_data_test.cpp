@@ -119,57 +119,32 @@ TEST_F(LevelDataTest, EntryOutsideTheStoredCodesReadsAsDefaults) {
     EXPECT_EQ(Slot{}, (Slot{10, 2, -1, -1}));
 }
 
-// What the play field receives for each slot type.
-struct KindCase {
-    std::int32_t slotType;
-    bool point;
-    std::int32_t lineType;
-    bool overSize;
-    std::int32_t rotateType;
-};
-
-TEST(SlotTypeTest, KindsReadAsThePlayFieldBuildsThem) {
-    const KindCase cases[] = {
-        {10, true, -1, false, 0},  {11, true, -1, false, 0},  {17, true, -1, false, 0},
-        {19, true, -1, false, 0},  {20, false, 0, false, 0},  {21, false, 1, false, 0},
-        {22, false, 2, false, 0},  {23, false, 3, false, 0},  {24, false, 5, false, 0},
-        {25, false, 6, false, 0},  {26, false, 7, false, 0},  {27, false, 4, false, 0},
-        {28, false, 0, false, 0},  {29, false, 0, false, 0},  {30, false, -1, false, 0},
-        {31, false, -1, true, 0},  {32, false, -1, false, 1}, {33, false, -1, true, 1},
-        {40, false, -1, false, 0}, {41, false, -1, true, 0},  {42, false, -1, false, 0},
-        {43, false, -1, true, 0},  {44, false, -1, false, 0}, {45, false, -1, true, 0},
-        {50, false, -1, false, 0}, {59, false, -1, false, 0}, {60, false, -1, false, 0},
-        {63, false, -1, false, 0}, {64, false, -1, false, 0}, {70, false, -1, false, 0},
-    };
-    for (const KindCase& c : cases) {
-        SCOPED_TRACE(c.slotType);
-        EXPECT_EQ(LevelData::isPointSlot(c.slotType), c.point);
-        EXPECT_EQ(LevelData::getLineType(c.slotType), c.lineType);
-        EXPECT_EQ(LevelData::isOverSize(c.slotType), c.overSize);
-        EXPECT_EQ(LevelData::getRotateType(c.slotType), c.rotateType);
-    }
+// Codes below 20 are points, the rest obstacles (each kind reads the rest of its code).
+TEST(SlotTypeTest, PointsAreTheCodesBelow20) {
+    for (const std::int32_t slotType : {10, 11, 17, 19})
+        EXPECT_TRUE(LevelData::isPointSlot(slotType)) << slotType;
+    for (const std::int32_t slotType : {20, 29, 30, 45, 50, 63, 70, 99})
+        EXPECT_FALSE(LevelData::isPointSlot(slotType)) << slotType;
 }
 
-// Per size type: point, path marker, rotating / outline / half outline, cross line.
+// Per size type: point, path marker, rotating / outline / half outline.
 struct SizeCase {
     std::int32_t sizeType;
     std::int32_t point;
     std::int32_t path;
     std::int32_t shape;
-    std::int32_t crossLine;
 };
 
 TEST(SizeTypeTest, EachConsumerReceivesItsOwnSize) {
     const SizeCase cases[] = {
-        {0, 0, 0, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {3, 2, 2, 3, 0},
-        {4, 4, 2, 4, 0}, {5, 2, 2, 3, 0}, {9, 2, 2, 3, 0}, {-1, 2, 2, 3, 0},
+        {0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}, {3, 2, 2, 3},
+        {4, 4, 2, 4}, {5, 2, 2, 3}, {9, 2, 2, 3}, {-1, 2, 2, 3},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.sizeType);
         EXPECT_EQ(LevelData::getPointSize(c.sizeType), c.point);
         EXPECT_EQ(LevelData::getPathSize(c.sizeType), c.path);
         EXPECT_EQ(LevelData::getShapeSize(c.sizeType), c.shape);
-        EXPECT_EQ(LevelData::getCrossLineSize(c.sizeType), c.crossLine);
     }
 }
 

@@ -92,16 +92,14 @@ class ObstacleProbe : public ObstacleBase {
         }
     }
 
+    void collectLethalShape(LethalShape& out) const override {
+        out.clear();
+        for (const ObstaclePiece* piece : pieceNodes)
+            if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
+    }
+
     bool isCollision(const PointArray* polygon, const Vec2& centre) override {
-        if (!ObstacleBase::isCollision(polygon, centre) || !polygon || polygon->count() < 4)
-            return false;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const Vec2 u = polygon->getPointAtIndex(i);
-            const Vec2 v = polygon->getPointAtIndex((i + 1) % 4);
-            for (ObstaclePiece* piece : pieceNodes)
-                if (piece->isActive() && isRotatedPieceCross(this, piece, u, v)) return true;
-        }
-        return false;
+        return ObstacleBase::isCollision(polygon, centre) && isTouchingLethalShape(polygon, centre);
     }
 
     Vec2 startOf(int i) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/actions_basic.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -42,10 +44,10 @@ class RotatedSegmentTest : public ObstaclesFixture {
     ObstaclePiece* piece_ = nullptr;
 };
 
-TEST_F(RotatedSegmentTest, UnturnedSegmentIsOffsetByBothBoxes) {
+TEST_F(RotatedSegmentTest, UnturnedSegmentIsTheBarsMiddleLineInTheField) {
     // Box of the obstacle from (68, 81.504), box of the bar from (10, 14.496), segment at
     // half the bar's height: (78, 100) to (98, 100).
-    const CollideSegment s = getRotatedCollideSegment(obstacle_, piece_);
+    const CollideSegment s = getPieceFieldSegment(piece_);
     expectNear(s.start, Vec2(78.f, 100.f), "start");
     expectNear(s.end, Vec2(98.f, 100.f), "end");
 
@@ -60,43 +62,34 @@ TEST_F(RotatedSegmentTest, UnturnedSegmentIsOffsetByBothBoxes) {
         {{80.f, 101.f}, {96.f, 101.f}, false},
     };
     for (const Edge& e : edges)
-        EXPECT_EQ(isRotatedPieceCross(obstacle_, piece_, e.u, e.v), e.touched)
+        EXPECT_EQ(isSegmentCross(s.start, s.end, e.u, e.v), e.touched)
             << "(" << e.u.x << ", " << e.u.y << ") to (" << e.v.x << ", " << e.v.y << ")";
 }
 
-TEST_F(RotatedSegmentTest, TurnedAboutTheBoxCentreByMinusTheRotation) {
+TEST_F(RotatedSegmentTest, TurnedObstacleKeepsTheSegmentOnTheDrawnBar) {
     obstacle_->setRotation(90.f);
-    // Turned a quarter, the obstacle's box is 36.992 × 64 from (81.504, 68); the segment
-    // (91.504, 86.496)–(111.504, 86.496) is turned a quarter clockwise about (100, 100).
-    const CollideSegment s = getRotatedCollideSegment(obstacle_, piece_);
-    expectNear(s.start, Vec2(86.496f, 108.496f), "start");
-    expectNear(s.end, Vec2(86.496f, 88.496f), "end");
+    // A quarter turn clockwise about the obstacle's anchor (100, 100): the bar's middle line,
+    // from 22 to 2 units left of the anchor, now runs from 22 to 2 units above it. Turning
+    // the boxes instead would put it at x 86.496, 13.5 units beside the bar.
+    const CollideSegment s = getPieceFieldSegment(piece_);
+    expectNear(s.start, Vec2(100.f, 122.f), "start");
+    expectNear(s.end, Vec2(100.f, 102.f), "end");
 
-    EXPECT_TRUE(isRotatedPieceCross(obstacle_, piece_, Vec2(80.f, 95.f), Vec2(90.f, 95.f)));
-    EXPECT_FALSE(isRotatedPieceCross(obstacle_, piece_, Vec2(80.f, 110.f), Vec2(90.f, 110.f)));
-    EXPECT_FALSE(isRotatedPieceCross(obstacle_, piece_, Vec2(88.f, 95.f), Vec2(95.f, 95.f)));
+    EXPECT_TRUE(isSegmentCross(s.start, s.end, Vec2(95.f, 110.f), Vec2(105.f, 110.f)));
+    EXPECT_FALSE(isSegmentCross(s.start, s.end, Vec2(80.f, 95.f), Vec2(90.f, 95.f)));
+    EXPECT_FALSE(isSegmentCross(s.start, s.end, Vec2(95.f, 98.f), Vec2(105.f, 98.f)));
 }
 
-TEST_F(RotatedSegmentTest, ThirtyDegreesMatchesTheFormula) {
+TEST_F(RotatedSegmentTest, ThirtyDegreesTurnsTheBarAboutTheAnchor) {
     obstacle_->setRotation(-30.f);
-    const engine::Rect outer = obstacle_->getBoundingBox();
-    const engine::Rect inner = piece_->getBoundingBox();
-    const Vec2 centre(outer.getMidX(), outer.getMidY());
-    const Vec2 start = piece_->getCollideStart() + inner.origin + outer.origin;
-    const Vec2 end = piece_->getCollideEnd() + inner.origin + outer.origin;
-    const CollideSegment s = getRotatedCollideSegment(obstacle_, piece_);
-    expectNear(s.start, getRotatedPoint(start, centre, 30.f), "start");
-    expectNear(s.end, getRotatedPoint(end, centre, 30.f), "end");
-    // Turned counter-clockwise, the end lies above the start.
+    const CollideSegment s = getPieceFieldSegment(piece_);
+    // Turned counter-clockwise, the end lies above the start; the bar keeps its length and
+    // its middle is where the obstacle puts the middle of the bar.
     EXPECT_GT(s.end.y, s.start.y + 5.f);
-}
-
-TEST_F(RotatedSegmentTest, MissingNodesTouchNothing) {
-    EXPECT_FALSE(isRotatedPieceCross(nullptr, piece_, Vec2(88.f, 90.f), Vec2(88.f, 110.f)));
-    EXPECT_FALSE(isRotatedPieceCross(obstacle_, nullptr, Vec2(88.f, 90.f), Vec2(88.f, 110.f)));
-    const CollideSegment s = getRotatedCollideSegment(nullptr, nullptr);
-    EXPECT_EQ(s.start, Vec2());
-    EXPECT_EQ(s.end, Vec2());
+    const Vec2 along = s.end - s.start;
+    EXPECT_NEAR(std::sqrt(along.x * along.x + along.y * along.y), 20.f, 1e-3f);
+    expectNear((s.start + s.end) * 0.5f,
+               obstacle_->getNodeToParentTransform().apply({20.f, 18.496f}), "middle");
 }
 
 /// The field with its list of obstacles opened for the test.
