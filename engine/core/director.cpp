@@ -1,5 +1,6 @@
 #include "engine/core/director.h"
 
+#include "engine/core/app_config.h"
 #include "engine/core/audio_engine.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/renderer.h"
@@ -24,9 +25,10 @@ Director::~Director() = default;
 void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
 
 View* Director::createView(const std::string& title) {
-    std::unique_ptr<View> v = viewFactory_ ? viewFactory_(title) : std::make_unique<View>();
+    const std::string shown = title.empty() ? applicationName() : title;
+    std::unique_ptr<View> v = viewFactory_ ? viewFactory_(shown) : std::make_unique<View>();
     if (!v) return nullptr;
-    v->setTitle(title);
+    v->setTitle(shown);
     view_ = std::move(v);
     return view_.get();
 }
@@ -35,9 +37,7 @@ void Director::setViewFactory(std::function<std::unique_ptr<View>(const std::str
     viewFactory_ = std::move(factory);
 }
 
-Size Director::getWinSize() const {
-    return view_ ? view_->getDesignResolutionSize() : Size(640.f, 960.f);
-}
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(); }
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : getWinSize(); }
 

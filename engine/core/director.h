@@ -37,10 +37,11 @@ class Director {
     [[nodiscard]] View* getView() const { return view_.get(); }
     /// Installs the display view (the director owns it).
     void setView(std::unique_ptr<View> view);
-    /// Creates a view through the backend's factory (a window with this title).
+    /// Creates a view through the backend's factory (a window with this title; an empty
+    /// title becomes the application's name) and installs it; none when the factory fails.
     View* createView(const std::string& title);
     void setViewFactory(std::function<std::unique_ptr<View>(const std::string&)> factory);
-    /// Design size (640 × 960 for this game).
+    /// The view's design size; 0 × 0 without a view (see View for a view without one).
     [[nodiscard]] Size getWinSize() const;
     [[nodiscard]] Size getVisibleSize() const;
     [[nodiscard]] Vec2 getVisibleOrigin() const;

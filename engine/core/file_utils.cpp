@@ -12,13 +12,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/app_config.h"
+
 namespace engine {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kAppDirName = "lattice-leap";
 
 std::string joinPath(const std::string& a, const std::string& b) {
     if (a.empty() || (!b.empty() && b.front() == '/')) return b;
@@ -92,7 +92,7 @@ std::string defaultDataDirectory() {
     } else {
         base = currentDirectory();
     }
-    std::string dir = joinPath(withoutTrailingSlash(base), kAppDirName);
+    std::string dir = joinPath(withoutTrailingSlash(base), applicationName());
     makeDirectories(dir);
     return dir;
 }
@@ -125,7 +125,8 @@ void FileUtils::setResourceRoot(const std::string& dir) {
 }
 
 std::string FileUtils::findDefaultResourceRoot() {
-    if (const char* env = std::getenv("LATTICE_LEAP_RESOURCES"); env && *env) {
+    const std::string& variable = getAppConfig().resourceVariable;
+    if (const char* env = variable.empty() ? nullptr : std::getenv(variable.c_str()); env && *env) {
         std::string dir = env;
         if (dir.front() != '/') dir = joinPath(currentDirectory(), dir);
         return withoutTrailingSlash(dir);
@@ -139,7 +140,7 @@ std::string FileUtils::findDefaultResourceRoot() {
             if (!dir.has_parent_path() || dir.parent_path() == dir) break;
             dir = dir.parent_path();
         }
-        const fs::path installed = exe.parent_path().parent_path() / "share" / kAppDirName;
+        const fs::path installed = exe.parent_path().parent_path() / "share" / applicationName();
         if (isDirectory((installed / "res").string())) return installed.lexically_normal().string();
     }
     return currentDirectory();

@@ -6,10 +6,11 @@
 
 namespace engine {
 
-/// The per-user data directory of the game: "$XDG_DATA_HOME/lattice-leap" when XDG_DATA_HOME
-/// is an absolute path, else "$HOME/.local/share/lattice-leap" (the home directory from the
-/// password database when HOME is unset). Created (with its parents) when missing; the path
-/// is returned, without a trailing '/', even when it could not be created.
+/// The per-user data directory of the application: "$XDG_DATA_HOME/<name>" when XDG_DATA_HOME
+/// is an absolute path, else "$HOME/.local/share/<name>" (the home directory from the password
+/// database when HOME is unset), where the name is `applicationName()` (engine/core/app_config.h).
+/// Created (with its parents) when missing; the path is returned, without a trailing '/', even when
+/// it could not be created.
 std::string defaultDataDirectory();
 
 /// Creates `path` and its missing parents; true when it is a directory afterwards.
@@ -44,9 +45,10 @@ class FileUtils {
     void setResourceRoot(const std::string& dir);
     [[nodiscard]] const std::string& getResourceRoot() const { return root_; }
 
-    /// The root the process starts with: $LATTICE_LEAP_RESOURCES when set; else the first of
-    /// the executable's directory and its parents up to three levels up that has a "res"
-    /// directory; else "<exe dir>/../share/lattice-leap" when that has "res"; else the
+    /// The root the process starts with: the directory named by the configured resource
+    /// variable (`AppConfig::resourceVariable`) when that is set and not empty; else the first
+    /// of the executable's directory and its parents up to three levels up that has a "res"
+    /// directory; else "<exe dir>/../share/<application name>" when that has "res"; else the
     /// current directory.
     static std::string findDefaultResourceRoot();
 

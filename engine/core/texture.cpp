@@ -1,9 +1,8 @@
 #include "engine/core/texture.h"
 
-#include <cstdio>
-
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -31,7 +30,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     if (full.empty()) {
         if (!reportedMissing_[fileName]) {
             reportedMissing_[fileName] = true;
-            std::fprintf(stderr, "lattice-leap: picture not found: %s\n", fileName.c_str());
+            logLine("picture not found: %s", fileName.c_str());
         }
         return nullptr;
     }

@@ -6,18 +6,26 @@ namespace engine {
 
 void View::setFrameSize(float width, float height) {
     frameSize_ = Size(width, height);
+    frameGiven_ = true;
+    if (!designGiven_) designSize_ = frameSize_;
     updateScale();
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0.f || height <= 0.f) return;
     designSize_ = Size(width, height);
+    designGiven_ = true;
     policy_ = policy;
+    if (!frameGiven_) frameSize_ = designSize_;
     updateScale();
 }
 
 void View::updateScale() {
-    if (designSize_.width <= 0.f || designSize_.height <= 0.f) return;
+    if (designSize_.width <= 0.f || designSize_.height <= 0.f) {
+        scaleX_ = scaleY_ = 1.f;
+        viewport_ = Rect(0.f, 0.f, frameSize_.width, frameSize_.height);
+        return;
+    }
     const float rx = frameSize_.width / designSize_.width;
     const float ry = frameSize_.height / designSize_.height;
     const float s = policy_ == ResolutionPolicy::NoBorder ? std::max(rx, ry) : std::min(rx, ry);

@@ -27,6 +27,11 @@ struct GLContextAttrs {
 
 /// The display: the frame (in device pixels) and how design points map onto it.
 /// Backends derive from it to own a window (or nothing, in headless mode).
+///
+/// There is no default size: until the game sets a design resolution, the design is the
+/// frame itself (one point a pixel); until a backend sets a frame size, the frame is the
+/// design at one pixel a point (a pretend screen). With neither, everything is 0 × 0 and
+/// nothing is visible.
 class View {
   public:
     virtual ~View() = default;
@@ -34,6 +39,8 @@ class View {
     /// Sets the frame size in pixels (backends call it on creation and on every resize).
     void setFrameSize(float width, float height);
     [[nodiscard]] const Size& getFrameSize() const { return frameSize_; }
+    /// Sets the design resolution in points and how it is fitted; a width or height of 0 or
+    /// less is ignored.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     [[nodiscard]] const Size& getDesignResolutionSize() const { return designSize_; }
     [[nodiscard]] ResolutionPolicy getResolutionPolicy() const { return policy_; }
@@ -59,12 +66,14 @@ class View {
   protected:
     void updateScale();
 
-    Size frameSize_{640.f, 960.f};
-    Size designSize_{640.f, 960.f};
+    Size frameSize_;
+    Size designSize_;
+    bool frameGiven_ = false;
+    bool designGiven_ = false;
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;
-    Rect viewport_{0.f, 0.f, 640.f, 960.f};
+    Rect viewport_;
     std::string title_;
 };
 

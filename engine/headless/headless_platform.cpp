@@ -13,10 +13,10 @@ constexpr double kClockSlack = 1e-9;
 HeadlessPlatform::HeadlessPlatform(const HeadlessRunOptions& options)
     : options_(options), text_(std::make_unique<TtfTextRasterizer>()), input_(options.input) {
     Director* d = Director::getInstance();
-    const Size frame = options_.frameSize;
+    const std::optional<Size> frame = options_.frameSize;
     d->setViewFactory([frame](const std::string&) {
         auto v = std::make_unique<View>();
-        v->setFrameSize(frame.width, frame.height);
+        if (frame) v->setFrameSize(frame->width, frame->height);
         return v;
     });
     d->setRenderer(&renderer_);

@@ -20,7 +20,9 @@ class TtfTextRasterizer;
 /// How a headless run goes: no window, GL context or audio device; every frame lasts
 /// exactly the director's frame interval and runs as fast as the machine allows.
 struct HeadlessRunOptions {
-    Size frameSize{640.f, 960.f};  ///< the pretend screen, in pixels
+    /// The pretend screen, in pixels; none: the design resolution the game sets, one pixel a
+    /// point (see View).
+    std::optional<Size> frameSize;
     std::optional<std::uint64_t> maxFrames;
     std::optional<double> maxSeconds;  ///< on the run's clock
     std::vector<InputEvent> input;     ///< sorted by time

@@ -1,8 +1,9 @@
 #include "engine/headless/headless_texture_factory.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ bool readPngSize(const std::string& path, int& width, int& height) {
 Texture* HeadlessTextureFactory::loadFromFile(const std::string& fullPath, float contentScale) {
     int w = 0, h = 0;
     if (!readPngSize(fullPath, w, h)) {
-        std::fprintf(stderr, "lattice-leap: not a readable PNG picture: %s\n", fullPath.c_str());
+        logLine("not a readable PNG picture: %s", fullPath.c_str());
         return nullptr;
     }
     return new Texture(w, h, contentScale);

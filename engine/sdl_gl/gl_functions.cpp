@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include "engine/core/log.h"
 
 namespace engine::gl {
 
@@ -18,11 +18,11 @@ std::uint64_t gTextureDeletions = 0;
 
 bool loadFunctions() {
     bool ok = true;
-#define LL_GL_LOAD(type, name, symbol)                                                        \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol));                            \
-    if (!name) {                                                                              \
-        std::fprintf(stderr, "lattice-leap: OpenGL 2.0 is required (%s missing)\n", #symbol); \
-        ok = false;                                                                           \
+#define LL_GL_LOAD(type, name, symbol)                             \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol)); \
+    if (!name) {                                                   \
+        logLine("OpenGL 2.0 is required (%s missing)", #symbol);   \
+        ok = false;                                                \
     }
     LL_GL_FUNCTIONS(LL_GL_LOAD)
 #undef LL_GL_LOAD

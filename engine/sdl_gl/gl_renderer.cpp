@@ -1,9 +1,9 @@
 #include "engine/sdl_gl/gl_renderer.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/shader.h"
 #include "engine/core/texture.h"
 #include "engine/core/view.h"
@@ -93,16 +93,14 @@ bool GlRenderer::ensureGl() {
     std::string error;
     defaultProgram_ = GlProgram::build(kVertexShader, kFragmentShader, error);
     if (!defaultProgram_) {
-        std::fprintf(stderr, "lattice-leap: the default shader does not build: %s\n",
-                     error.c_str());
+        logLine("the default shader does not build: %s", error.c_str());
         return false;
     }
     alphaTestProgram_ = GlProgram::build(kVertexShader, kAlphaTestFragmentShader, error);
     if (alphaTestProgram_)
         alphaThresholdLocation_ = alphaTestProgram_->uniformLocation("u_alphaThreshold");
     else
-        std::fprintf(stderr, "lattice-leap: the stencil shader does not build: %s\n",
-                     error.c_str());
+        logLine("the stencil shader does not build: %s", error.c_str());
     white_ = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     gl::GenBuffers(1, &vbo_);
     context_ = ctx;
@@ -120,13 +118,19 @@ void GlRenderer::beginFrame(const View* view) {
     stencilPass_ = false;
     if (!ensureGl()) return;
 
-    Size frame(640.f, 960.f);
-    Rect viewport(0.f, 0.f, 640.f, 960.f);
-    Size design(640.f, 960.f);
+    Size frame;
+    Rect viewport;
+    Size design;
     if (view) {
         frame = view->getFrameSize();
         viewport = view->getViewportRect();
         design = view->getDesignResolutionSize();
+    } else {
+        GLint current[4] = {};
+        glGetIntegerv(GL_VIEWPORT, current);
+        frame = Size(static_cast<float>(current[2]), static_cast<float>(current[3]));
+        viewport = Rect(0.f, 0.f, frame.width, frame.height);
+        design = frame;
     }
     if (frame.width <= 0.f || frame.height <= 0.f) frame = Size(1.f, 1.f);
     // Design point → frame pixel (viewport origin + point × scale) → clip space.
@@ -219,8 +223,7 @@ GlProgram* GlRenderer::programFor(ProgramState* state) {
         GlProgram::build(sp->getVertexSource(), sp->getFragmentSource(), error);
     boundProgram_ = 0;  // building switched programs
     if (!built) {
-        std::fprintf(stderr, "lattice-leap: shader program failed, drawing without it: %s\n",
-                     error.c_str());
+        logLine("shader program failed, drawing without it: %s", error.c_str());
         sp->setFailed(true);
         sp->setBackendResource(nullptr);
         return defaultProgram_.get();
@@ -315,8 +318,7 @@ void GlRenderer::beginStencil(float alphaThreshold, bool inverted) {
     ++current_.clipRegions;
     if (ignoredClips_ > 0 || static_cast<int>(clips_.size()) >= kMaxClipDepth) {
         if (!reportedDepth_) {
-            std::fprintf(stderr, "lattice-leap: clipping nested deeper than %d levels is ignored\n",
-                         kMaxClipDepth);
+            logLine("clipping nested deeper than %d levels is ignored", kMaxClipDepth);
             reportedDepth_ = true;
         }
         ++ignoredClips_;

@@ -51,7 +51,7 @@ class GlRenderer : public Renderer {
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     /// Clears the frame to black and sets the projection from `view` (frame size and
-    /// viewport); with no view, a 640 × 960 frame showing the design at scale 1.
+    /// viewport); with no view, the GL viewport as it stands, one design point a pixel.
     void beginFrame(const View* view);
     /// Draws what is still batched and closes the frame's statistics (the caller swaps).
     void endFrame();

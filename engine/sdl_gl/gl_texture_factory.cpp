@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
 
 namespace engine {
@@ -37,8 +37,7 @@ bool GlTexture::upload() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (width_ > maxSize || height_ > maxSize) {
-        std::fprintf(stderr, "lattice-leap: picture of %dx%d is larger than the driver's %d\n",
-                     width_, height_, maxSize);
+        logLine("picture of %dx%d is larger than the driver's %d", width_, height_, maxSize);
         failed_ = true;
         pending_.clear();
         return false;
@@ -115,8 +114,7 @@ Texture* makeTexture(int width, int height, std::vector<std::uint8_t> rgba, floa
 
 GlTextureFactory::GlTextureFactory() {
     imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!imageReady_)
-        std::fprintf(stderr, "lattice-leap: PNG decoding is unavailable: %s\n", IMG_GetError());
+    if (!imageReady_) logLine("PNG decoding is unavailable: %s", IMG_GetError());
 }
 
 GlTextureFactory::~GlTextureFactory() = default;
@@ -124,15 +122,13 @@ GlTextureFactory::~GlTextureFactory() = default;
 Texture* GlTextureFactory::loadFromFile(const std::string& fullPath, float contentScale) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
-        std::fprintf(stderr, "lattice-leap: cannot decode picture %s: %s\n", fullPath.c_str(),
-                     IMG_GetError());
+        logLine("cannot decode picture %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!s || s->w <= 0 || s->h <= 0) {
-        std::fprintf(stderr, "lattice-leap: cannot decode picture %s: %s\n", fullPath.c_str(),
-                     SDL_GetError());
+        logLine("cannot decode picture %s: %s", fullPath.c_str(), SDL_GetError());
         if (s) SDL_FreeSurface(s);
         return nullptr;
     }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
 
 namespace engine {
@@ -56,7 +56,7 @@ Size SdlGlView::defaultWindowSize(const Rect& usable) {
 std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
                                              const SdlWindowOptions& options) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        std::fprintf(stderr, "lattice-leap: cannot open a window: video is not initialised\n");
+        logLine("cannot open a window: video is not initialised");
         return nullptr;
     }
     int w = options.width;
@@ -93,15 +93,14 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
         view->window_ = nullptr;
     }
     if (!view->context_) {
-        std::fprintf(stderr, "lattice-leap: cannot open an OpenGL window: %s\n", lastError.c_str());
+        logLine("cannot open an OpenGL window: %s", lastError.c_str());
         return nullptr;
     }
     SDL_GL_MakeCurrent(view->window_, view->context_);
     int stencil = 0;
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     if (stencil < 1 || !gl::loadFunctions()) {
-        if (stencil < 1)
-            std::fprintf(stderr, "lattice-leap: the OpenGL context has no stencil buffer\n");
+        if (stencil < 1) logLine("the OpenGL context has no stencil buffer");
         SDL_GL_DeleteContext(view->context_);
         SDL_DestroyWindow(view->window_);
         view->context_ = nullptr;
@@ -161,7 +160,7 @@ Size SdlGlView::getWindowSize() const {
 void SdlGlView::setFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == fullscreen_) return;
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "lattice-leap: cannot switch full screen: %s\n", SDL_GetError());
+        logLine("cannot switch full screen: %s", SDL_GetError());
         return;
     }
     fullscreen_ = fullscreen;

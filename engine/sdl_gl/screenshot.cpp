@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
 
 namespace engine {
@@ -48,12 +48,11 @@ bool savePng(const std::string& path, int width, int height, const std::uint8_t*
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        std::fprintf(stderr, "lattice-leap: cannot write %s: %s\n", path.c_str(), SDL_GetError());
+        logLine("cannot write %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
     const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok)
-        std::fprintf(stderr, "lattice-leap: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    if (!ok) logLine("cannot write %s: %s", path.c_str(), IMG_GetError());
     SDL_FreeSurface(s);
     return ok;
 }
@@ -61,7 +60,7 @@ bool savePng(const std::string& path, int width, int height, const std::uint8_t*
 bool saveScreenshotPng(const std::string& path) {
     FrameImage img = readFramebuffer();
     if (img.width == 0) {
-        std::fprintf(stderr, "lattice-leap: no frame to save in %s\n", path.c_str());
+        logLine("no frame to save in %s", path.c_str());
         return false;
     }
     // What is on screen is opaque, whatever the blending left in the alpha channel.

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/sdl_gl/desktop_device.h"
 #include "engine/sdl_gl/gl_renderer.h"
@@ -67,7 +67,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     if (!d->getView()) d->createView("");
     auto* view = dynamic_cast<SdlGlView*>(d->getView());
     if (!view) {
-        std::fprintf(stderr, "lattice-leap: no window could be opened\n");
+        logLine("no window could be opened");
         return 1;
     }
 
@@ -150,10 +150,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
 namespace {
 
 void reportNoDisplay(const char* why) {
-    std::fprintf(stderr,
-                 "lattice-leap: cannot open a display (%s); run with --headless, or under "
-                 "xvfb-run\n",
-                 why);
+    logLine("cannot open a display (%s); run with --headless, or under xvfb-run", why);
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 
 // Constants of the display and the texts, the same for every module of the game.
 
+/// The name the game calls itself by: its messages begin with it, and it names the per-user
+/// data directory.
+inline constexpr const char* kApplicationName = "lattice-leap";
+/// The environment variable that may name the directory holding "res/".
+inline constexpr const char* kResourceVariable = "LATTICE_LEAP_RESOURCES";
+
 /// A set of pictures drawn for one frame size: the size (width, height) and the directory the
 /// pictures are loaded from.
 struct ResolutionResource {

@@ -129,6 +129,7 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
 }  // namespace
 
 int main(int argc, char** argv) {
+    AppDelegate::configureEngine();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<ProgramOptions> parsed = parseOptions(args, error);

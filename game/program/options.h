@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/common/game_constants.h"
+
 /// The program's name, as it calls itself in messages.
-inline constexpr const char* kProgramName = "lattice-leap";
+inline constexpr const char* kProgramName = kApplicationName;
 inline constexpr const char* kProgramVersion = "0.1.0";
 
 /// What the command line asks for.

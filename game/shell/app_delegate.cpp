@@ -1,5 +1,6 @@
 #include "game/shell/app_delegate.h"
 
+#include "engine/core/app_config.h"
 #include "engine/core/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
@@ -12,6 +13,8 @@
 #include "game/services/string_manager.h"
 #include "game/shell/main_scene.h"
 #include "game/state/game_manager.h"
+
+void AppDelegate::configureEngine() { engine::setAppConfig({kApplicationName, kResourceVariable}); }
 
 AppDelegate::~AppDelegate() {
     if (engine::AudioEngine* audio = engine::Director::getInstance()->getAudioEngine())

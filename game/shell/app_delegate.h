@@ -8,6 +8,11 @@
 /// when the application goes to the background and comes back.
 class AppDelegate : public engine::Application {
   public:
+    /// Tells the engine who it runs: the game's name (its messages, the data directory, the
+    /// title of a window opened without one) and the resource variable. Called by each entry
+    /// of the program first, before anything else of the engine is used.
+    static void configureEngine();
+
     AppDelegate() = default;
     /// Shuts the engine's audio down.
     ~AppDelegate() override;

@@ -21,6 +21,7 @@ extern "C" JNIEXPORT void JNICALL lattice_leap_android_app_init(JNIEnv* env) {
     (void)env;
     __android_log_print(ANDROID_LOG_DEBUG, "main", "lattice-leap: native start-up");
     gAppDelegate.reset();  // an earlier delegate is destroyed before its replacement is made
+    AppDelegate::configureEngine();
     gAppDelegate = std::make_unique<AppDelegate>();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
+#include "engine/core/app_config.h"
 #include "engine/core/application.h"
 #include "engine/core/audio_engine.h"
 #include "engine/core/clipping_node.h"
@@ -34,6 +35,11 @@ namespace {
 
 using engine::Color4B;
 using engine::Vec2;
+
+/// The demo's design resolution, in points (portrait, 2:3).
+constexpr engine::Size kDesign{600.f, 900.f};
+/// Where the ring and the clipped board turn, in points.
+constexpr Vec2 kCentre{kDesign.width * 0.5f, kDesign.height * 0.45f};
 
 /// A picture made in memory: `f` gives the straight colour of each pixel (y from the top).
 template <typename F>
@@ -117,7 +123,8 @@ class DemoApp : public engine::Application {
         engine::Director* d = engine::Director::getInstance();
         engine::View* view = d->createView("Engine demo");
         if (!view) return false;
-        view->setDesignResolutionSize(640.f, 960.f, engine::ResolutionPolicy::NoBorder);
+        view->setDesignResolutionSize(kDesign.width, kDesign.height,
+                                      engine::ResolutionPolicy::NoBorder);
         engine::FileUtils::getInstance()->setSearchPaths({"res/HDR", "res/HD"});
         sound_ = findSound();
 
@@ -126,12 +133,13 @@ class DemoApp : public engine::Application {
         const engine::Size visible = d->getVisibleSize();
         scene->addChild(engine::LayerColor::create({24, 26, 36, 255}));
 
-        // The lattice: thin lines of a draw node.
+        // A diagonal grid: thin lines of a draw node.
         engine::DrawNode* grid = engine::DrawNode::create(1.5f);
+        const float half = kDesign.width * 0.5f;
         for (int i = 0; i <= 10; ++i) {
-            const float x = 64.f * static_cast<float>(i);
-            grid->drawLine({x, 0.f}, {x + 320.f, 960.f}, {0.3f, 0.3f, 0.4f, 1.f});
-            grid->drawLine({x, 0.f}, {x - 320.f, 960.f}, {0.3f, 0.3f, 0.4f, 1.f});
+            const float x = kDesign.width * 0.1f * static_cast<float>(i);
+            grid->drawLine({x, 0.f}, {x + half, kDesign.height}, {0.3f, 0.3f, 0.4f, 1.f});
+            grid->drawLine({x, 0.f}, {x - half, kDesign.height}, {0.3f, 0.3f, 0.4f, 1.f});
         }
         scene->addChild(grid);
 
@@ -141,7 +149,7 @@ class DemoApp : public engine::Application {
 
         // A ring of tinted discs turning around the centre, breathing in and out.
         engine::Node* ring = engine::Node::create();
-        ring->setPosition(Vec2(320.f, 430.f));
+        ring->setPosition(kCentre);
         const engine::Color3B colours[] = {{240, 185, 49}, {0, 255, 222},   {248, 98, 169},
                                            {0, 255, 186},  {235, 235, 235}, {120, 140, 255}};
         for (int i = 0; i < 12; ++i) {
@@ -161,12 +169,12 @@ class DemoApp : public engine::Application {
 
         // A window onto a sliding checkerboard: a disc stencil with an alpha threshold.
         engine::Sprite* stencil = engine::Sprite::createWithTexture(disc);
-        stencil->setPosition(Vec2(320.f, 430.f));
+        stencil->setPosition(kCentre);
         stencil->setScale(2.2f);
         engine::ClippingNode* window = engine::ClippingNode::create(stencil);
         window->setAlphaThreshold(0.5f);
         engine::Sprite* board = engine::Sprite::createWithTexture(checker);
-        board->setPosition(Vec2(320.f, 430.f));
+        board->setPosition(kCentre);
         board->setScale(4.f);
         board->setSkewX(12.f);
         board->runAction(engine::RepeatForever::create(
@@ -178,18 +186,18 @@ class DemoApp : public engine::Application {
         // A nine-slice panel with a title, and the statistics below.
         engine::Sprite* panel = engine::Sprite::createWithTexture(frame);
         panel->setCenterRectNormalized(engine::Rect(1.f / 3.f, 1.f / 3.f, 1.f / 3.f, 1.f / 3.f));
-        panel->setContentSize(engine::Size(560.f, 150.f));
-        panel->setPosition(Vec2(320.f, origin.y + visible.height - 120.f));
+        panel->setContentSize(engine::Size(kDesign.width - 60.f, 150.f));
+        panel->setPosition(Vec2(half, origin.y + visible.height - 120.f));
         scene->addChild(panel);
         engine::Label* title = engine::Label::createWithSystemFont(
-            "Lattice engine demo\n엔진 데모", "Arial", 34.f, engine::Size(520.f, 120.f),
+            "Engine demo\n엔진 데모", "Arial", 34.f, engine::Size(kDesign.width - 100.f, 120.f),
             engine::TextHAlignment::Center, engine::TextVAlignment::Center);
         title->setPosition(panel->getPosition());
         title->setTextColor({240, 185, 49, 255});
         scene->addChild(title);
         auto* stats = engine::makeAutoreleased<StatsLabel>();
         stats->label = engine::Label::createWithSystemFont("", "Arial", 24.f);
-        stats->label->setPosition(Vec2(320.f, origin.y + 60.f));
+        stats->label->setPosition(Vec2(half, origin.y + 60.f));
         scene->addChild(stats->label);
         scene->addChild(stats);
         stats->scheduleUpdate();
@@ -200,7 +208,7 @@ class DemoApp : public engine::Application {
             piece = engine::Sprite::createWithTexture(disc);
             piece->setColor({248, 98, 169});
         }
-        piece->setPosition(Vec2(320.f, 200.f));
+        piece->setPosition(Vec2(half, kDesign.height * 0.2f));
         scene->addChild(piece);
         piece_ = piece;
 
@@ -268,6 +276,7 @@ int main(int argc, char** argv) {
                      "[--seconds S] [--screenshot file.png]\n");
         return 2;
     }
+    engine::setAppConfig({"engine_sdl_gl_demo", ""});
     DemoApp app;
     return engine::runSdlApplication(app, options);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_app_config.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -141,14 +142,33 @@ class ScopedEnv {
     bool had_ = false;
 };
 
+/// The game's own configuration.
+const engine::AppConfig kGame{"lattice-leap", "LATTICE_LEAP_RESOURCES"};
+
 TEST(FileUtilsRootTest, EnvironmentVariableWins) {
+    ScopedAppConfig config(kGame);
     TempDir dir;
     ScopedEnv env("LATTICE_LEAP_RESOURCES", (dir.path() + "/").c_str());
     EXPECT_EQ(FileUtils::findDefaultResourceRoot(), dir.path());
     EXPECT_EQ(FileUtils().getResourceRoot(), dir.path());
 }
 
+TEST(FileUtilsRootTest, OnlyTheConfiguredVariableIsRead) {
+    TempDir dir;
+    ScopedEnv env("LATTICE_LEAP_RESOURCES", dir.path().c_str());
+    {
+        ScopedAppConfig config({"lattice-leap", ""});
+        EXPECT_NE(FileUtils::findDefaultResourceRoot(), dir.path());
+    }
+    {
+        ScopedAppConfig config({"lattice-leap", "OTHER_GAME_RESOURCES"});
+        ScopedEnv other("OTHER_GAME_RESOURCES", nullptr);
+        EXPECT_NE(FileUtils::findDefaultResourceRoot(), dir.path());
+    }
+}
+
 TEST(FileUtilsRootTest, FindsTheTreeAboveTheExecutable) {
+    ScopedAppConfig config(kGame);
     ScopedEnv env("LATTICE_LEAP_RESOURCES", nullptr);
     const fs::path exe = fs::read_symlink("/proc/self/exe");
     const fs::path source = fs::canonical(LL_SOURCE_DIR);
@@ -161,6 +181,7 @@ TEST(FileUtilsRootTest, FindsTheTreeAboveTheExecutable) {
 }
 
 TEST(FileUtilsWritableTest, DefaultsToTheDataDirectoryWithASlash) {
+    ScopedAppConfig config(kGame);
     TempDir dir;
     ScopedEnv env("XDG_DATA_HOME", dir.path().c_str());
     FileUtils files;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/file_utils.h"
+#include "tests/support/scoped_app_config.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -382,6 +383,7 @@ TEST(UserDefaultsTest, TheSharedStoreOpensInTheChosenDirectory) {
 }
 
 TEST(DataDirectoryTest, FollowsXdgDataHomeThenHome) {
+    ScopedAppConfig config({"lattice-leap", ""});
     TempDir dir;
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const char* oldHome = std::getenv("HOME");

@@ -51,6 +51,33 @@ TEST(FrameToDesign, TopLeftPixelIsTheDesignTop) {
     EXPECT_EQ(v.frameToDesign(Vec2(640, 960)), Vec2(640, 0));
 }
 
+// Neither size has a default: whichever is missing follows the other, one point a pixel.
+TEST(ViewSizes, AMissingSizeFollowsTheOther) {
+    View none;
+    EXPECT_EQ(none.getFrameSize(), Size());
+    EXPECT_EQ(none.getDesignResolutionSize(), Size());
+    EXPECT_EQ(none.getVisibleSize(), Size());
+
+    View window;  // a window the game never gave a design
+    window.setFrameSize(300, 500);
+    EXPECT_EQ(window.getDesignResolutionSize(), Size(300, 500));
+    EXPECT_EQ(window.getVisibleSize(), Size(300, 500));
+    EXPECT_EQ(window.frameToDesign(Vec2(10, 0)), Vec2(10, 500));
+    window.setFrameSize(400, 600);  // resized: the design still follows
+    EXPECT_EQ(window.getDesignResolutionSize(), Size(400, 600));
+    window.setDesignResolutionSize(200, 300, ResolutionPolicy::NoBorder);
+    window.setFrameSize(800, 1200);  // now the design stays
+    EXPECT_EQ(window.getDesignResolutionSize(), Size(200, 300));
+    EXPECT_FLOAT_EQ(window.getScaleX(), 4.f);
+
+    View pretend;  // a headless screen the backend gave no size
+    pretend.setDesignResolutionSize(640, 960, ResolutionPolicy::NoBorder);
+    EXPECT_EQ(pretend.getFrameSize(), Size(640, 960));
+    EXPECT_FLOAT_EQ(pretend.getScaleX(), 1.f);
+    pretend.setDesignResolutionSize(0, 960, ResolutionPolicy::NoBorder);  // ignored
+    EXPECT_EQ(pretend.getDesignResolutionSize(), Size(640, 960));
+}
+
 struct ScriptCase {
     const char* text;
     const char* error;  // "" when valid

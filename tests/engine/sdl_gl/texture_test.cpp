@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/core/app_config.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "tests/support/gl_test.h"
@@ -70,6 +71,8 @@ TEST_F(TextureTest, SizeInPointsIsPixelsOverTheContentScale) {
 }
 
 TEST_F(TextureTest, MissingOrDamagedPicturesGiveNoneAndOneLine) {
+    const engine::AppConfig before = engine::getAppConfig();
+    engine::setAppConfig({"lattice-leap", ""});
     const std::string damaged = (dir_ / "damaged.png").string();
     {
         std::ofstream f(damaged, std::ios::binary);
@@ -90,6 +93,7 @@ TEST_F(TextureTest, MissingOrDamagedPicturesGiveNoneAndOneLine) {
         EXPECT_NE(err.find(path), std::string::npos) << err;
     }
     EXPECT_EQ(engine::Sprite::create(damaged), nullptr);
+    engine::setAppConfig(before);
 }
 
 TEST_F(TextureTest, EdgesOfAPictureShowNoDarkFringe) {
