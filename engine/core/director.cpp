@@ -78,14 +78,23 @@ void Director::end() { ending_ = true; }
 
 void Director::drawFrame(float dt) {
     if (!animating_) return;
+    stepFrame(dt);
+    drawScene();
+}
+
+void Director::stepFrame(float dt) {
+    if (!animating_) return;
     deltaTime_ = dt;
     scheduler_.runQueuedFunctions();
     actionManager_.update(dt);
     scheduler_.update(dt);
     if (audioEngine_) audioEngine_->update();
     AutoreleasePool::current().drain();
-    if (renderer_ && runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
     ++totalFrames_;
+}
+
+void Director::drawScene() {
+    if (renderer_ && runningScene_) runningScene_->visit(*renderer_, AffineTransform::identity());
 }
 
 void Director::reset() {

@@ -27,8 +27,9 @@ class TextureFactory;
 /// audio, device, view factory) before the application launches.
 ///
 /// Order inside a frame (`drawFrame`): queued main-thread functions, actions, node updates,
-/// audio call-backs, autorelease pool, then drawing. Input events are dispatched by the
-/// backend before `drawFrame`.
+/// audio call-backs, autorelease pool (`stepFrame`), then drawing (`drawScene`). Input events
+/// are dispatched by the backend before the frame. A backend that runs several steps before
+/// it presents one picture calls `stepFrame` for each and `drawScene` once.
 class Director {
   public:
     static Director* getInstance();
@@ -67,8 +68,15 @@ class Director {
     /// Asks the backend to end the application after this frame.
     void end();
     [[nodiscard]] bool isEnding() const { return ending_; }
-    /// Runs one frame of `dt` seconds (does nothing while the loop is stopped).
+    /// Runs one frame of `dt` seconds: `stepFrame`, then `drawScene` (nothing while the loop
+    /// is stopped).
     void drawFrame(float dt);
+    /// Advances the game by one step of `dt` seconds without drawing (nothing while the loop
+    /// is stopped).
+    void stepFrame(float dt);
+    /// Visits the running scene with the renderer (nothing without either); advances nothing.
+    void drawScene();
+    /// Steps run so far.
     [[nodiscard]] std::uint64_t getTotalFrames() const { return totalFrames_; }
     [[nodiscard]] float getDeltaTime() const { return deltaTime_; }
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/frame_stepper.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/sdl_gl/desktop_device.h"
@@ -27,16 +27,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The clock of the run in progress: game time while frames run, real time in between.
+/// The clock of the run in progress: the steps run, frame interval by frame interval, and in
+/// the background the intervals that pass.
 double gRunClock = 0.0;
+
+/// A few nanoseconds of slack so that a limit at exactly a step's time ends the run there.
+constexpr double kClockSlack = 1e-9;
 
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-/// Frames in a row that came much faster than the interval before vsync is taken as not
+/// Passes in a row that came much faster than the interval before vsync is taken as not
 /// really waiting (a virtual display) and the loop paces itself.
-constexpr int kFastFramesBeforeDroppingVsync = 30;
+constexpr int kFastPassesBeforeDroppingVsync = 30;
 
 /// Everything the run installs on the director, alive for the run.
 struct Services {
@@ -73,65 +77,80 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
 
     SdlInput input(&app);
     InputScriptPlayer script(options.input);
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
-    Clock::time_point next = start;
+    FrameStepper stepper;
     std::uint64_t frames = 0;
-    int fastFrames = 0;
+    int fastPasses = 0;
     gRunClock = 0.0;
-    auto outOfTime = [&] { return options.maxSeconds && gRunClock >= *options.maxSeconds; };
+    auto limitReached = [&] {
+        return (options.maxFrames && frames >= *options.maxFrames) ||
+               (options.maxSeconds && gRunClock + kClockSlack >= *options.maxSeconds);
+    };
+    // The first step runs at once.
+    Clock::time_point last = Clock::now();
+    stepper.beginPass(d->getAnimationInterval());
 
     for (;;) {
         input.pollEvents();
-        script.playUntil(gRunClock, &app);
         if (d->isEnding() || !view->isOpen()) break;
-        if (!d->isAnimating()) {
+
+        // As many whole steps as the real time since the last pass holds: each plays the
+        // script up to its start, then advances the game by exactly the interval (or, in the
+        // background, only the clock), as a headless step does.
+        int steps = 0;
+        bool stop = false;
+        while (stepper.nextStep(d->getAnimationInterval(), d->isAnimating())) {
+            if (limitReached()) {
+                stop = true;
+                break;
+            }
+            script.playUntil(gRunClock, &app);
+            const double interval = d->getAnimationInterval();
+            gRunClock += interval;
+            if (!d->isAnimating()) continue;
+            d->stepFrame(static_cast<float>(interval));
+            ++frames;
+            ++steps;
+            if (d->isEnding()) {
+                stop = true;
+                break;
+            }
+        }
+
+        const double interval = d->getAnimationInterval();
+        const bool animating = d->isAnimating();
+        if (animating) view->setFrameInterval(interval);
+        // With vsync the swap is the wait, so a pass without a step shows the same picture
+        // again; without it only a pass that stepped draws.
+        const bool vsync = animating && view->isVsyncPacing();
+        if (animating && (steps > 0 || vsync)) {
+            services.renderer.beginFrame(view);
+            d->drawScene();
+            services.renderer.endFrame();
+            view->swapBuffers();
+        }
+        if (stop || limitReached()) break;
+
+        Clock::time_point now = Clock::now();
+        if (!animating) {
             // In the background: no drawing, just wait for the window to come back (or for
             // the script to bring it back); the run's clock goes on with the real one.
             SDL_Event e;
             const int waitMs = script.finished() ? 100 : 10;
             if (SDL_WaitEventTimeout(&e, waitMs)) input.handleEvent(e);
-            const Clock::time_point now = Clock::now();
-            gRunClock += secondsBetween(last, now);
-            last = next = now;
-            if (outOfTime()) break;
-            continue;
-        }
-
-        const double interval = d->getAnimationInterval();
-        view->setFrameInterval(interval);
-        const Clock::time_point now = Clock::now();
-        const double measured = secondsBetween(last, now);
-        last = now;
-        const double dt =
-            std::clamp(frames == 0 ? interval : measured, 0.0, double{options.maxFrameSeconds});
-        gRunClock += dt;
-
-        services.renderer.beginFrame(view);
-        d->drawFrame(static_cast<float>(dt));
-        services.renderer.endFrame();
-        view->swapBuffers();
-        ++frames;
-        if (options.maxFrames && frames >= *options.maxFrames) break;
-        if (outOfTime()) break;
-
-        if (view->isVsyncPacing()) {
+        } else if (vsync) {
             // The swap waited for the display, unless the display only pretends to.
-            fastFrames = frames > 1 && measured < interval * 0.75 ? fastFrames + 1 : 0;
-            if (fastFrames >= kFastFramesBeforeDroppingVsync) view->disableVsync();
-            next = Clock::now();
-            continue;
+            const double pass = secondsBetween(last, now);
+            fastPasses = frames > 1 && pass < interval * 0.75 ? fastPasses + 1 : 0;
+            if (fastPasses >= kFastPassesBeforeDroppingVsync) view->disableVsync();
+        } else {
+            // Until a whole interval has built up since this pass began.
+            std::this_thread::sleep_until(
+                last + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(stepper.secondsUntilDue(interval))));
         }
-        next +=
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-        const Clock::time_point after = Clock::now();
-        if (next + std::chrono::duration_cast<Clock::duration>(
-                       std::chrono::duration<double>(interval)) <
-            after) {
-            next = after;  // fell behind: carry on from now instead of rushing to catch up
-        } else if (next > after) {
-            std::this_thread::sleep_until(next);
-        }
+        now = Clock::now();
+        stepper.beginPass(secondsBetween(last, now));
+        last = now;
     }
 
     if (!options.screenshotPath.empty()) {

@@ -17,16 +17,15 @@ struct SdlRunOptions {
     int windowWidth = 0;
     int windowHeight = 0;
     bool fullscreen = false;
-    /// Stops after this many drawn frames / this many seconds on the run's clock, which
-    /// advances by each frame's dt and, in the background, by the time that passes.
+    /// Stops after this many game steps / this many seconds on the run's clock, which
+    /// advances by the frame interval at each step and, in the background, interval by
+    /// interval as real time passes.
     std::optional<std::uint64_t> maxFrames;
     std::optional<double> maxSeconds;
     /// Scripted input, played on the run's clock alongside the real one (sorted by time).
     std::vector<InputEvent> input;
     /// When set, the last frame is saved there as a PNG when the loop stops.
     std::string screenshotPath;
-    /// Longest step the game is given after a stall (a dragged window, a slow frame).
-    float maxFrameSeconds = 0.1f;
 };
 
 /// Runs `app` in an SDL2 window with OpenGL: installs the window factory, the GL renderer
@@ -35,16 +34,22 @@ struct SdlRunOptions {
 /// window itself when the game did not); then runs the frame loop until the director ends,
 /// the window closes or a limit is reached.
 ///
-/// Frames are paced at the director's frame interval, read again every frame, by sleeping
-/// for what is left of it (or by vsync where the display's refresh matches); the game's dt
-/// is the measured frame time, at most `maxFrameSeconds`. In the background nothing is
-/// drawn and the loop sleeps until an event arrives.
+/// The game advances in whole steps of the director's frame interval (read again at every
+/// step), as in a headless run: each pass of the loop handles the window's events, runs as
+/// many steps as the real time since the last pass holds (see FrameStepper: after a stall at
+/// most a few, the rest dropped), each playing the script due by its start and then the
+/// director's step of exactly the interval, and draws and presents once. Passes are paced by
+/// sleeping until the next step is due (or by vsync where the display's refresh matches the
+/// interval). So a script gives the same steps at any refresh rate, and as headless. In the
+/// background nothing is drawn, the clock goes on interval by interval with the real time,
+/// and the loop sleeps until an event arrives.
 ///
 /// Returns 0, or 1 when no display can be opened (with a one-line hint on stderr) or the
 /// launch fails. The director is reset before returning.
 int runSdlApplication(Application& app, const SdlRunOptions& options = {});
 
-/// Seconds on the clock of the run in progress (0 when none runs).
+/// Seconds on the clock of the run in progress (0 when none runs): the sum of the intervals
+/// stepped, in the background included.
 double sdlRunClock();
 
 }  // namespace engine

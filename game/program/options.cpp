@@ -186,8 +186,9 @@ Lattice Leap, a one-touch arcade game: press and hold to charge the leap, releas
 to the next point of the lattice.
 
 Options:
-  --headless          no window, GL or audio device; every frame lasts exactly the frame
-                      interval and frames run as fast as the machine allows
+  --headless          no window, GL or audio device; frames run as fast as the machine
+                      allows (here as in a window, every frame advances the game by
+                      exactly the frame interval)
   --frames N          stop after N frames
   --seconds S         stop after S seconds of game time (the run's clock, which also
                       goes on while the game is in the background)

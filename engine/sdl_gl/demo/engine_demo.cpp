@@ -5,11 +5,13 @@
 //                      [--screenshot file.png]
 //
 // Click anywhere: the piece jumps there and a sound plays. Escape ends the demo.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,10 +102,16 @@ std::string findSound() {
 class StatsLabel : public engine::Node {
   public:
     engine::Label* label = nullptr;
-    void update(float dt) override {
+    void update(float) override {
         if (!label) return;
         engine::Director* d = engine::Director::getInstance();
         const engine::Renderer* r = d->getRenderer();
+        // The game steps by the frame interval; the real time between steps is what shows.
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = last_ ? std::chrono::duration<float>(now - *last_).count()
+                               : static_cast<float>(d->getAnimationInterval());
+        last_ = now;
+        if (dt <= 0.f) return;
         smoothed_ = smoothed_ == 0.f ? dt : smoothed_ * 0.95f + dt * 0.05f;
         char text[96];
         std::snprintf(text, sizeof text, "%.0f fps  %d draw calls", 1.f / smoothed_,
@@ -113,6 +121,7 @@ class StatsLabel : public engine::Node {
 
   private:
     float smoothed_ = 0.f;
+    std::optional<std::chrono::steady_clock::time_point> last_;
 };
 
 class DemoApp : public engine::Application {

@@ -168,10 +168,8 @@ TEST_F(RunnerTest, LaunchesRunsTheFramesAndSavesTheLastOne) {
     EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launch"}));
     EXPECT_TRUE(app.servicesInstalled);
     ASSERT_EQ(app.dts.size(), 5u);
-    for (float dt : app.dts) {
-        EXPECT_GT(dt, 0.f);
-        EXPECT_LE(dt, o.maxFrameSeconds);
-    }
+    // Every step lasts exactly the frame interval, however long the frames took.
+    for (float dt : app.dts) EXPECT_EQ(dt, static_cast<float>(1.0 / 60.0));
     const auto png = readPng(o.screenshotPath);
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->first, engine::Size(200.f, 300.f));

@@ -187,6 +187,42 @@ TEST_F(ProgramTest, AScriptDrivesTheWindowedGameOnTheRunsClock) {
     EXPECT_TRUE(opened) << r.out;
 }
 
+// A window steps the game by exactly the frame interval, as a headless run does, so one
+// script gives the same trace in both: through the options, the battery switch (40 frames a
+// second, then 60 again), a trip to the background and the quit box.
+TEST_F(ProgramTest, AScriptGivesTheSameTraceInAWindowAsHeadless) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("LL_REQUIRE_GL")) FAIL() << "no DISPLAY (LL_REQUIRE_GL=1)";
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    }
+    const std::string script = writeScript("steps.txt",
+                                           "0.2 down 584 904\n0.3 up 584 904\n"  // the gear
+                                           "1.3 down 120 400\n1.4 up 120 400\n"  // battery on
+                                           "1.7 down 120 400\n1.8 up 120 400\n"  // and off
+                                           "1.9 down 584 904\n2.0 up 584 904\n"
+                                           "2.1 background\n2.2 foreground\n"
+                                           "2.8 key back\n3.0 key back\n");  // the quit box
+    auto runIn = [&](const std::string& data, bool headless) {
+        std::vector<std::string> args = {
+            "--input",  script,    "--trace",    "--seconds",           "3.8", "--seed", "3",
+            "--window", "320x480", "--data-dir", dataDir() + "/" + data};
+        if (headless) {
+            args.push_back("--headless");
+            return run(args);
+        }
+        // The window loads Mesa, whose driver is gone before a sanitizer's leak check runs.
+        return run(args, {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    };
+    const Outcome headless = runIn("headless", true);
+    const Outcome windowed = runIn("window", false);
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    ASSERT_EQ(windowed.status, 0) << windowed.err;
+    for (const char* reached : {"notify SHOW_OPTION", "store ENABLE_BATTERY true",
+                                "store ENABLE_BATTERY false", "notify REMOVE_MESSAGEBOX"})
+        EXPECT_NE(headless.out.find(reached), std::string::npos) << reached << "\n" << headless.out;
+    EXPECT_EQ(windowed.out, headless.out);
+}
+
 TEST_F(ProgramTest, AMalformedScriptLineIsReportedWithItsNumber) {
     const std::string script =
         writeScript("bad.txt", "# fine so far\n0.5 down 100 200\n0.6 jump 100 200\n");
