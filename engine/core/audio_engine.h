@@ -10,7 +10,8 @@ namespace engine {
 ///
 /// Ids are positive and unique for the life of the engine; −1 means "nothing plays"
 /// (missing or undecodable file, no audio device). Every call with an unknown id, −1
-/// included, is a harmless no-op: callers never have to check.
+/// included, is a harmless no-op: callers never have to check. Backends keep the finish
+/// call-backs with AudioFinishCallbacks, which holds the rules for them.
 class AudioEngine {
   public:
     using FinishCallback = std::function<void(int audioId, const std::string& path)>;

@@ -55,7 +55,7 @@ void HeadlessAudioEngine::advance(float seconds) {
             ++it;
             continue;
         }
-        finished_.push_back(Finished{it->first, sound.path, std::move(sound.callback)});
+        callbacks_.ended(it->first);
         it = sounds_.erase(it);
     }
 }
@@ -66,7 +66,8 @@ int HeadlessAudioEngine::play2d(const std::string& path, bool loop, float volume
         const double duration = loadDuration(path);
         if (duration >= 0.0) {
             id = nextId_++;
-            sounds_[id] = Sound{path, loop, false, duration, 0.0, nullptr};
+            sounds_[id] = Sound{path, loop, false, duration, 0.0};
+            callbacks_.started(id, path);
         }
     }
     record(Operation::Play, path, id, loop, volume);
@@ -78,13 +79,13 @@ void HeadlessAudioEngine::stop(int audioId) {
     sounds_.erase(audioId);
     // A sound stopped after it ended but before the frame delivered its call-back stays
     // silent, as one stopped while playing.
-    std::erase_if(finished_, [audioId](const Finished& done) { return done.id == audioId; });
+    callbacks_.forget(audioId);
 }
 
 void HeadlessAudioEngine::stopAll() {
     record(Operation::StopAll);
     sounds_.clear();
-    finished_.clear();
+    callbacks_.forgetAll();
 }
 
 void HeadlessAudioEngine::pause(int audioId) {
@@ -103,16 +104,7 @@ void HeadlessAudioEngine::resume(int audioId) {
 
 void HeadlessAudioEngine::setFinishCallback(int audioId, FinishCallback callback) {
     record(Operation::SetFinishCallback, {}, audioId);
-    if (const auto it = sounds_.find(audioId); it != sounds_.end()) {
-        it->second.callback = std::move(callback);
-        return;
-    }
-    for (Finished& done : finished_) {
-        if (done.id == audioId) {
-            done.callback = std::move(callback);
-            return;
-        }
-    }
+    callbacks_.set(audioId, std::move(callback));
 }
 
 void HeadlessAudioEngine::preload(const std::string& path) {
@@ -124,7 +116,11 @@ void HeadlessAudioEngine::preload(const std::string& path) {
 
 void HeadlessAudioEngine::uncache(const std::string& path) {
     record(Operation::Uncache, path);
-    std::erase_if(sounds_, [&path](const auto& entry) { return entry.second.path == path; });
+    std::erase_if(sounds_, [this, &path](const auto& entry) {
+        if (entry.second.path != path) return false;
+        callbacks_.forget(entry.first);
+        return true;
+    });
     durations_.erase(path);
     damaged_.erase(path);
 }
@@ -132,27 +128,21 @@ void HeadlessAudioEngine::uncache(const std::string& path) {
 void HeadlessAudioEngine::uncacheAll() {
     record(Operation::UncacheAll);
     sounds_.clear();
+    callbacks_.forgetPlaying();  // those that ended still call back
     durations_.clear();
     damaged_.clear();
 }
 
 void HeadlessAudioEngine::update() {
-    // Call-backs may play, stop or uncache: they run on a list of their own, and a sound
-    // they start finishes at the earliest after the next advance.
-    std::vector<Finished> done = std::move(finished_);
-    finished_.clear();
-    for (Finished& sound : done) {
-        record(Operation::Finish, sound.path, sound.id);
-        if (sound.callback) {
-            sound.callback(sound.id, sound.path);
-        }
-    }
+    // A sound the call-backs start finishes at the earliest after the next advance.
+    callbacks_.deliver(
+        [this](int audioId, const std::string& path) { record(Operation::Finish, path, audioId); });
 }
 
 void HeadlessAudioEngine::end() {
     record(Operation::End);
     sounds_.clear();
-    finished_.clear();
+    callbacks_.forgetAll();
     durations_.clear();
     damaged_.clear();
     ended_ = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/audio_engine.h"
+#include "engine/core/audio_finish_callbacks.h"
 
 namespace engine {
 
@@ -83,12 +84,6 @@ class HeadlessAudioEngine : public AudioEngine {
         bool paused = false;
         double duration = 0.0;
         double elapsed = 0.0;
-        FinishCallback callback;
-    };
-    struct Finished {
-        int id;
-        std::string path;
-        FinishCallback callback;
     };
 
     // Length of `path` in seconds from the cache or the file, −1 when it cannot play;
@@ -98,7 +93,7 @@ class HeadlessAudioEngine : public AudioEngine {
                 float volume = 0.0f);
 
     std::map<int, Sound> sounds_;  // ordered by id: sounds ending together finish in play order
-    std::vector<Finished> finished_;
+    AudioFinishCallbacks callbacks_;
     std::unordered_map<std::string, double> durations_;
     std::unordered_set<std::string> damaged_;
     std::unordered_set<std::string> reported_;

@@ -176,10 +176,7 @@ void MixerAudioEngine::collectEnds() {
         if (slot.live == id) {
             slot.live = 0;
         }
-        if (const auto it = sounds_.find(id); it != sounds_.end()) {
-            finished_.push_back(Finished{id, it->second.path, std::move(it->second.callback)});
-            sounds_.erase(it);
-        }
+        if (sounds_.erase(id) > 0) callbacks_.ended(id);
     }
 }
 
@@ -209,7 +206,8 @@ int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
     Channel& slot = channels_[static_cast<std::size_t>(channel)];
     slot.plays.push_back(id);
     slot.live = id;
-    sounds_.emplace(id, Sound{path, channel, nullptr});
+    sounds_.emplace(id, Sound{path, channel});
+    callbacks_.started(id, path);
     return id;
 }
 
@@ -224,6 +222,7 @@ void MixerAudioEngine::halt(int audioId) {
         slot.live = 0;
     }
     sounds_.erase(it);
+    callbacks_.forget(audioId);
     // Erased first: the end this reports (now, on this thread) is dropped by collectEnds.
     Mix_HaltChannel(channel);
 }
@@ -234,7 +233,7 @@ void MixerAudioEngine::stop(int audioId) {
     }
     halt(audioId);
     // Ended by itself but not delivered yet: a stop still silences it.
-    std::erase_if(finished_, [audioId](const Finished& done) { return done.id == audioId; });
+    callbacks_.forget(audioId);
 }
 
 void MixerAudioEngine::stopAll() {
@@ -249,7 +248,7 @@ void MixerAudioEngine::stopAll() {
     for (const int id : ids) {
         halt(id);
     }
-    finished_.clear();
+    callbacks_.forgetAll();
 }
 
 void MixerAudioEngine::pause(int audioId) {
@@ -270,18 +269,8 @@ void MixerAudioEngine::resume(int audioId) {
 }
 
 void MixerAudioEngine::setFinishCallback(int audioId, FinishCallback callback) {
-    if (!open_) {
-        return;
-    }
-    if (const auto it = sounds_.find(audioId); it != sounds_.end()) {
-        it->second.callback = std::move(callback);
-        return;
-    }
-    for (Finished& done : finished_) {
-        if (done.id == audioId) {
-            done.callback = std::move(callback);
-            return;
-        }
+    if (open_) {
+        callbacks_.set(audioId, std::move(callback));
     }
 }
 
@@ -328,15 +317,8 @@ void MixerAudioEngine::update() {
         return;
     }
     collectEnds();
-    // Call-backs may play, stop or uncache (a track that restarts itself does all three),
-    // so they run on a list of their own.
-    std::vector<Finished> done = std::move(finished_);
-    finished_.clear();
-    for (Finished& sound : done) {
-        if (sound.callback) {
-            sound.callback(sound.id, sound.path);
-        }
-    }
+    // A track that restarts itself plays, stops and uncaches from its call-back.
+    callbacks_.deliver();
 }
 
 void MixerAudioEngine::end() {
@@ -344,7 +326,7 @@ void MixerAudioEngine::end() {
         return;
     }
     sounds_.clear();
-    finished_.clear();
+    callbacks_.forgetAll();
     Mix_HaltChannel(-1);
     Mix_ChannelFinished(nullptr);
     takeEnds();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/audio_engine.h"
+#include "engine/core/audio_finish_callbacks.h"
 
 struct Mix_Chunk;
 
@@ -51,12 +52,6 @@ class MixerAudioEngine : public AudioEngine {
     struct Sound {
         std::string path;
         int channel = -1;
-        FinishCallback callback;
-    };
-    struct Finished {
-        int id;
-        std::string path;
-        FinishCallback callback;
     };
     struct Channel {
         // Ids of the plays started here whose end the mixer has not reported yet, oldest
@@ -76,7 +71,7 @@ class MixerAudioEngine : public AudioEngine {
     bool open_ = false;
     std::vector<Channel> channels_;
     std::unordered_map<int, Sound> sounds_;
-    std::vector<Finished> finished_;
+    AudioFinishCallbacks callbacks_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_set<std::string> undecodable_;
     std::unordered_set<std::string> reported_;
