@@ -10,12 +10,6 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 /// a at t = 0, b at t = 1 exactly, and a throughout when a == b; not clamped, so easings
 /// that overshoot carry the value past either end.
 float mixValue(float a, float b, float t) { return t == 1.f ? b : a + (b - a) * t; }

@@ -8,12 +8,6 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 std::vector<FiniteTimeAction*> nonNull(std::initializer_list<FiniteTimeAction*> actions) {
     std::vector<FiniteTimeAction*> out;
     for (FiniteTimeAction* a : actions)

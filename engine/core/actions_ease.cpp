@@ -6,12 +6,6 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 /// Pins the ends: each curve is exactly 0 at t = 0 and exactly 1 at t = 1, whatever the
 /// rounding of its formula.
 template <typename F>

@@ -192,6 +192,15 @@ class AutoreleasePool {
     std::vector<Ref*> objects_;
 };
 
+/// Hands the first reference of an object just made with `new` to the autorelease pool and
+/// returns it; none stays none. The last step of a factory that builds through a constructor
+/// of its own class.
+template <typename T>
+T* autoreleased(T* object) {
+    if (object) object->autorelease();
+    return object;
+}
+
 /// Allocates T, runs its `init()` and hands it to the autorelease pool; none when `init` fails.
 template <typename T, typename... Args>
 T* makeAutoreleased(Args&&... args) {
@@ -200,8 +209,7 @@ T* makeAutoreleased(Args&&... args) {
         p->release();
         return nullptr;
     }
-    p->autorelease();
-    return p;
+    return autoreleased(p);
 }
 
 }  // namespace engine

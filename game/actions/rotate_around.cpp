@@ -7,12 +7,6 @@ namespace Kestrel {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 /// Where `start` stands after turning `degrees` clockwise about `center`: clockwise on screen
 /// is a negative angle in the usual y-up sense.
 engine::Vec2 orbitPosition(const engine::Vec2& start, const engine::Vec2& center, float degrees) {
@@ -27,7 +21,7 @@ RotateAroundTo::RotateAroundTo(float duration, float angle, const engine::Vec2& 
     : engine::RotateTo(duration, angle), center_(center) {}
 
 RotateAroundTo* RotateAroundTo::create(float duration, float angle, const engine::Vec2& center) {
-    return autoreleased(new RotateAroundTo(duration, angle, center));
+    return engine::autoreleased(new RotateAroundTo(duration, angle, center));
 }
 
 void RotateAroundTo::startWithTarget(engine::Node* target) {
@@ -49,7 +43,7 @@ MoveAroundTo::MoveAroundTo(float duration, float angle, const engine::Vec2& cent
     : engine::RotateTo(duration, angle), center_(center) {}
 
 MoveAroundTo* MoveAroundTo::create(float duration, float angle, const engine::Vec2& center) {
-    return autoreleased(new MoveAroundTo(duration, angle, center));
+    return engine::autoreleased(new MoveAroundTo(duration, angle, center));
 }
 
 void MoveAroundTo::startWithTarget(engine::Node* target) {
@@ -67,7 +61,7 @@ RotateAroundBy::RotateAroundBy(float duration, float angle, const engine::Vec2& 
     : engine::RotateBy(duration, angle), center_(center) {}
 
 RotateAroundBy* RotateAroundBy::create(float duration, float angle, const engine::Vec2& center) {
-    return autoreleased(new RotateAroundBy(duration, angle, center));
+    return engine::autoreleased(new RotateAroundBy(duration, angle, center));
 }
 
 void RotateAroundBy::startWithTarget(engine::Node* target) {
@@ -89,7 +83,7 @@ MoveAroundBy::MoveAroundBy(float duration, float angle, const engine::Vec2& cent
     : engine::RotateBy(duration, angle), center_(center) {}
 
 MoveAroundBy* MoveAroundBy::create(float duration, float angle, const engine::Vec2& center) {
-    return autoreleased(new MoveAroundBy(duration, angle, center));
+    return engine::autoreleased(new MoveAroundBy(duration, angle, center));
 }
 
 void MoveAroundBy::startWithTarget(engine::Node* target) {
