@@ -25,6 +25,24 @@ inline constexpr const char* UNIFORM_MVP_MATRIX = "u_MVPMatrix";
 inline constexpr const char* UNIFORM_TEXTURE = "u_texture";
 }  // namespace shader_names
 
+/// The vertex stage of the engine's default program, for programs that change only the
+/// fragment stage: the position goes through u_MVPMatrix, the vertex colour goes on as
+/// `v_color` (lowp vec4, straight alpha) and the texture coordinate as `v_texCoord` (mediump
+/// vec2).
+inline constexpr const char* kDefaultVertexShader = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_MVPMatrix;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
 /// A shader program given as source text. The renderer compiles it on first use; a
 /// compile or link error is reported once on stderr and the node keeps drawing with the
 /// default program.

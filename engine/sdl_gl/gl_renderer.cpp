@@ -21,20 +21,6 @@ static_assert(offsetof(Vertex, u) == 12);
 
 namespace {
 
-const char* const kVertexShader = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
 precision mediump float;
@@ -91,12 +77,12 @@ bool GlRenderer::ensureGl() {
     // A new context (the first, or a new window): everything of the old one is gone.
     releaseGl();
     std::string error;
-    defaultProgram_ = GlProgram::build(kVertexShader, kFragmentShader, error);
+    defaultProgram_ = GlProgram::build(kDefaultVertexShader, kFragmentShader, error);
     if (!defaultProgram_) {
         logLine("the default shader does not build: %s", error.c_str());
         return false;
     }
-    alphaTestProgram_ = GlProgram::build(kVertexShader, kAlphaTestFragmentShader, error);
+    alphaTestProgram_ = GlProgram::build(kDefaultVertexShader, kAlphaTestFragmentShader, error);
     if (alphaTestProgram_)
         alphaThresholdLocation_ = alphaTestProgram_->uniformLocation("u_alphaThreshold");
     else

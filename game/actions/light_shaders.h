@@ -1,41 +1,23 @@
 #pragma once
 
+#include "engine/core/shader.h"
+
 // The colour-shift programs. Both take the engine's built-in inputs (a_position,
 // a_texCoord, a_color, u_MVPMatrix, u_texture) and the shift as the vec3 "u_color". Vertex
 // colours and texels come in with straight alpha; the output is premultiplied.
 
-/// Passes the vertex colour and texture coordinate on; the position goes through the
-/// projection. Shared by both programs.
-inline constexpr const char* LightRgbShaderVert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-
-uniform mat4 u_MVPMatrix;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
-
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+/// The engine's default vertex stage: the vertex colour goes on as v_color, the texture
+/// coordinate as v_texCoord, the position through the projection. Shared by both programs.
+inline constexpr const char* LightRgbShaderVert = engine::kDefaultVertexShader;
 
 /// Adds u_color to red, green and blue (each kept within 0..1), then premultiplies.
 inline constexpr const char* LightRgbShaderFrag = R"(
 #ifdef GL_ES
 precision mediump float;
-varying lowp vec4 v_fragmentColor;
+varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 #else
-varying vec4 v_fragmentColor;
+varying vec4 v_color;
 varying vec2 v_texCoord;
 #endif
 
@@ -43,7 +25,7 @@ uniform sampler2D u_texture;
 uniform vec3 u_color;
 
 void main() {
-    vec4 c = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    vec4 c = v_color * texture2D(u_texture, v_texCoord);
     c.r = clamp(c.r + u_color.x, 0.0, 1.0) * c.a;
     c.g = clamp(c.g + u_color.y, 0.0, 1.0) * c.a;
     c.b = clamp(c.b + u_color.z, 0.0, 1.0) * c.a;
@@ -59,10 +41,10 @@ inline constexpr const char* LightHsvShaderVert = LightRgbShaderVert;
 inline constexpr const char* LightHsvShaderFrag = R"(
 #ifdef GL_ES
 precision mediump float;
-varying lowp vec4 v_fragmentColor;
+varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 #else
-varying vec4 v_fragmentColor;
+varying vec4 v_color;
 varying vec2 v_texCoord;
 #endif
 
@@ -85,7 +67,7 @@ vec3 hsv2rgb(vec3 c) {
 }
 
 void main() {
-    vec4 col = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    vec4 col = v_color * texture2D(u_texture, v_texCoord);
     vec3 hsv = rgb2hsv(col.rgb);
     hsv.x = hsv.x + u_color.x;
     if (hsv.x > 1.0) {
