@@ -11,33 +11,22 @@ namespace {
 using engine::Vec2;
 using gltest::Rgb;
 
-// Written as for a phone (GLSL ES 1.00): precision qualifiers on the varyings, a precision
+// The engine's own vertex stage, which is written as for a phone (GLSL ES 1.00: precision
+// qualifiers on the varyings), under a fragment stage of the node's with a precision
 // statement behind GL_ES.
-const char* const kVertex = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+const char* const kVertex = engine::kDefaultVertexShader;
 
 // Adds u_color to the colour, then premultiplies.
 const char* const kShiftFragment = R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
-varying lowp vec4 v_fragmentColor;
+varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 uniform vec3 u_color;
 void main() {
-    vec4 c = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    vec4 c = v_color * texture2D(u_texture, v_texCoord);
     c.r = clamp(c.r + u_color.x, 0.0, 1.0) * c.a;
     c.g = clamp(c.g + u_color.y, 0.0, 1.0) * c.a;
     c.b = clamp(c.b + u_color.z, 0.0, 1.0) * c.a;
