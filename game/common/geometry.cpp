@@ -26,6 +26,19 @@ bool isPointInTriangle(const engine::Vec2& p, const engine::Vec2& a, const engin
     return u > 0.0 && v > 0.0 && u + v < 1.0;
 }
 
+bool isPointInDiamond(const engine::Vec2& p, const engine::Vec2& left, const engine::Vec2& top,
+                      const engine::Vec2& right, const engine::Vec2& bottom) {
+    const double halfWidth = (static_cast<double>(right.x) - left.x) / 2.0;
+    const double halfHeight = (static_cast<double>(top.y) - bottom.y) / 2.0;
+    if (!(halfWidth > 0.0) || !(halfHeight > 0.0)) return false;
+    const double dx =
+        std::fabs(static_cast<double>(p.x) - (static_cast<double>(left.x) + halfWidth));
+    const double dy =
+        std::fabs(static_cast<double>(p.y) - (static_cast<double>(bottom.y) + halfHeight));
+    // |dx| / hw + |dy| / hh < 1, multiplied out so that no division rounds.
+    return dx * halfHeight + dy * halfWidth < halfWidth * halfHeight;
+}
+
 float getAngleDegree(const engine::Vec2& from, const engine::Vec2& to) {
     const double dx = static_cast<double>(to.x - from.x);
     const double dy = static_cast<double>(to.y - from.y);

@@ -179,24 +179,12 @@ void PointNode::createTailLine(DIRTYPE dir) {
     tailLine->setSkewX(angle);
 }
 
-void PointNode::removeWayPoint() {
-    if (!wayPoint) return;
-    wayPoint->removeFromParentAndCleanup(true);
-    wayPoint = nullptr;
-}
+void PointNode::removeWayPoint() { engine::removeAndForget(wayPoint); }
 
-void PointNode::removeTailLine() {
-    if (!tailLine) return;
-    tailLine->removeFromParentAndCleanup(true);
-    tailLine = nullptr;
-}
+void PointNode::removeTailLine() { engine::removeAndForget(tailLine); }
 
 void PointNode::removeDrawingLines() {
-    for (LineNode*& line : drawingLines) {
-        if (!line) continue;
-        line->removeFromParentAndCleanup(true);
-        line = nullptr;
-    }
+    for (LineNode*& line : drawingLines) engine::removeAndForget(line);
 }
 
 LineNode* PointNode::getDrawingLine(int i) const {
@@ -206,9 +194,10 @@ LineNode* PointNode::getDrawingLine(int i) const {
 // --- Diamonds and outlines ------------------------------------------------------------------
 
 void PointNode::updateCollision() {
-    if (!wayPoint) return;
+    // Without its picture a point still has its areas, around the slot's centre: a missing
+    // asset changes only the look.
     const engine::Size& content = getContentSize();
-    const Vec2 disc = wayPoint->getPosition();
+    const Vec2 disc = wayPoint ? wayPoint->getPosition() : getContentCenter();
     const float scale = getSizeScale() + kDiamondMargin;
     perfectCollision = makeDiamond(getSizeScale(SIZE_S) + kDiamondMargin, content, disc);
     edgeCollision = makeDiamond(scale, content, getContentCenter());
@@ -330,14 +319,11 @@ Vec2 PointNode::getContentCenter() const {
 }
 
 bool PointNode::isDiamondContain(const std::array<Vec2, 4>& d, const Vec2& origin, const Vec2& p) {
-    // The diamond is moved out to the parent rather than p into the point: the same test, but
-    // a vertex of a piece that stands on the point's centre then lies on the diagonal exactly
-    // (both sides add the same origin to the same half height), so it counts as outside.
-    const Vec2 left = d[kLeft] + origin;
-    const Vec2 top = d[kTop] + origin;
-    const Vec2 right = d[kRight] + origin;
-    const Vec2 bottom = d[kBottom] + origin;
-    return isPointInTriangle(p, left, top, right) || isPointInTriangle(p, right, bottom, left);
+    // The open interior: a piece resting on the point's centre has its side corners on the
+    // horizontal diagonal, and they are inside; only the border is outside. The diamond is
+    // moved out to the parent (rather than p into the point), as `getGlobalVert` gives it.
+    return isPointInDiamond(p, d[kLeft] + origin, d[kTop] + origin, d[kRight] + origin,
+                            d[kBottom] + origin);
 }
 
 bool PointNode::isDiamondContainAll(const std::array<Vec2, 4>& diamond, const Vec2& origin,

@@ -13,11 +13,12 @@
 /// One stop on the play field: a disc the piece travels to.
 ///
 /// The point keeps three diamonds in its own coordinates (vertices left, top, right, bottom):
-/// the perfect and success diamonds around the disc and the edge diamond around the centre of
-/// the slot. It answers whether the piece's collision points lie inside the perfect or success
-/// diamond, grows two outlines in and out, and for a moving point draws a track line (its
-/// tail) and slides its disc along it. The owner sets anchor (0.5, 0), the slot size as content
-/// size and the slot position before `initialize`.
+/// the perfect and success diamonds around the disc (around the slot's centre when the disc
+/// picture is missing) and the edge diamond around the centre of the slot. It answers whether the
+/// piece's collision points lie inside the perfect or success diamond, grows two outlines in and
+/// out, and for a moving point draws a track line (its tail) and slides its disc along it. The
+/// owner sets anchor (0.5, 0), the slot size as content size and the slot position before
+/// `initialize`.
 class PointNode : public engine::Node {
   public:
     enum POINTTYPE : std::int32_t {
@@ -91,7 +92,8 @@ class PointNode : public engine::Node {
     [[nodiscard]] static float getSizeScale(SIZETYPE size);
     [[nodiscard]] float getSizeScale() const { return getSizeScale(sizeType); }
 
-    /// p in the parent's coordinates.
+    /// p in the parent's coordinates, strictly inside the diamond: its border is outside, its
+    /// diagonals and its centre are inside.
     [[nodiscard]] bool isPerfectContainPoint(const engine::Vec2& p) const;
     [[nodiscard]] bool isSuccessContainPoint(const engine::Vec2& p) const;
     /// True when the first four points of `points` all lie inside; false for a missing array

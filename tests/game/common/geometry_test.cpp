@@ -39,6 +39,37 @@ TEST(Geometry, PointInTriangleIsStrict) {
     }
 }
 
+TEST(Geometry, PointInDiamondIsTheOpenInterior) {
+    // A point's success diamond on a 640-wide field: uneven numbers, as the game has them.
+    const Vec2 left(-54.4f, 18.496f), top(32.f, 68.4352f), right(118.4f, 18.496f),
+        bottom(32.f, -31.4432f);
+    const Vec2 centre(32.f, 18.496f);
+    struct Case {
+        Vec2 p;
+        bool inside;
+        const char* what;
+    };
+    const Case table[] = {
+        {centre, true, "the centre"},
+        {{-54.3f, 18.496f}, true, "on the left-right diagonal near the left corner"},
+        {{118.3f, 18.496f}, true, "on the left-right diagonal near the right corner"},
+        {{32.f, 68.4f}, true, "on the top-bottom diagonal near the top"},
+        {left, false, "the left corner"},
+        {top, false, "the top corner"},
+        {right, false, "the right corner"},
+        {bottom, false, "the bottom corner"},
+        {(left + top) * 0.5f, false, "the middle of an edge"},
+        {(top + right) * 0.5f - Vec2(0.05f, 0.05f), true, "just inside an edge"},
+        {(right + bottom) * 0.5f + Vec2(0.05f, -0.05f), false, "just outside an edge"},
+        {{200.f, 18.496f}, false, "on the diagonal's line, past the corner"},
+    };
+    for (const Case& t : table)
+        EXPECT_EQ(isPointInDiamond(t.p, left, top, right, bottom), t.inside) << t.what;
+    // A flat diamond holds nothing, not even its centre.
+    EXPECT_FALSE(isPointInDiamond(centre, left, centre, right, centre));
+    EXPECT_FALSE(isPointInDiamond(centre, centre, top, centre, bottom));
+}
+
 TEST(Geometry, HorizontalEdgeWithUnevenCoordinatesIsOutside) {
     // The two halves of a point's diamond meet on a horizontal diagonal whose ends are no
     // round numbers; a point on that line belongs to neither half.

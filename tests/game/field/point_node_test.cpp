@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/core/director.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/texture.h"
 #include "field_fixture.h"
 
 using engine::Vec2;
@@ -115,7 +118,7 @@ TEST_F(PointNodeTest, ThreeDiamonds) {
     EXPECT_NEAR(xs->getPerfectCollision()[2].x - xs->getPerfectCollision()[0].x, 1.7f * kW, 1e-3f);
 }
 
-TEST_F(PointNodeTest, ContainmentIsStrictOnEdgesCornersAndTheDiagonal) {
+TEST_F(PointNodeTest, ContainmentIsTheOpenInteriorOfEachDiamond) {
     PointNode* point = make(PointNode::POINT_NORMAL, PointNode::SIZE_M);
     // Local and parent coordinates coincide here, so the diamonds' own vertices can be
     // handed back unchanged.
@@ -130,12 +133,12 @@ TEST_F(PointNodeTest, ContainmentIsStrictOnEdgesCornersAndTheDiagonal) {
         const char* what;
     };
     const Case table[] = {
+        {c, true, true, "the centre"},
         {c + Vec2(0.f, 1.f), true, true, "just above the centre"},
-        {c + Vec2(0.f, -1.f), true, true, "just below the centre"},
-        {c, false, false, "the centre lies on the left-right diagonal"},
-        {c + Vec2(-20.3f, 0.f), false, false, "on the diagonal, left half"},
-        {c + Vec2(41.7f, 0.f), false, false, "on the diagonal, right half"},
-        {pd[0], false, false, "perfect left corner, on the success diagonal"},
+        {c + Vec2(-20.3f, 0.f), true, true, "on the left-right diagonal, left half"},
+        {c + Vec2(41.7f, 0.f), true, true, "on the left-right diagonal, right half"},
+        {c + Vec2(0.f, -20.f), true, true, "on the top-bottom diagonal"},
+        {pd[0], false, true, "perfect left corner, inside the success diamond"},
         {pd[1], false, true, "perfect top corner"},
         {pd[3], false, true, "perfect bottom corner"},
         {pd[1] - Vec2(0.f, 0.01f), true, true, "just under the perfect top corner"},
@@ -145,8 +148,7 @@ TEST_F(PointNodeTest, ContainmentIsStrictOnEdgesCornersAndTheDiagonal) {
         {sd[2], false, false, "success right corner"},
         {sd[3], false, false, "success bottom corner"},
         {sd[1], false, false, "success top corner"},
-        {sd[2] - Vec2(0.01f, 0.f), false, false, "on the diagonal near the right corner"},
-        {sd[2] - Vec2(0.05f, 0.01f), false, true, "just under it"},
+        {sd[2] - Vec2(0.01f, 0.f), false, true, "on the diagonal near the right corner"},
         {(sd[3] + sd[0]) * 0.5f + Vec2(-0.1f, -0.1f), false, false, "outside the success edge"},
     };
     for (const Case& t : table) {
@@ -157,8 +159,9 @@ TEST_F(PointNodeTest, ContainmentIsStrictOnEdgesCornersAndTheDiagonal) {
     point->setPosition(kPos);
     EXPECT_TRUE(point->isSuccessContainPoint(kOrigin + c + Vec2(0.f, 1.f)));
     EXPECT_FALSE(point->isSuccessContainPoint(c + Vec2(0.f, 1.f)));
-    EXPECT_FALSE(point->isSuccessContainPoint(kOrigin + c)) << "centre, moved";
-    EXPECT_FALSE(point->isSuccessContainPoint(kOrigin + c + Vec2(-33.3f, 0.f)));
+    EXPECT_TRUE(point->isSuccessContainPoint(kOrigin + c)) << "centre, moved";
+    EXPECT_TRUE(point->isSuccessContainPoint(kOrigin + c + Vec2(-33.3f, 0.f)));
+    EXPECT_FALSE(point->isSuccessContainPoint(kOrigin + sd[0])) << "corner, moved";
 }
 
 TEST_F(PointNodeTest, CollisionArrayNeedsAllFourPointsInside) {
@@ -507,6 +510,25 @@ TEST_F(PointNodeTest, HiddenPointKeepsItsInvisibleDiscAndDiamonds) {
     expectNear(hidden->getPerfectCollision()[1], kCentre + Vec2(10.f, 5.f + 1.7f * kH / 2),
                "perfect follows the hidden disc");
     EXPECT_TRUE(hidden->isSuccessContainPoint(kOrigin + kCentre + Vec2(10.f, 6.f)));
+}
+
+TEST_F(PointNodeTest, WithoutItsPictureAPointKeepsItsAreasAroundTheSlotCentre) {
+    engine::FileUtils::getInstance()->setSearchPaths({"res/no-such-directory"});
+    engine::Director::getInstance()->getTextureCache().removeAllTextures();
+    PointNode* point = make(PointNode::POINT_NORMAL, PointNode::SIZE_M);
+    ASSERT_EQ(point->getWayPoint(), nullptr);
+    const Vec2 centre = kOrigin + kCentre;
+    EXPECT_TRUE(point->isSuccessContainPoint(centre));
+    EXPECT_TRUE(point->isPerfectContainPoint(centre + Vec2(50.f, 0.f)));
+    EXPECT_FALSE(point->isPerfectContainPoint(centre + Vec2(60.f, 0.f)));
+    expectNear(point->getGlobalVert(1), centre + Vec2(0.f, 2.7f * kH / 2), "success top");
+    // A piece resting on it lands: a missing picture changes only the look.
+    PointArray* piece = PointArray::create(4);
+    for (const Vec2& d :
+         {Vec2(-kW / 2, 0.f), Vec2(0.f, kH / 2), Vec2(kW / 2, 0.f), Vec2(0.f, -kH / 2)})
+        piece->addPoint(centre + d);
+    EXPECT_TRUE(point->isSuccessContainCollision(piece));
+    EXPECT_TRUE(point->isPerfectContainCollision(piece, false));
 }
 
 TEST_F(PointNodeTest, InfoPositionAndGlobalVertices) {
