@@ -92,18 +92,9 @@ void GaugeNode::createBaseNode() {
 
 void GaugeNode::removeBaseNode() {
     // The sprites first: a clipper taken off the gauge goes, and its children with it.
-    if (baseSprite) {
-        baseSprite->removeFromParentAndCleanup(true);
-        baseSprite = nullptr;
-    }
-    if (baseClipper) {
-        baseClipper->removeFromParentAndCleanup(true);
-        baseClipper = nullptr;
-    }
-    if (frameSprite) {
-        frameSprite->removeFromParentAndCleanup(true);
-        frameSprite = nullptr;
-    }
+    engine::removeAndForget(baseSprite);
+    engine::removeAndForget(baseClipper);
+    engine::removeAndForget(frameSprite);
 }
 
 void GaugeNode::createGaugeNode() {
@@ -131,14 +122,8 @@ void GaugeNode::createGaugeNode() {
 }
 
 void GaugeNode::removeGaugeNode() {
-    if (gaugeSprite) {
-        gaugeSprite->removeFromParentAndCleanup(true);
-        gaugeSprite = nullptr;
-    }
-    if (gaugeClipper) {
-        gaugeClipper->removeFromParentAndCleanup(true);
-        gaugeClipper = nullptr;
-    }
+    engine::removeAndForget(gaugeSprite);
+    engine::removeAndForget(gaugeClipper);
 }
 
 void GaugeNode::updateGauge(float percent) {

@@ -38,8 +38,4 @@ void LevelInfoNode::createLevelNode() {
     addChild(levelLabel);
 }
 
-void LevelInfoNode::removeLevelNode() {
-    if (!levelLabel) return;
-    levelLabel->removeFromParentAndCleanup(true);
-    levelLabel = nullptr;
-}
+void LevelInfoNode::removeLevelNode() { engine::removeAndForget(levelLabel); }

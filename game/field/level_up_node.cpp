@@ -39,11 +39,7 @@ void LevelUpNode::createFrameNode() {
     addChild(frameSprite);
 }
 
-void LevelUpNode::removeFrameNode() {
-    if (!frameSprite) return;
-    frameSprite->removeFromParentAndCleanup(true);
-    frameSprite = nullptr;
-}
+void LevelUpNode::removeFrameNode() { engine::removeAndForget(frameSprite); }
 
 void LevelUpNode::createTextNode() {
     removeTextNode();
@@ -69,11 +65,7 @@ void LevelUpNode::createTextNode() {
     addChild(textLabel);
 }
 
-void LevelUpNode::removeTextNode() {
-    if (!textLabel) return;
-    textLabel->removeFromParentAndCleanup(true);
-    textLabel = nullptr;
-}
+void LevelUpNode::removeTextNode() { engine::removeAndForget(textLabel); }
 
 void LevelUpNode::showNode() {
     float delay = 0.f;

@@ -89,14 +89,8 @@ void LineNode::createBaseNode(LINETYPE type) {
 }
 
 void LineNode::removeBaseNode() {
-    if (baseSprite) {
-        baseSprite->removeFromParentAndCleanup(true);
-        baseSprite = nullptr;
-    }
-    if (clipper) {
-        clipper->removeFromParentAndCleanup(true);
-        clipper = nullptr;
-    }
+    engine::removeAndForget(baseSprite);
+    engine::removeAndForget(clipper);
 }
 
 void LineNode::showLine(float delay, float duration) {

@@ -5,7 +5,6 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/ref.h"
 #include "game/services/audio_manager.h"
-#include "game/state/game_manager.h"
 
 using engine::Vec2;
 
@@ -16,10 +15,10 @@ PlayerNode::~PlayerNode() {
     removeBaseNode();
 }
 
-void PlayerNode::initialize() {
+void PlayerNode::initialize(bool infinite) {
     initCollision();
     createSpawnNode();
-    createBaseNode();
+    createBaseNode(infinite);
     showplayer();
 }
 
@@ -41,10 +40,8 @@ void PlayerNode::createSpawnNode() {
     addChild(spawnNode);
 }
 
-void PlayerNode::createBaseNode() {
+void PlayerNode::createBaseNode(bool infinite) {
     removeBaseNode();
-    GameManager* game = GameManager::getInstance();
-    const bool infinite = game && game->getGameMod() == GAMEMODE_INFINITE;
     pieceNode = engine::Sprite::create(infinite ? kBluePicture : kBasePicture);
     if (!pieceNode) return;
 
@@ -73,21 +70,11 @@ void PlayerNode::createBaseNode() {
     addChild(clipper);
 }
 
-void PlayerNode::removeSpawnNode() {
-    if (!spawnNode) return;
-    spawnNode->removeFromParentAndCleanup(true);
-    spawnNode = nullptr;
-}
+void PlayerNode::removeSpawnNode() { engine::removeAndForget(spawnNode); }
 
 void PlayerNode::removeBaseNode() {
-    if (pieceNode) {
-        pieceNode->removeFromParentAndCleanup(true);
-        pieceNode = nullptr;
-    }
-    if (clipper) {
-        clipper->removeFromParentAndCleanup(true);
-        clipper = nullptr;
-    }
+    engine::removeAndForget(pieceNode);
+    engine::removeAndForget(clipper);
 }
 
 void PlayerNode::showplayer() {

@@ -42,8 +42,8 @@ class PlayerNode : public engine::Node {
     virtual void setFixMoving(bool value) { fixMoving = value; }
 
     /// Builds the diamond, the ring and the piece from the content size and plays the appear
-    /// animation.
-    void initialize();
+    /// animation. The piece of an infinite run is the blue one.
+    void initialize(bool infinite);
 
     /// The ring grows, then the piece rises with the spawn sound; alive at once.
     void showplayer();
@@ -72,7 +72,7 @@ class PlayerNode : public engine::Node {
 
     void initCollision();
     void createSpawnNode();
-    void createBaseNode();
+    void createBaseNode(bool infinite);
     void hideplayerDone();
 
   private:

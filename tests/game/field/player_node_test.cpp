@@ -15,12 +15,12 @@ const Vec2 kPos(300.f, 400.f);
 
 class PlayerNodeTest : public FieldFixture {
   protected:
-    PlayerNode* make(bool init = true) {
+    PlayerNode* make(bool init = true, bool infinite = false) {
         auto* player = engine::makeAutoreleased<PlayerNode>();
         player->setAnchorPoint(Vec2(0.5f, 0.f));
         player->setContentSize({kW, kH});
         player->setPosition(kPos);
-        if (init) player->initialize();
+        if (init) player->initialize(infinite);
         scene_->addChild(player, 100);
         return player;
     }
@@ -37,7 +37,7 @@ TEST_F(PlayerNodeTest, FlagsBeforeAndAfterInitialize) {
     EXPECT_FALSE(player->getAllowMove());
     EXPECT_FALSE(player->getFixMoving());
     EXPECT_EQ(player->getCurPointNode(), nullptr);
-    player->initialize();
+    player->initialize(false);
     EXPECT_FALSE(player->getDead()) << "alive at once, still invisible";
     EXPECT_FLOAT_EQ(pieceY(player), -pieceHeight(player)) << "below the ground line";
     EXPECT_FALSE(player->getAllowMove());
@@ -75,7 +75,7 @@ TEST_F(PlayerNodeTest, CollisionDiamondLocallyAndInTheParent) {
               local[1] + origin + Vec2(10.f, -4.f));
 }
 
-TEST_F(PlayerNodeTest, AtRestOnAPointItsSideVerticesLieOnTheDiagonal) {
+TEST_F(PlayerNodeTest, AtRestOnAPointItsSideVerticesLieOnTheDiagonalAndLand) {
     PlayerNode* player = make();
     PointNode* point = PointNode::create();
     point->setAnchorPoint(Vec2(0.5f, 0.f));
@@ -89,50 +89,63 @@ TEST_F(PlayerNodeTest, AtRestOnAPointItsSideVerticesLieOnTheDiagonal) {
     const Vec2 diagonalY = point->getGlobalVert(0);
     EXPECT_EQ(at->getPointAtIndex(0).y, diagonalY.y);
     EXPECT_EQ(at->getPointAtIndex(2).y, diagonalY.y);
-    // The strict test counts those two vertices as outside.
-    EXPECT_FALSE(point->isSuccessContainCollision(at));
-    EXPECT_FALSE(point->isPerfectContainCollision(at, false));
-    // A hair off the diagonal the whole piece is inside both diamonds.
-    player->setPosition(kPos + Vec2(0.f, 0.5f));
-    EXPECT_TRUE(point->isSuccessContainCollision(player->getGlobalCollision()));
-    EXPECT_TRUE(point->isPerfectContainCollision(player->getGlobalCollision(), false));
+    // The diagonal is inside: a piece resting on the centre has landed, perfectly.
+    EXPECT_TRUE(point->isSuccessContainCollision(at));
+    EXPECT_TRUE(point->isPerfectContainCollision(at, false));
 }
 
-TEST_F(PlayerNodeTest, OnEverySlotOfARowTheRestingPieceMeetsTheDiagonalExactly) {
+TEST_F(PlayerNodeTest, LandingsOnEverySlotOfTheField) {
+    // Where points and the piece stand on a 640-wide field: slot centre minus h/2.
+    auto stand = [](int x, int y) {
+        const bool odd = y % 2 != 0;
+        return Vec2(kW * x + kW / 2 + (odd ? kW / 2 : 0.f),
+                    kH * static_cast<float>(y / 2) + (odd ? kH / 2 : 0.f));
+    };
+    // Where the piece comes to rest from the point's slot, by point size: at rest on it, and
+    // one diagonal step (half a slot across, one row up) off.
+    struct Case {
+        PointNode::SIZETYPE size;
+        int dx2;  ///< half slots across
+        int dy;   ///< rows
+        bool success;
+        bool perfect;
+        const char* what;
+    };
+    const Case table[] = {
+        {PointNode::SIZE_S, 0, 0, true, true, "S, on the centre"},
+        {PointNode::SIZE_M, 0, 0, true, true, "M, on the centre"},
+        {PointNode::SIZE_L, 0, 0, true, true, "L, on the centre"},
+        {PointNode::SIZE_L, 1, 1, true, false, "L, a diagonal step off"},
+        {PointNode::SIZE_M, 1, 1, false, false, "M, a diagonal step off"},
+        {PointNode::SIZE_L, 2, 2, false, false, "L, two steps off"},
+    };
     PlayerNode* player = make();
-    for (int y = 0; y < 48; y += 5) {
-        for (int x = 0; x < 10; ++x) {
-            // Where points and the piece stand on a 640-wide field: slot centre minus h/2.
-            const bool odd = y % 2 != 0;
-            const Vec2 stand(kW * x + kW / 2 + (odd ? kW / 2 : 0.f),
-                             kH * static_cast<float>(y / 2) + (odd ? kH / 2 : 0.f));
-            PointNode* point = PointNode::create();
-            point->setAnchorPoint(Vec2(0.5f, 0.f));
-            point->setContentSize({kW, kH});
-            point->setPosition(stand);
-            point->initialize(PointNode::POINT_NORMAL, PointNode::POINT_NONE, PointNode::SIZE_M,
-                              DIRECTION_NONE, false);
-            player->setPosition(stand);
-            EXPECT_FALSE(point->isSuccessContainCollision(player->getGlobalCollision()))
-                << x << "," << y;
-            player->setPosition(stand + Vec2(0.f, 0.25f));
-            EXPECT_TRUE(point->isSuccessContainCollision(player->getGlobalCollision()))
-                << x << "," << y << " a hair up";
+    for (const Case& t : table) {
+        for (int y = 0; y < 48; y += 5) {
+            for (int x = 0; x < 9; ++x) {
+                PointNode* point = PointNode::create();
+                point->setAnchorPoint(Vec2(0.5f, 0.f));
+                point->setContentSize({kW, kH});
+                point->setPosition(stand(x, y));
+                point->initialize(PointNode::POINT_NORMAL, PointNode::POINT_NONE, t.size,
+                                  DIRECTION_NONE, false);
+                player->setPosition(stand(x, y) + Vec2(t.dx2 * kW / 2, t.dy * kH / 2));
+                PointArray* piece = player->getGlobalCollision();
+                EXPECT_EQ(point->isSuccessContainCollision(piece), t.success)
+                    << t.what << " at " << x << "," << y;
+                EXPECT_EQ(point->isPerfectContainCollision(piece, false), t.perfect)
+                    << t.what << " at " << x << "," << y;
+            }
         }
     }
 }
 
 TEST_F(PlayerNodeTest, PictureByGameMode) {
-    const std::pair<GAMEMODETYPE, const char*> table[] = {
-        {GAMEMODE_NONE, "player_base.png"},
-        {GAMEMODE_BASIC, "player_base.png"},
-        {GAMEMODE_INFINITE, "player_blue.png"},
-    };
-    for (const auto& [mode, picture] : table) {
-        GameManager::getInstance()->setGameMod(mode);
-        PlayerNode* player = make();
-        EXPECT_EQ(pictureOf(player->getPieceNode()), picture) << mode;
-    }
+    EXPECT_EQ(pictureOf(make(true, false)->getPieceNode()), "player_base.png");
+    EXPECT_EQ(pictureOf(make(true, true)->getPieceNode()), "player_blue.png") << "infinite";
+    // The piece is told its mode; the game's current mode plays no part.
+    GameManager::getInstance()->setGameMod(GAMEMODE_INFINITE);
+    EXPECT_EQ(pictureOf(make(true, false)->getPieceNode()), "player_base.png");
 }
 
 TEST_F(PlayerNodeTest, PieceSeenThroughItsMask) {
