@@ -1,7 +1,6 @@
 #include "game/field/ground_node.h"
 
 #include "engine/core/ref.h"
-#include "game/state/game_manager.h"
 
 using engine::Vec2;
 
@@ -15,14 +14,9 @@ bool GroundNode::init() {
 }
 
 GroundNode::~GroundNode() {
-    if (powerNode) {
-        powerNode->removeFromParentAndCleanup(true);
-        powerNode = nullptr;
-    }
-    if (playerNode) {
-        playerNode->removeFromParentAndCleanup(true);
-        playerNode = nullptr;
-    }
+    engine::removeAndForget(powerNode);
+    engine::removeAndForget(playerNode);
+    deadLineNode = nullptr;
     removeAllFrom(pathPointNodes);
     removeAllFrom(lineNodes);
     removeAllFrom(pointNodes);
@@ -30,9 +24,10 @@ GroundNode::~GroundNode() {
     removeAllFrom(infoNodes);
 }
 
-void GroundNode::initialize(std::int32_t chapterValue, std::int32_t levelValue) {
+void GroundNode::initialize(std::int32_t chapterValue, std::int32_t levelValue, GAMEMODETYPE mode) {
     chapter = chapterValue;
     level = levelValue;
+    infinite_ = mode == GAMEMODE_INFINITE;
     initProperties();
     gameOverFlag = false;
 }
@@ -66,6 +61,14 @@ float GroundNode::getSlotPosY(std::int32_t /*x*/, std::int32_t alignedY, bool od
 
 Vec2 GroundNode::getSlotPos(std::int32_t x, std::int32_t alignedY, bool odd) const {
     return Vec2(getSlotPosX(x, alignedY, odd), getSlotPosY(x, alignedY, odd));
+}
+
+Vec2 GroundNode::getSlotCentre(std::int32_t x, std::int32_t y) const {
+    return getSlotPos(x, getAlignedY(y), y % 2 != 0);
+}
+
+Vec2 GroundNode::getStandPos(std::int32_t x, std::int32_t y) const {
+    return getSlotCentre(x, y) - Vec2(0.f, slotSize.height / 2.f);
 }
 
 DIRTYPE GroundNode::getEdgeDir(const Vec2& a, const Vec2& b) {
@@ -157,9 +160,7 @@ bool GroundNode::isExistPointLine(const PointNode* a, const PointNode* b) const 
 }
 
 PointNode* GroundNode::getBeginPointNode(std::int32_t levelValue) const {
-    GameManager* game = GameManager::getInstance();
-    if (game && game->getGameMod() == GAMEMODE_INFINITE)
-        return pointNodes.empty() ? nullptr : pointNodes.front();
+    if (infinite_) return pointNodes.empty() ? nullptr : pointNodes.front();
     for (PointNode* point : pointNodes)
         if (point->getLevel() == levelValue && point->pointType == PointNode::POINT_START)
             return point;
@@ -168,4 +169,12 @@ PointNode* GroundNode::getBeginPointNode(std::int32_t levelValue) const {
 
 Vec2 GroundNode::getPlayerPosition() const {
     return playerNode ? playerNode->getPosition() : Vec2();
+}
+
+ObstacleBase* GroundNode::getDeadLineNode(std::int32_t levelValue) const {
+    for (ObstacleBase* obstacle : obstacleNodes)
+        if (obstacle->getLevel() == levelValue &&
+            obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_LINE)
+            return obstacle;
+    return nullptr;
 }

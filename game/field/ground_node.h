@@ -1,21 +1,39 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/draw_node.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
+#include "game/common/game_mode.h"
+#include "game/field/debug_shapes.h"
 #include "game/field/dir_type.h"
 #include "game/field/gauge_node.h"
 #include "game/field/level_info_node.h"
 #include "game/field/line_node.h"
+#include "game/field/play_field_host.h"
 #include "game/field/player_node.h"
 #include "game/field/point_node.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_spawn.h"
 
 /// The play field: one node that holds everything of a run and plays the game on it.
+///
+/// Where its rules live (every file holds members of this class):
+///   ground_node.cpp     creation and clean-up, the slot grid, directions, level bands, row
+///                       offsets and the lookups over the lists
+///   level_assembly.cpp  levels built from their slot codes (points, path markers, lines,
+///                       obstacles through the table of kinds in obstacle_table.cpp, level
+///                       labels, the piece, a dead-line level's dead line) and a level taken off
+///   level_reveal.cpp    the staggered reveal of a level and the path road toward the next one
+///   power_gauge.cpp     the power gauge: made, laid along the line to the next point, shown
+///                       and hidden
+///   jump_control.cpp    the touch entry points
+///   frame_update.cpp    the work of one frame, in its order, and the debug overlay
+///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
 ///
 /// The field is divided into slots ten to a row: w = width / 10, h = 0.578 w. Rows are half a
 /// slot high and every odd row is shifted half a slot to the right, so the slots form a
@@ -24,7 +42,9 @@
 /// obstacles use the anchor (0.5, 0.5) at the slot centre; each gets the slot size.
 ///
 /// The play screen creates it, sets anchor (0, 0), its own content size and position (0, 0),
-/// calls `initialize` and adds it.
+/// calls `initialize` (which tells the field its mode, once), gives it its host and adds it.
+/// Everything runs on the main thread; the field's timed steps run on its action node, which
+/// goes with the field, so none of them outlives it.
 class GroundNode : public engine::Node {
   public:
     // Z-orders of the field's children.
@@ -36,22 +56,52 @@ class GroundNode : public engine::Node {
     static constexpr int kZOrderPower = 80;
     static constexpr int kZOrderDeadLine = 90;
     static constexpr int kZOrderPlayer = 100;
+    /// Over everything, the debug overlay.
+    static constexpr int kZOrderDebugShapes = 110;
 
     /// Slot width as a fraction of the field's width, slot height as a fraction of the width.
     static constexpr float kSlotWidthRatio = 0.1f;
     static constexpr float kSlotHeightRatio = 0.578f;
+
+    /// Thickness of a line between points, as a fraction of the slot height.
+    static constexpr float kLineThickness = 0.075f;
+    /// The level label's box, in slot widths and slot heights, and its slant (degrees).
+    static constexpr float kInfoWidth = 3.f;
+    static constexpr float kInfoHeight = 2.f;
+    static constexpr float kInfoAngle = -30.f;
+    /// Seconds between two nodes of a reveal, from the last one to the end of the reveal, and
+    /// of each node's scale-in.
+    static constexpr float kRevealStagger = 0.01f;
+    static constexpr float kRevealSettle = 0.2f;
+    static constexpr float kRevealScaleIn = 0.2f;
+    /// Line width of the path road, in points, and its colour.
+    static constexpr float kPathLineWidth = 4.f;
+    static constexpr engine::Color3B kPathLineColor{50, 50, 50};
+    /// The power gauge's box, in slot widths and slot heights.
+    static constexpr float kPowerWidth = 1.75f;
+    static constexpr float kPowerHeight = 0.5f;
+    /// Leaving the run: seconds before the nodes shrink, of their shrink, and until
+    /// "EXIT_PROCESS".
+    static constexpr float kExitDelay = 0.5f;
+    static constexpr float kExitShrink = 0.3f;
+    static constexpr float kExitNotifyDelay = 1.f;
 
     /// None when the node cannot be initialised.
     static GroundNode* create();
     /// Node initialisation and the action node.
     bool init() override;
 
-    /// Stores chapter and level, sizes the slots from the current width, empties the lists and
-    /// leaves the game-over state.
-    void initialize(std::int32_t chapterValue, std::int32_t levelValue);
+    /// Stores chapter, level and the mode of the run, sizes the slots from the current width,
+    /// empties the lists and leaves the game-over state. The mode is not read again.
+    void initialize(std::int32_t chapterValue, std::int32_t levelValue, GAMEMODETYPE mode);
     void initProperties();
+    /// The screen that scrolls the field; none until the play screen sets it (not owned; the
+    /// host clears it before it lets the field go).
+    void setHost(PlayFieldHost* host) { host_ = host; }
+    [[nodiscard]] PlayFieldHost* getHost() const { return host_; }
+    [[nodiscard]] bool isInfinite() const { return infinite_; }
 
-    // --- Slot grid ------------------------------------------------------------------------
+    // --- Slot grid (ground_node.cpp) --------------------------------------------------------
 
     /// Row y with its odd bit removed, halved.
     [[nodiscard]] static std::int32_t getAlignedY(std::int32_t y);
@@ -60,6 +110,8 @@ class GroundNode : public engine::Node {
     /// Centre y of aligned row alignedY; the column is not used.
     [[nodiscard]] float getSlotPosY(std::int32_t x, std::int32_t alignedY, bool odd) const;
     [[nodiscard]] engine::Vec2 getSlotPos(std::int32_t x, std::int32_t alignedY, bool odd) const;
+    /// The centre of slot (x, y) (`getSlotPos` with its aligned row and odd bit).
+    [[nodiscard]] engine::Vec2 getSlotCentre(std::int32_t x, std::int32_t y) const;
     [[nodiscard]] const engine::Size& getSlotSize() const { return slotSize; }
 
     /// Diagonal step from a to b; `DIRECTION_NONE` when they share an x or a y.
@@ -72,7 +124,7 @@ class GroundNode : public engine::Node {
     /// start's row).
     [[nodiscard]] std::int32_t getLevelDataOffset(const LevelData* data, bool before) const;
 
-    // --- Lookups --------------------------------------------------------------------------
+    // --- Lookups (ground_node.cpp) ----------------------------------------------------------
 
     [[nodiscard]] PointNode* getPointNode(std::int32_t x, std::int32_t y) const;
     [[nodiscard]] PointNode* getPathPointNode(std::int32_t x, std::int32_t y) const;
@@ -84,26 +136,175 @@ class GroundNode : public engine::Node {
     /// In infinite mode the first point; otherwise the level's first start point.
     [[nodiscard]] PointNode* getBeginPointNode(std::int32_t levelValue) const;
     [[nodiscard]] engine::Vec2 getPlayerPosition() const;
+    /// The first obstacle of the level that is a dead line, or none.
+    [[nodiscard]] ObstacleBase* getDeadLineNode(std::int32_t levelValue) const;
 
-    // --- State ----------------------------------------------------------------------------
+    // --- Level assembly (level_assembly.cpp) ------------------------------------------------
+
+    /// Builds the first level of a basic run with its rows as stored, the piece on its start;
+    /// nothing when the catalogue has no such level.
+    void addLevelData(std::int32_t levelValue);
+    /// Builds a level after the ones on the field, its first code on the row of the last goal;
+    /// its start takes the goal's place (obstacles and lines that ended at the goal pass to the
+    /// start). Nothing when the catalogue has no such level.
+    void addNextLevelData(std::int32_t levelValue);
+    /// Takes every point, line, obstacle, level label and path marker of the level off the
+    /// field (each list from its end); nothing for a level ≤ 0.
+    void removeLevelData(std::int32_t levelValue);
+
+    /// A point of the slot type (below 20) on slot (x, y), hidden, appended to the path (with
+    /// the track of a moving point and the label of a start); returns its centre.
+    engine::Vec2 createPointNode(std::int32_t levelValue, std::int32_t slotType,
+                                 std::int32_t sizeType, std::int32_t x, std::int32_t y);
+    /// A path marker on slot (x, y), hidden; the point on that slot is marked as a path point.
+    void createPointPathNode(std::int32_t levelValue, std::int32_t slotType, std::int32_t sizeType,
+                             std::int32_t x, std::int32_t y);
+    /// The obstacle the table of kinds makes for the slot type, hidden, with its level, slot
+    /// and target point (the point on its slot, if built yet). A slot type no kind covers
+    /// builds nothing. `previousCentre` is the centre of the point built just before it.
+    void createObstacleNode(std::int32_t levelValue, std::int32_t slotType, std::int32_t sizeType,
+                            std::int32_t x, std::int32_t y, const engine::Vec2& previousCentre);
+    /// The piece on slot (x, y), standing on the point there; replaces an earlier piece.
+    void createPlayerNode(std::int32_t x, std::int32_t y);
+    /// The level counter beside a start point; only for levels above 1.
+    void createInfoNode(PointNode* point, std::int32_t levelValue);
+    /// The missing lines between the level's points and on to the next level's start.
+    void updatePointLineNodes(std::int32_t levelValue, bool before);
+    /// A path line from `start` to `end` (field coordinates) between points q and p, hidden;
+    /// put at the front of the lines when `before`, else at their end.
+    void createPointLineNode(std::int32_t levelValue, const engine::Vec2& start,
+                             const engine::Vec2& end, PointNode* beginPoint, PointNode* endPoint,
+                             bool before, bool pathLine);
+    /// Every obstacle without a target point gets the point on its slot (or keeps none).
+    void updateObstacleTarget();
+    /// The dead line of a dead-line level over its band (from its start to its goal), at
+    /// z 90, not hidden; nothing while the game has no dead line.
+    void createDeadLine(std::int32_t levelValue);
+
+    // Clean-up of the lists: each remove takes one node off its list and off the field with
+    // clean-up, and first clears what still points at it (an obstacle's target, a line's
+    // ends, the piece's current point; the active dead line); each clear removes from the
+    // last to the first.
+    void removePointNode(PointNode* point);
+    void clearPointNodes();
+    void removePointPathNode(PointNode* marker);
+    void clearPointPathNodes();
+    void removePointLineNode(LineNode* line);
+    void clearPointLineNodes();
+    void removeObstacleNode(ObstacleBase* obstacle);
+    void clearObstacleNodes();
+    void removeInfoNode(LevelInfoNode* info);
+    void clearInfoNodes();
+
+    // --- Reveal (level_reveal.cpp) ----------------------------------------------------------
+
+    /// Reveals a level: its points (and the next level's start), obstacles and path lines pop
+    /// in one after another, 0.01 s apart, each scaling in over 0.2 s; its labels show at once.
+    /// In basic mode the level two ahead is built first. 0.2 s after the last node the reveal
+    /// is done (`activateLevelNodesDone`); a level with nothing to reveal is never done.
+    void updateLevelNodes(std::int32_t levelValue);
+    /// The same for the level the piece is in.
+    void updateLevelNodes();
+    /// One node of a reveal appears (skipped when it has left the field meanwhile).
+    void activateLevelNodes(engine::Node* node);
+    /// The end of a reveal: the gauge beside the piece (when a point follows it), the moving
+    /// points start to slide, the path road is drawn, the level change is over.
+    void activateLevelNodesDone(std::int32_t levelValue);
+    /// The path road of the level through its markers, drawn anew.
+    void updatePathLineNode(std::int32_t levelValue);
+    /// The road through consecutive markers.
+    void createPathLineNode(const std::vector<PointNode*>& markers);
+    /// The road between markers a and b, joined to the marker after b (c) and the one before
+    /// a (d), each none at an end; caps at the first and the last marker.
+    void createPathLineNode(const PointNode* a, const PointNode* b, const PointNode* c,
+                            const PointNode* d, bool first, bool last);
+    /// One straight stroke of the road, in the field's coordinates.
+    struct RoadSegment {
+        engine::Vec2 from;
+        engine::Vec2 to;
+    };
+    /// The strokes `createPathLineNode` draws between a and b, in drawing order: the start cap
+    /// (when first), the end cap (when last), then the road's two sides, each joining vertices
+    /// of the markers' success diamonds and bent to meet the neighbours' roads at corners.
+    [[nodiscard]] static std::vector<RoadSegment> getPathRoad(const PointNode* a,
+                                                              const PointNode* b,
+                                                              const PointNode* c,
+                                                              const PointNode* d, bool first,
+                                                              bool last);
+
+    // --- Power gauge (power_gauge.cpp) ------------------------------------------------------
+
+    /// A hidden gauge at z 80, replacing an earlier one.
+    void createPowerNode();
+    void removePowerNode();
+    /// Lays the gauge (made if missing) from the point's edge along the line to the point after
+    /// it; nothing more when none follows.
+    void updatePowerNode(PointNode* point);
+    /// Fades the gauge in; the piece may move.
+    void showPowerNode();
+    /// Hides the gauge; the piece may not move.
+    void hidePowerNode();
+
+    // --- Touch (jump_control.cpp) -----------------------------------------------------------
+
+    /// Refused in a game-over state and while a piece exists that may not move; otherwise the
+    /// touch is taken and charges. The point is not used: the whole play band charges.
+    bool touchBegan(const engine::Vec2& point);
+    /// Nothing.
+    void touchMove(const engine::Vec2& point);
+    /// The press ends: the charge goes back to 0.
+    void touchEnd(const engine::Vec2& point);
+
+    // --- One frame (frame_update.cpp) -------------------------------------------------------
+
+    /// Once a frame from the play screen, in this order: the points, the obstacles (riding on
+    /// moving discs), then the debug overlay when it is on.
+    void updateTick(float dt);
+    void updatePointNodes(float dt);
+    void updateObstacles(float dt);
+    /// Builds, redraws or removes the debug overlay as `isDebugShapesOn` says.
+    void updateDebugShapes();
+
+    // --- Leaving the run (run_exit.cpp) -----------------------------------------------------
+
+    /// The piece sinks, the gauge and the road go, every other node shrinks away after 0.5 s;
+    /// 1 s after the call "EXIT_PROCESS" is posted.
+    void hideAllNodes();
+    /// Posts "EXIT_PROCESS".
+    void exitGameEvent();
+    /// The piece's vanish with its sound.
+    void hidePlayer();
+
+    // --- State ------------------------------------------------------------------------------
 
     [[nodiscard]] std::int32_t getChapter() const { return chapter; }
     [[nodiscard]] std::int32_t getCurrentLevel() const { return level; }
     [[nodiscard]] bool isGameOver() const { return gameOverFlag; }
+    [[nodiscard]] bool isTouching() const { return touching; }
+    [[nodiscard]] bool isLevelChanging() const { return levelChanging; }
     [[nodiscard]] engine::Node* getActionNode() const { return actionNode; }
     [[nodiscard]] PlayerNode* getPlayerNode() const { return playerNode; }
     [[nodiscard]] const engine::RefVector<PointNode>& getPointNodes() const { return pointNodes; }
     [[nodiscard]] const engine::RefVector<LineNode>& getLineNodes() const { return lineNodes; }
+    [[nodiscard]] const engine::RefVector<ObstacleBase>& getObstacleNodes() const {
+        return obstacleNodes;
+    }
     [[nodiscard]] const engine::RefVector<LevelInfoNode>& getInfoNodes() const { return infoNodes; }
     [[nodiscard]] GaugeNode* getPowerNode() const { return powerNode; }
     [[nodiscard]] const engine::RefVector<PointNode>& getPathPointNodes() const {
         return pathPointNodes;
     }
+    [[nodiscard]] engine::DrawNode* getPathDrawNode() const { return pathDrawNode; }
+    [[nodiscard]] ObstacleBase* getActiveDeadLine() const { return deadLineNode; }
+    [[nodiscard]] DebugShapesNode* getDebugShapesNode() const { return debugShapes_; }
 
     GroundNode() = default;
 
   protected:
     ~GroundNode() override;
+
+    /// The row of the table of kinds that covers the slot type, or none.
+    [[nodiscard]] virtual const ObstacleKindRow* findObstacleKind(std::int32_t slotType) const;
 
     /// Takes each node of the list off the field with clean-up, then empties the list.
     template <typename T>
@@ -135,7 +336,20 @@ class GroundNode : public engine::Node {
     engine::Node* actionNode = nullptr;
     PlayerNode* playerNode = nullptr;
     GaugeNode* powerNode = nullptr;
-    // The advancing dead line joins here.
+    /// The dead line in play (one of obstacleNodes), or none.
+    ObstacleBase* deadLineNode = nullptr;
 
     std::int32_t generatedCount = 0;
+
+    bool infinite_ = false;
+    PlayFieldHost* host_ = nullptr;
+    DebugShapesNode* debugShapes_ = nullptr;
+
+  private:
+    /// Where a point or the piece stands on slot (x, y): its centre, h/2 lower.
+    [[nodiscard]] engine::Vec2 getStandPos(std::int32_t x, std::int32_t y) const;
+    /// The previous level's goal gives its slot to the next level's start: obstacles and
+    /// lines that ended at it let go of it and the goal goes; the lines that ended there are
+    /// returned, to end at the start.
+    std::vector<LineNode*> releaseGoal(PointNode* goal);
 };

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
 #include "game/common/game_constants.h"
+#include "game/field/obstacle_table.h"
 #include "game/level/level_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
@@ -84,6 +85,7 @@ void AppDelegate::initMultiResolution() {
 
 void AppDelegate::initManagers() {
     AudioManager::getInstance()->initManager();
-    GameManager::getInstance()->initManager();
+    // The fixed pictures, then those of the obstacle kinds.
+    GameManager::getInstance()->initManager(getObstaclePictures());
     LevelManager::getInstance()->initManager();
 }

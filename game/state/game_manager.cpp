@@ -1,6 +1,7 @@
 #include "game/state/game_manager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
@@ -25,11 +26,20 @@ GameManager* GameManager::getInstance() {
     return instance;
 }
 
-void GameManager::initManager() { initResources(); }
+void GameManager::initManager(std::span<const char* const> extraPictures) {
+    initResources(extraPictures);
+}
 
-void GameManager::initResources() {
+void GameManager::initResources(std::span<const char* const> extraPictures) {
     engine::TextureCache& cache = engine::Director::getInstance()->getTextureCache();
     for (const char* picture : kPreloadedPictures) cache.addImage(picture);
+    for (const char* picture : extraPictures) {
+        if (!picture) continue;
+        const bool fixed =
+            std::any_of(kPreloadedPictures.begin(), kPreloadedPictures.end(),
+                        [picture](const char* p) { return std::string_view(p) == picture; });
+        if (!fixed) cache.addImage(picture);
+    }
 }
 
 void GameManager::resetScore() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "game/common/game_constants.h"  // the text constants the whole game shares
 #include "game/common/game_mode.h"
@@ -30,10 +31,12 @@ class GameManager {
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
-    /// Start-up: preloads the pictures.
-    void initManager();
-    /// Adds `kPreloadedPictures` to the texture cache, in order.
-    void initResources();
+    /// Start-up: preloads the pictures, the fixed ones and then `extraPictures`.
+    void initManager(std::span<const char* const> extraPictures = {});
+    /// Adds `kPreloadedPictures` to the texture cache, in order, then every one of
+    /// `extraPictures` that is not among them (the obstacle kinds' pictures, which the start-up
+    /// collects from the play field's table of kinds).
+    void initResources(std::span<const char* const> extraPictures = {});
 
     // ----- score of the current run -----
     [[nodiscard]] std::int32_t getScore() const { return score_; }

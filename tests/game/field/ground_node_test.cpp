@@ -70,12 +70,13 @@ class TestGround : public GroundNode {
 
 class GroundNodeTest : public FieldFixture {
   protected:
-    TestGround* makeGround(float width = 640.f, float height = 960.f) {
+    TestGround* makeGround(float width = 640.f, float height = 960.f,
+                           GAMEMODETYPE mode = GAMEMODE_BASIC) {
         auto* ground = engine::makeAutoreleased<TestGround>();
         ground->setAnchorPoint(Vec2(0.f, 0.f));
         ground->setContentSize({width, height});
         ground->setPosition(0.f, 0.f);
-        ground->initialize(1, 1);
+        ground->initialize(1, 1, mode);
         scene_->addChild(ground);
         return ground;
     }
@@ -236,20 +237,25 @@ TEST_F(GroundNodeTest, PointAndLineLookups) {
 }
 
 TEST_F(GroundNodeTest, BeginPointByMode) {
-    TestGround* ground = makeGround();
-    EXPECT_EQ(ground->getBeginPointNode(1), nullptr);
-    PointNode* first = ground->addPoint(PointNode::POINT_NORMAL, 4, 0, 1);
-    PointNode* start1 = ground->addPoint(PointNode::POINT_START, 4, 2, 1);
-    ground->addPoint(PointNode::POINT_GOAL, 4, 6, 1);
-    PointNode* start2 = ground->addPoint(PointNode::POINT_START, 4, 6, 2);
-    ground->addPoint(PointNode::POINT_START, 4, 8, 2);
-
-    GameManager::getInstance()->setGameMod(GAMEMODE_BASIC);
-    EXPECT_EQ(ground->getBeginPointNode(1), start1);
-    EXPECT_EQ(ground->getBeginPointNode(2), start2) << "the first start of the level";
-    EXPECT_EQ(ground->getBeginPointNode(3), nullptr);
+    // The field goes by the mode it was given, not by the game's current one.
     GameManager::getInstance()->setGameMod(GAMEMODE_INFINITE);
-    EXPECT_EQ(ground->getBeginPointNode(2), first) << "infinite: the first point";
+    for (const GAMEMODETYPE mode : {GAMEMODE_BASIC, GAMEMODE_INFINITE}) {
+        TestGround* ground = makeGround(640.f, 960.f, mode);
+        EXPECT_EQ(ground->isInfinite(), mode == GAMEMODE_INFINITE);
+        EXPECT_EQ(ground->getBeginPointNode(1), nullptr);
+        PointNode* first = ground->addPoint(PointNode::POINT_NORMAL, 4, 0, 1);
+        PointNode* start1 = ground->addPoint(PointNode::POINT_START, 4, 2, 1);
+        ground->addPoint(PointNode::POINT_GOAL, 4, 6, 1);
+        PointNode* start2 = ground->addPoint(PointNode::POINT_START, 4, 6, 2);
+        ground->addPoint(PointNode::POINT_START, 4, 8, 2);
+        if (mode == GAMEMODE_BASIC) {
+            EXPECT_EQ(ground->getBeginPointNode(1), start1);
+            EXPECT_EQ(ground->getBeginPointNode(2), start2) << "the first start of the level";
+            EXPECT_EQ(ground->getBeginPointNode(3), nullptr);
+        } else {
+            EXPECT_EQ(ground->getBeginPointNode(2), first) << "infinite: the first point";
+        }
+    }
 }
 
 TEST_F(GroundNodeTest, FreshFieldHasItsActionNodeAndNoPiece) {
@@ -266,7 +272,7 @@ TEST_F(GroundNodeTest, FreshFieldHasItsActionNodeAndNoPiece) {
     EXPECT_NEAR(player->getPositionY(), 1.5f * 36.992f, 1e-3f);
 
     ground->setGameOver();
-    ground->initialize(0, 7);
+    ground->initialize(0, 7, GAMEMODE_INFINITE);
     EXPECT_FALSE(ground->isGameOver());
     EXPECT_EQ(ground->getChapter(), 0);
     EXPECT_EQ(ground->getCurrentLevel(), 7);
@@ -279,7 +285,7 @@ TEST_F(GroundNodeTest, InitializeEmptiesTheListsOfPointsLinesAndLabels) {
     ground->addLine(a, b);
     ground->addInfo();
     ground->addPathPoint(4, 6);
-    ground->initialize(1, 2);
+    ground->initialize(1, 2, GAMEMODE_BASIC);
     EXPECT_TRUE(ground->getPointNodes().empty());
     EXPECT_TRUE(ground->getLineNodes().empty());
     EXPECT_TRUE(ground->getInfoNodes().empty());

@@ -107,7 +107,7 @@ TEST_F(GroundObstaclesTest, FieldForgetsItsObstaclesOnInitialisation) {
     ObstacleBase* obstacle = ObstacleBase::create();
     ground->addChild(obstacle, GroundNode::kZOrderObstacle);
     ground->obstacles().pushBack(obstacle);
-    ground->initialize(1, 1);
+    ground->initialize(1, 1, GAMEMODE_BASIC);
     EXPECT_TRUE(ground->obstacles().empty());
 }
 

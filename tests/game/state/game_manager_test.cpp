@@ -391,6 +391,39 @@ TEST_F(GameManagerTest, InitManagerPreloadsTheTwentyFivePicturesInOrder) {
     files->setSearchPaths(oldPaths);
 }
 
+TEST_F(GameManagerTest, ThePicturesOfTheObstacleKindsArePreloadedAfterTheFixedOnesOnce) {
+    // A resource tree with the game's pictures and one more, as a new kind brings it.
+    const fs::path root = fs::path(dataDir_) / "resources";
+    fs::create_directories(root / "res" / "HD");
+    for (const auto& entry : fs::directory_iterator(fs::path(LL_SOURCE_DIR) / "res" / "HD"))
+        fs::copy_file(entry.path(), root / "res" / "HD" / entry.path().filename());
+    fs::copy_file(root / "res" / "HD" / "line_base.png", root / "res" / "HD" / "kind_bar.png");
+
+    RecordingTextureFactory factory;
+    engine::Director* director = engine::Director::getInstance();
+    director->setTextureFactory(&factory);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files->getResourceRoot();
+    const std::vector<std::string> oldPaths = files->getSearchPaths();
+    files->setResourceRoot(root.string());
+    files->setSearchPaths({"res/HD"});
+
+    // One already among the fixed pictures, the new one twice, one missing, none.
+    const char* const extra[] = {"obstacle_spike.png", "kind_bar.png", "kind_bar.png",
+                                 "kind_missing.png", nullptr};
+    manager()->initManager(extra);
+    ASSERT_EQ(factory.loaded.size(), GameManager::kPreloadedPictures.size() + 1);
+    for (std::size_t i = 0; i < GameManager::kPreloadedPictures.size(); ++i)
+        EXPECT_EQ(factory.loaded[i], GameManager::kPreloadedPictures[i]) << i;
+    EXPECT_EQ(factory.loaded.back(), "kind_bar.png");
+    EXPECT_NE(director->getTextureCache().getTextureForKey("kind_bar.png"), nullptr);
+
+    director->getTextureCache().removeAllTextures();
+    director->setTextureFactory(nullptr);
+    files->setResourceRoot(oldRoot);
+    files->setSearchPaths(oldPaths);
+}
+
 TEST_F(GameManagerTest, PreloadingWithoutThePicturesSkipsThemQuietly) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string oldRoot = files->getResourceRoot();

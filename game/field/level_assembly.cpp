@@ -1,0 +1,370 @@
+// Level assembly: the slot codes of a level turned into the field's nodes, and a level taken
+// off the field again.
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "game/common/geometry.h"
+#include "game/field/ground_node.h"
+#include "game/field/obstacle_table.h"
+#include "game/level/level_manager.h"
+
+using engine::Vec2;
+
+namespace {
+
+/// The kind and second kind of a point for its slot type (below 20).
+struct PointKinds {
+    PointNode::POINTTYPE type;
+    PointNode::POINTTYPE sub;
+};
+
+PointKinds pointKindsOf(std::int32_t slotType) {
+    switch (slotType) {
+        case LevelData::SLOT_START:
+            return {PointNode::POINT_START, PointNode::POINT_NONE};
+        case LevelData::SLOT_START_MOVING:
+            return {PointNode::POINT_START, PointNode::POINT_MOVING};
+        case LevelData::SLOT_GOAL:
+            return {PointNode::POINT_GOAL, PointNode::POINT_NONE};
+        case LevelData::SLOT_GOAL_MOVING:
+            return {PointNode::POINT_GOAL, PointNode::POINT_MOVING};
+        case LevelData::SLOT_MOVING:
+            return {PointNode::POINT_MOVING, PointNode::POINT_NONE};
+        case LevelData::SLOT_HIDDEN:
+            return {PointNode::POINT_HIDDEN, PointNode::POINT_NONE};
+        default:
+            return {PointNode::POINT_NORMAL, PointNode::POINT_NONE};
+    }
+}
+
+bool isStartSlot(std::int32_t slotType) {
+    return slotType == LevelData::SLOT_START || slotType == LevelData::SLOT_START_MOVING;
+}
+
+/// The level type of a level chased by a dead line.
+constexpr std::int32_t kDeadLineLevelType = 2;
+
+}  // namespace
+
+// --- Building a level -----------------------------------------------------------------------
+
+void GroundNode::addLevelData(std::int32_t levelValue) {
+    const LevelData* data = LevelManager::getInstance()->getData(chapter, levelValue);
+    if (!data) return;
+    Vec2 previousCentre;
+    for (int i = 0; i < data->count && i < LevelData::MAX_SLOT_COUNT; ++i) {
+        const LevelData::SlotCode code = data->getSlotCode(i);
+        if (code.slotType == LevelData::SLOT_PATH) {
+            createPointPathNode(levelValue, code.slotType, code.sizeType, code.x, code.y);
+        } else if (LevelData::isPointSlot(code.slotType)) {
+            previousCentre =
+                createPointNode(levelValue, code.slotType, code.sizeType, code.x, code.y);
+            if (isStartSlot(code.slotType)) createPlayerNode(code.x, code.y);
+        } else {
+            createObstacleNode(levelValue, code.slotType, code.sizeType, code.x, code.y,
+                               previousCentre);
+        }
+    }
+    updatePointLineNodes(levelValue, false);
+    if (data->levelType == kDeadLineLevelType) createDeadLine(levelValue);
+}
+
+void GroundNode::addNextLevelData(std::int32_t levelValue) {
+    const LevelData* data = LevelManager::getInstance()->getData(chapter, levelValue);
+    if (!data) return;
+    const std::int32_t offset = getLevelDataOffset(data, false);
+    Vec2 previousCentre;
+    std::vector<LineNode*> linesToStart;
+    for (int i = 0; i < data->count && i < LevelData::MAX_SLOT_COUNT; ++i) {
+        const LevelData::SlotCode code = data->getSlotCode(i);
+        const std::int32_t y = code.y + offset;
+        if (offset > 0 && isStartSlot(code.slotType) && !pointNodes.empty() &&
+            pointNodes.back()->pointType == PointNode::POINT_GOAL) {
+            linesToStart = releaseGoal(pointNodes.back());
+        }
+        if (code.slotType == LevelData::SLOT_PATH) {
+            createPointPathNode(levelValue, code.slotType, code.sizeType, code.x, y);
+        } else if (LevelData::isPointSlot(code.slotType)) {
+            previousCentre = createPointNode(levelValue, code.slotType, code.sizeType, code.x, y);
+            if (isStartSlot(code.slotType) && !linesToStart.empty()) {
+                PointNode* start = pointNodes.back();
+                for (LineNode* line : linesToStart) line->setEndPoint(start);
+                linesToStart.clear();
+            }
+        } else {
+            createObstacleNode(levelValue, code.slotType, code.sizeType, code.x, y, previousCentre);
+        }
+    }
+    if (data->levelType == kDeadLineLevelType) createDeadLine(levelValue);
+    // Obstacles of the goal given up now guard the start on the same slot.
+    updateObstacleTarget();
+    updatePointLineNodes(levelValue, false);
+}
+
+std::vector<LineNode*> GroundNode::releaseGoal(PointNode* goal) {
+    std::vector<LineNode*> ending;
+    for (LineNode* line : lineNodes)
+        if (line->getEndPoint() == goal) ending.push_back(line);
+    removePointNode(goal);
+    return ending;
+}
+
+Vec2 GroundNode::createPointNode(std::int32_t levelValue, std::int32_t slotType,
+                                 std::int32_t sizeType, std::int32_t x, std::int32_t y) {
+    const Vec2 position = getStandPos(x, y);
+    const Vec2 centre = position + Vec2(0.f, slotSize.height / 2.f);
+    const PointNode* last = pointNodes.empty() ? nullptr : pointNodes.back();
+    const DIRTYPE dir = last ? getEdgeDir(last->getPosition(), position) : DIRECTION_NONE;
+
+    PointNode* point = PointNode::create();
+    if (!point) return centre;
+    const PointKinds kinds = pointKindsOf(slotType);
+    point->setAnchorPoint(Vec2(0.5f, 0.f));
+    point->setContentSize(slotSize);
+    point->setPosition(position);
+    point->initialize(kinds.type, kinds.sub,
+                      static_cast<PointNode::SIZETYPE>(LevelData::getPointSize(sizeType)), dir,
+                      true);
+    point->updateSlot(x, y);
+    point->setLevel(levelValue);
+    point->setVisible(false);
+    addChild(point, kZOrderPoint);
+    // The track starts on the edge that faces the point before.
+    if (last && point->isMovingPoint()) point->updateTailLine(dir);
+    pointNodes.pushBack(point);
+    if (kinds.type == PointNode::POINT_START) createInfoNode(point, levelValue);
+    return centre;
+}
+
+void GroundNode::createPointPathNode(std::int32_t levelValue, std::int32_t slotType,
+                                     std::int32_t sizeType, std::int32_t x, std::int32_t y) {
+    const Vec2 position = getStandPos(x, y);
+    const PointNode* last = pathPointNodes.empty() ? nullptr : pathPointNodes.back();
+    const DIRTYPE dir = last ? getEdgeDir(last->getPosition(), position) : DIRECTION_NONE;
+
+    PointNode* marker = PointNode::create();
+    if (!marker) return;
+    marker->setAnchorPoint(Vec2(0.5f, 0.f));
+    marker->setContentSize(slotSize);
+    marker->setPosition(position);
+    marker->initialize(
+        slotType == LevelData::SLOT_PATH ? PointNode::POINT_PATH : PointNode::POINT_NORMAL,
+        PointNode::POINT_NONE, static_cast<PointNode::SIZETYPE>(LevelData::getPathSize(sizeType)),
+        dir, false);
+    marker->updateSlot(x, y);
+    marker->setLevel(levelValue);
+    marker->setVisible(false);
+    addChild(marker, kZOrderPoint);
+    pathPointNodes.pushBack(marker);
+    if (PointNode* point = getPointNode(x, y)) point->setPathPoint(true);
+}
+
+const ObstacleKindRow* GroundNode::findObstacleKind(std::int32_t slotType) const {
+    return ::findObstacleKind(getObstacleKinds(), slotType);
+}
+
+void GroundNode::createObstacleNode(std::int32_t levelValue, std::int32_t slotType,
+                                    std::int32_t sizeType, std::int32_t x, std::int32_t y,
+                                    const Vec2& previousCentre) {
+    const ObstacleKindRow* kind = findObstacleKind(slotType);
+    if (!kind || !kind->create) return;
+    ObstacleSpawn spawn;
+    spawn.level = levelValue;
+    spawn.slotType = slotType;
+    spawn.sizeType = sizeType;
+    spawn.x = x;
+    spawn.y = y;
+    spawn.slotCentre = getSlotCentre(x, y);
+    spawn.slotSize = slotSize;
+    spawn.previousCentre = previousCentre;
+    spawn.previousObstacle = obstacleNodes.empty() ? nullptr : obstacleNodes.back();
+
+    ObstacleBase* obstacle = kind->create(spawn);
+    if (!obstacle) return;
+    obstacle->setLevel(levelValue);
+    obstacle->setSlot(x, y);
+    obstacle->setTargetPoint(getPointNode(x, y));
+    obstacle->setVisible(false);
+    addChild(obstacle, kZOrderObstacle);
+    obstacleNodes.pushBack(obstacle);
+}
+
+void GroundNode::createPlayerNode(std::int32_t x, std::int32_t y) {
+    engine::removeAndForget(playerNode);
+    auto* player = engine::makeAutoreleased<PlayerNode>();
+    if (!player) return;
+    player->setAnchorPoint(Vec2(0.5f, 0.f));
+    player->setContentSize(slotSize);
+    player->setPosition(getStandPos(x, y));
+    player->initialize(infinite_);
+    player->setCurPointNode(getPointNode(x, y));
+    addChild(player, kZOrderPlayer);
+    playerNode = player;
+}
+
+void GroundNode::createInfoNode(PointNode* point, std::int32_t levelValue) {
+    if (!point || levelValue <= 1) return;
+    LevelInfoNode* info = LevelInfoNode::create();
+    if (!info) return;
+    info->setAnchorPoint(Vec2(1.f, 0.f));
+    info->setContentSize({slotSize.width * kInfoWidth, slotSize.height * kInfoHeight});
+    info->setPosition(point->getBoundingBox().origin + point->getInfoPos());
+    info->setRotation(kInfoAngle);
+    info->setSkewX(kInfoAngle);
+    info->initialize(levelValue);
+    info->setVisible(false);
+    addChild(info, kZOrderInfo);
+    infoNodes.pushBack(info);
+}
+
+void GroundNode::updatePointLineNodes(std::int32_t levelValue, bool before) {
+    PointNode* previous = nullptr;
+    // By index: lines are added while the points are walked, points are not.
+    for (std::size_t i = 0; i < pointNodes.size(); ++i) {
+        PointNode* point = pointNodes[i];
+        const bool considered =
+            point->getLevel() == levelValue ||
+            (point->getLevel() == levelValue + 1 && point->pointType == PointNode::POINT_START);
+        if (!considered) continue;
+        if (previous && !isExistPointLine(previous, point)) {
+            const Vec2 from =
+                previous->getEdgePos(getEdgeDir(point->getPosition(), previous->getPosition()));
+            const Vec2 to =
+                point->getEdgePos(getEdgeDir(previous->getPosition(), point->getPosition()));
+            const bool pathLine = getPathPointNode(previous->slotX, previous->slotY) &&
+                                  getPathPointNode(point->slotX, point->slotY);
+            createPointLineNode(levelValue, from, to, previous, point, before, pathLine);
+        }
+        previous = point;
+    }
+}
+
+void GroundNode::createPointLineNode(std::int32_t levelValue, const Vec2& start, const Vec2& end,
+                                     PointNode* beginPoint, PointNode* endPoint, bool before,
+                                     bool pathLine) {
+    LineNode* line = LineNode::create();
+    if (!line) return;
+    line->setContentSize({start.distance(end), slotSize.height * kLineThickness});
+    line->setAnchorPoint(Vec2(0.f, 0.5f));
+    line->setPosition(start);
+    line->initialize(LineNode::LINE_PATH);
+    // Turned (and slanted alike) from its start toward its end.
+    const float rotation = -getAngleDegree(start, end);
+    line->setRotation(rotation);
+    line->setSkewX(rotation);
+    line->setLevel(levelValue);
+    line->setBeginPoint(beginPoint);
+    line->setEndPoint(endPoint);
+    line->setPathLine(pathLine);
+    line->setVisible(false);
+    addChild(line, kZOrderLine);
+    if (before) {
+        lineNodes.insert(0, line);
+    } else {
+        lineNodes.pushBack(line);
+    }
+}
+
+void GroundNode::updateObstacleTarget() {
+    for (ObstacleBase* obstacle : obstacleNodes)
+        if (!obstacle->getTargetPoint())
+            obstacle->setTargetPoint(getPointNode(obstacle->getSlotX(), obstacle->getSlotY()));
+}
+
+void GroundNode::createDeadLine(std::int32_t levelValue) {
+    const DeadLineFactory makeDeadLine = getDeadLineKind().create;
+    if (!makeDeadLine) return;
+    ObstacleBase* deadLine = makeDeadLine(getLevelRect(levelValue));
+    if (!deadLine) return;
+    deadLine->setLevel(levelValue);
+    addChild(deadLine, kZOrderDeadLine);
+    obstacleNodes.pushBack(deadLine);
+}
+
+// --- Taking a level off ---------------------------------------------------------------------
+
+void GroundNode::removeLevelData(std::int32_t levelValue) {
+    if (levelValue <= 0) return;
+    auto removeOfLevel = [levelValue](auto& nodes, auto remove) {
+        for (std::size_t i = nodes.size(); i-- > 0;) {
+            if (i >= nodes.size()) continue;  // a removal took more than one
+            if (nodes[i]->getLevel() == levelValue) remove(nodes[i]);
+        }
+    };
+    removeOfLevel(pointNodes, [this](PointNode* p) { removePointNode(p); });
+    removeOfLevel(lineNodes, [this](LineNode* l) { removePointLineNode(l); });
+    removeOfLevel(obstacleNodes, [this](ObstacleBase* o) { removeObstacleNode(o); });
+    removeOfLevel(infoNodes, [this](LevelInfoNode* n) { removeInfoNode(n); });
+    removeOfLevel(pathPointNodes, [this](PointNode* m) { removePointPathNode(m); });
+}
+
+namespace {
+
+/// Takes `node` off `nodes` and off its parent with clean-up; it lives until both are done.
+template <typename T>
+void takeOff(engine::RefVector<T>& nodes, T* node) {
+    const engine::RefPtr<T> keep(node);
+    nodes.eraseObject(node);
+    node->removeFromParentAndCleanup(true);
+}
+
+/// Removes every node of the list, from the last to the first.
+template <typename T, typename Remove>
+void removeFromTheEnd(engine::RefVector<T>& nodes, Remove remove) {
+    while (!nodes.empty()) remove(nodes.back());
+}
+
+}  // namespace
+
+void GroundNode::removePointNode(PointNode* point) {
+    if (!point || !pointNodes.contains(point)) return;
+    for (ObstacleBase* obstacle : obstacleNodes)
+        if (obstacle->getTargetPoint() == point) obstacle->setTargetPoint(nullptr);
+    for (LineNode* line : lineNodes) {
+        if (line->getBeginPoint() == point) line->setBeginPoint(nullptr);
+        if (line->getEndPoint() == point) line->setEndPoint(nullptr);
+    }
+    if (playerNode && playerNode->getCurPointNode() == point) playerNode->setCurPointNode(nullptr);
+    takeOff(pointNodes, point);
+}
+
+void GroundNode::clearPointNodes() {
+    removeFromTheEnd(pointNodes, [this](PointNode* p) { removePointNode(p); });
+}
+
+void GroundNode::removePointPathNode(PointNode* marker) {
+    if (!marker || !pathPointNodes.contains(marker)) return;
+    takeOff(pathPointNodes, marker);
+}
+
+void GroundNode::clearPointPathNodes() {
+    removeFromTheEnd(pathPointNodes, [this](PointNode* m) { removePointPathNode(m); });
+}
+
+void GroundNode::removePointLineNode(LineNode* line) {
+    if (!line || !lineNodes.contains(line)) return;
+    takeOff(lineNodes, line);
+}
+
+void GroundNode::clearPointLineNodes() {
+    removeFromTheEnd(lineNodes, [this](LineNode* l) { removePointLineNode(l); });
+}
+
+void GroundNode::removeObstacleNode(ObstacleBase* obstacle) {
+    if (!obstacle || !obstacleNodes.contains(obstacle)) return;
+    if (deadLineNode == obstacle) deadLineNode = nullptr;
+    takeOff(obstacleNodes, obstacle);
+}
+
+void GroundNode::clearObstacleNodes() {
+    removeFromTheEnd(obstacleNodes, [this](ObstacleBase* o) { removeObstacleNode(o); });
+}
+
+void GroundNode::removeInfoNode(LevelInfoNode* info) {
+    if (!info || !infoNodes.contains(info)) return;
+    takeOff(infoNodes, info);
+}
+
+void GroundNode::clearInfoNodes() {
+    removeFromTheEnd(infoNodes, [this](LevelInfoNode* n) { removeInfoNode(n); });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "game/obstacles/obstacle_spawn.h"
+
+class ObstacleBase;
+
+/// The table of obstacle kinds the level assembly builds from slot codes: one row per range
+/// of slot types (both ends included), naming the kind's factory and its pictures, in the
+/// order of the slot types. A slot type that no row covers builds nothing. A new kind is its
+/// file in game/obstacles and one row in obstacle_table.cpp.
+[[nodiscard]] std::span<const ObstacleKindRow> getObstacleKinds();
+/// The first row of `kinds` that covers the slot type, or none.
+[[nodiscard]] const ObstacleKindRow* findObstacleKind(std::span<const ObstacleKindRow> kinds,
+                                                      std::int32_t slotType);
+
+/// Makes the dead line of a level over its band (the level's rectangle in the play field's
+/// coordinates, from the centre of its start slot to the centre of its goal slot): anchor
+/// (0, 0), content size and position from the band, flags set (`updatePrefs`), initialised.
+/// The field then sets its level and adds it. None when the engine cannot make the node.
+using DeadLineFactory = ObstacleBase* (*)(const engine::Rect& band);
+
+/// The dead line's kind: its factory (none while the game has none: a dead-line level then
+/// has no dead line) and its pictures.
+struct DeadLineKind {
+    DeadLineFactory create = nullptr;
+    std::span<const char* const> pictures;
+};
+[[nodiscard]] const DeadLineKind& getDeadLineKind();
+
+/// Every picture the kinds need, the table's rows in order, then the dead line's: what the
+/// start-up adds to the pictures it preloads (which loads each picture once).
+[[nodiscard]] std::vector<const char*> getObstaclePictures();
