@@ -46,3 +46,10 @@ LevelData* LevelManager::getData(std::int32_t chapter, std::int32_t level) const
 }
 
 int LevelManager::getCount() const { return static_cast<int>(levelDatas_.size()); }
+
+std::int32_t LevelManager::getFinalLevel(std::int32_t chapter) const {
+    std::int32_t last = 0;
+    for (const LevelData* data : levelDatas_)
+        if (data->chapter == chapter && data->level > last) last = data->level;
+    return last;
+}

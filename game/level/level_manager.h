@@ -40,6 +40,8 @@ class LevelManager {
     /// The first record, in the order added, of that chapter and level; none when absent.
     [[nodiscard]] LevelData* getData(std::int32_t chapter, std::int32_t level) const;
     [[nodiscard]] int getCount() const;
+    /// The highest level number of the chapter in the catalogue; 0 when it has none.
+    [[nodiscard]] std::int32_t getFinalLevel(std::int32_t chapter) const;
 
   private:
     LevelManager() = default;

@@ -1,0 +1,146 @@
+#include "game/screens/play_layer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_ease.h"
+#include "engine/core/ref.h"
+#include "game/actions/shake_to.h"
+#include "game/level/level_manager.h"
+#include "game/services/helper_manager.h"
+#include "game/state/game_manager.h"
+
+using engine::Vec2;
+
+namespace {
+
+/// Chapter and first level of an infinite run.
+constexpr std::int32_t kInfiniteChapter = 0;
+constexpr std::int32_t kInfiniteLevel = 1;
+
+}  // namespace
+
+PlayLayer* PlayLayer::create() { return engine::makeAutoreleased<PlayLayer>(); }
+
+PlayLayer::~PlayLayer() { removeGroundNode(); }
+
+void PlayLayer::onInitialize(LAYERTYPE type) {
+    setLayerType(type);
+    GameManager* game = GameManager::getInstance();
+    mode_ = game->getGameMod();
+    if (mode_ == GAMEMODE_INFINITE) {
+        chapter = kInfiniteChapter;
+        level = kInfiniteLevel;
+        return;
+    }
+    chapter = game->getCurChapter();
+    // A stored progress outside the catalogue still plays a real level.
+    const std::int32_t finalLevel =
+        std::max(1, LevelManager::getInstance()->getFinalLevel(chapter));
+    const std::int64_t next = static_cast<std::int64_t>(game->getLastLevel(chapter)) + 1;
+    level = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 1, finalLevel));
+}
+
+void PlayLayer::onShowDone() {
+    LayerBase::onShowDone();
+    updateLevel();
+}
+
+void PlayLayer::createGroundNode(std::int32_t chapterValue, std::int32_t levelValue) {
+    removeGroundNode();
+    GroundNode* ground = GroundNode::create();
+    if (!ground) return;
+    ground->setAnchorPoint(Vec2(0.f, 0.f));
+    ground->setContentSize(getContentSize());
+    ground->setPosition(0.f, 0.f);
+    ground->initialize(chapterValue, levelValue, mode_);
+    ground->setHost(this);
+    addChild(ground);
+    groundNode = ground;
+}
+
+void PlayLayer::removeGroundNode() {
+    if (groundNode) groundNode->setHost(nullptr);
+    engine::removeAndForget(groundNode);
+}
+
+void PlayLayer::updateLevel() {
+    createGroundNode(chapter, level);
+    if (!groundNode) return;
+    if (mode_ != GAMEMODE_INFINITE) {
+        groundNode->addLevelData(level);
+        groundNode->addNextLevelData(level + 1);
+        groundNode->updateLevelNodes(level);
+    } else {
+        groundNode->updateLevelNodes(kInfiniteLevel);
+    }
+    updateGroundOffset();
+    scheduleUpdate();
+}
+
+float PlayLayer::getGroundY(float y) const {
+    return -(y - kPlayerScreenHeight * getContentSize().height);
+}
+
+void PlayLayer::updateGroundOffset() {
+    if (groundNode) groundNode->setPositionY(getGroundY(groundNode->getPlayerPosition().y));
+}
+
+void PlayLayer::update(float dt) {
+    if (groundNode) groundNode->updateTick(dt);
+}
+
+bool PlayLayer::touchBegan(const Vec2& point) {
+    const float height = getContentSize().height;
+    if (point.y < kTouchBandBottom * height || point.y > kTouchBandTop * height) return false;
+    return groundNode && groundNode->touchBegan(point);
+}
+
+void PlayLayer::touchMove(const Vec2& point) {
+    if (groundNode) groundNode->touchMove(point);
+}
+
+void PlayLayer::touchEnd(const Vec2& point) {
+    if (groundNode) groundNode->touchEnd(point);
+}
+
+void PlayLayer::syncPlayerPos(float duration, float y) {
+    if (!groundNode) return;
+    const Vec2 target(groundNode->getPositionX(), getGroundY(y));
+    groundNode->runAction(engine::EaseOut::create(
+        engine::MoveTo::create(kScrollDurationFactor * duration, target), kScrollEaseRate));
+}
+
+void PlayLayer::respawnPlayerPos(float duration, float y) {
+    if (!groundNode) return;
+    groundNode->stopAllActions();
+    const Vec2 target(groundNode->getPositionX(), getGroundY(y));
+    groundNode->runAction(
+        engine::EaseOut::create(engine::MoveTo::create(duration, target), kScrollEaseRate));
+}
+
+void PlayLayer::gameoverEvent() {
+    runAction(Kestrel::ShakeTo::create(kShakeSeconds, kShakeStrength));
+    if (GameManager::getInstance()->isVibrate())
+        HelperManager::getInstance()->vibrate(kVibrateSeconds);
+}
+
+void PlayLayer::levelupEvent() {
+    if (groundNode) groundNode->updateLevelNodes();
+}
+
+void PlayLayer::restartEvent() {
+    if (mode_ == GAMEMODE_INFINITE) GameManager::getInstance()->resetScore();
+    removeGroundNode();
+    updateLevel();
+}
+
+void PlayLayer::exitEvent() {
+    if (groundNode) groundNode->hideAllNodes();
+}
+
+Vec2 PlayLayer::getHudScorePos() const {
+    if (!groundNode || !hudScoreSource_) return Vec2();
+    return hudScoreSource_() - groundNode->getPosition();
+}
