@@ -2,6 +2,7 @@
 
 #include "engine/core/draw_node.h"
 #include "engine/core/ref.h"
+#include "game/common/palette.h"
 
 class ObstacleBase;
 class PlayerNode;
@@ -19,10 +20,10 @@ void setDebugShapesOn(bool on);
 /// the outlines of its lethal regions), exactly as the contact rule reads them.
 class DebugShapesNode : public engine::DrawNode {
   public:
-    static constexpr engine::Color4F kSuccessColor{engine::Color4B{240, 185, 49, 255}};
-    static constexpr engine::Color4F kPerfectColor{engine::Color4B{0, 255, 222, 255}};
-    static constexpr engine::Color4F kPieceColor{engine::Color4B{0, 255, 186, 255}};
-    static constexpr engine::Color4F kLethalColor{engine::Color4B{248, 98, 169, 255}};
+    static constexpr engine::Color4F kSuccessColor{opaque(kAmber)};
+    static constexpr engine::Color4F kPerfectColor{opaque(kCyan)};
+    static constexpr engine::Color4F kPieceColor{opaque(kGreen)};
+    static constexpr engine::Color4F kLethalColor{opaque(kPink)};
     /// Line width of every shape, in points.
     static constexpr float kLineWidth = 1.5f;
 

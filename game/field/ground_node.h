@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
 #include "game/common/game_mode.h"
+#include "game/common/palette.h"
 #include "game/field/debug_shapes.h"
 #include "game/field/dir_type.h"
 #include "game/field/gauge_node.h"
@@ -18,6 +19,7 @@
 #include "game/field/point_node.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_deadline.h"
 #include "game/obstacles/obstacle_spawn.h"
 
 /// The play field: one node that holds everything of a run and plays the game on it.
@@ -76,7 +78,7 @@ class GroundNode : public engine::Node {
     static constexpr float kRevealScaleIn = 0.2f;
     /// Line width of the path road, in points, and its colour.
     static constexpr float kPathLineWidth = 4.f;
-    static constexpr engine::Color3B kPathLineColor{50, 50, 50};
+    static constexpr engine::Color3B kPathLineColor = kDarkGrey;
     /// The power gauge's box, in slot widths and slot heights.
     static constexpr float kPowerWidth = 1.75f;
     static constexpr float kPowerHeight = 0.5f;
@@ -295,7 +297,7 @@ class GroundNode : public engine::Node {
         return pathPointNodes;
     }
     [[nodiscard]] engine::DrawNode* getPathDrawNode() const { return pathDrawNode; }
-    [[nodiscard]] ObstacleBase* getActiveDeadLine() const { return deadLineNode; }
+    [[nodiscard]] ObstacleDeadline* getActiveDeadLine() const { return deadLineNode; }
     [[nodiscard]] DebugShapesNode* getDebugShapesNode() const { return debugShapes_; }
 
     GroundNode() = default;
@@ -337,7 +339,7 @@ class GroundNode : public engine::Node {
     PlayerNode* playerNode = nullptr;
     GaugeNode* powerNode = nullptr;
     /// The dead line in play (one of obstacleNodes), or none.
-    ObstacleBase* deadLineNode = nullptr;
+    ObstacleDeadline* deadLineNode = nullptr;
 
     std::int32_t generatedCount = 0;
 

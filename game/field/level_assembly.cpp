@@ -274,7 +274,7 @@ void GroundNode::updateObstacleTarget() {
 void GroundNode::createDeadLine(std::int32_t levelValue) {
     const DeadLineFactory makeDeadLine = getDeadLineKind().create;
     if (!makeDeadLine) return;
-    ObstacleBase* deadLine = makeDeadLine(getLevelRect(levelValue));
+    ObstacleDeadline* deadLine = makeDeadLine(getLevelRect(levelValue), levelValue);
     if (!deadLine) return;
     deadLine->setLevel(levelValue);
     addChild(deadLine, kZOrderDeadLine);

@@ -226,8 +226,7 @@ std::vector<GroundNode::RoadSegment> GroundNode::getPathRoad(const PointNode* a,
 void GroundNode::createPathLineNode(const PointNode* a, const PointNode* b, const PointNode* c,
                                     const PointNode* d, bool first, bool last) {
     if (!pathDrawNode) return;
-    const engine::Color4F colour(
-        engine::Color4B(kPathLineColor.r, kPathLineColor.g, kPathLineColor.b, 255));
+    const engine::Color4F colour(opaque(kPathLineColor));
     for (const RoadSegment& segment : getPathRoad(a, b, c, d, first, last))
         pathDrawNode->drawLine(segment.from, segment.to, colour);
 }

@@ -8,6 +8,7 @@
 #include "game/obstacles/obstacle_spawn.h"
 
 class ObstacleBase;
+class ObstacleDeadline;
 
 /// The table of obstacle kinds the level assembly builds from slot codes: one row per range
 /// of slot types (both ends included), naming the kind's factory and its pictures, in the
@@ -20,9 +21,9 @@ class ObstacleBase;
 
 /// Makes the dead line of a level over its band (the level's rectangle in the play field's
 /// coordinates, from the centre of its start slot to the centre of its goal slot): anchor
-/// (0, 0), content size and position from the band, flags set (`updatePrefs`), initialised.
-/// The field then sets its level and adds it. None when the engine cannot make the node.
-using DeadLineFactory = ObstacleBase* (*)(const engine::Rect& band);
+/// (0, 0), content size and position from the band, flags set (`updatePrefs`), initialised,
+/// given its level. The field then adds it. None when the engine cannot make the node.
+using DeadLineFactory = ObstacleDeadline* (*)(const engine::Rect& band, std::int32_t level);
 
 /// The dead line's kind: its factory (none while the game has none: a dead-line level then
 /// has no dead line) and its pictures.

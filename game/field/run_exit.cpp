@@ -4,6 +4,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
+#include "game/common/notification_names.h"
 #include "game/field/ground_node.h"
 #include "game/services/audio_manager.h"
 
@@ -28,7 +29,7 @@ void GroundNode::hideAllNodes() {
 }
 
 void GroundNode::exitGameEvent() {
-    engine::NotificationCenter::getInstance()->postNotification("EXIT_PROCESS");
+    engine::NotificationCenter::getInstance()->postNotification(kNotifyExitProcess);
 }
 
 void GroundNode::hidePlayer() {

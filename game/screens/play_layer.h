@@ -56,10 +56,10 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     void update(float dt) override;
 
     /// Points in the screen's coordinates. Taken when inside the play band and the field takes
-    /// it.
-    bool touchBegan(const engine::Vec2& point);
-    void touchMove(const engine::Vec2& point);
-    void touchEnd(const engine::Vec2& point);
+    /// it; its moves and its end go to the field.
+    bool touchBegan(const engine::Vec2& point) override;
+    void touchMove(const engine::Vec2& point) override;
+    void touchEnd(const engine::Vec2& point) override;
 
     /// The view follows a move: the field glides in 1.5 × `duration` s (ease-out 1.5) so that
     /// height `y` of the field comes to 22.5 % of the screen; running glides are not stopped.
