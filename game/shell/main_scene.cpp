@@ -15,6 +15,7 @@
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/message_box_layer.h"
 #include "game/screens/option_layer.h"
+#include "game/screens/play_layer.h"
 #include "game/screens/process_layer.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kZBackground = 0;
 constexpr int kZOverlay = 0;
 constexpr int kZMainMenu = 0;
+constexpr int kZPlay = 0;
 constexpr int kZHud = 0;
 constexpr int kZOption = 20;
 constexpr int kZGameOver = 20;
@@ -45,6 +47,8 @@ constexpr float kOverlayHideSeconds = 0.3f;
 constexpr float kPopupShowSeconds = 0.3f;   // game over, all clear and message box, in
 constexpr float kMenuLeaveSeconds = 0.2f;   // the menu, out upwards when a run starts
 constexpr float kMenuReturnSeconds = 0.3f;  // the menu, back in from above after a run
+constexpr float kPlayShowSeconds = 0.3f;    // the play screen, in from below
+constexpr float kPlayLeaveSeconds = 0.2f;   // the play screen, out downwards
 constexpr float kHudShowSeconds = 0.5f;     // the heads-up display, in from above
 constexpr float kHudLeaveSeconds = 0.75f;   // the heads-up display, out upwards
 
@@ -214,14 +218,19 @@ void MainScene::createHudLayer() {
     addScreen(hud_, LayerBase::LAYER_HUD, kZHud);
 }
 
+void MainScene::createPlayLayer() {
+    engine::removeAndForget(play_);
+    if (addScreen(play_, LayerBase::LAYER_PLAY, kZPlay))
+        play_->setHudScoreSource([this] { return getHudScorePos(); });
+    tellRunInProgress();
+}
+
 void MainScene::removeMessageBoxLayer() { engine::removeAndForget(messageBox_); }
 void MainScene::removeOptionLayer() { engine::removeAndForget(option_); }
 void MainScene::removeMainMenuLayer() { engine::removeAndForget(mainMenu_); }
 
-// The play screen has no class in the game yet: its field stays empty, so forgetting is all
-// there is to do.
 void MainScene::removePlayLayer() {
-    play_ = nullptr;
+    engine::removeAndForget(play_);
     tellRunInProgress();
 }
 void MainScene::removeHudLayer() { engine::removeAndForget(hud_); }
@@ -323,6 +332,7 @@ void MainScene::updateBestScore(engine::Ref* payload) {
 }
 
 void MainScene::deadLevel() {
+    if (play_) play_->gameoverEvent();
     if (GameManager::getInstance()->getGameMod() == GAMEMODE_INFINITE) showGameOver();
 }
 
@@ -334,15 +344,17 @@ void MainScene::updateLevel(engine::Ref* payload) {
     game->updateProcess(game->getCurChapter(), level->getValue() - 1);
 }
 
-// The play screen reveals the new level; without one nothing happens.
-void MainScene::levelupDone() {}
+void MainScene::levelupDone() {
+    if (play_) play_->levelupEvent();
+}
 
 void MainScene::startGame() {
     GameManager* game = GameManager::getInstance();
     game->resetContinueCount();
     if (mainMenu_) mainMenu_->hideLayerToUp(kMenuLeaveSeconds);
-    // The play screen comes in here, and with it the run.
-    tellRunInProgress();
+    // The play screen builds its field when its slide-in ends.
+    createPlayLayer();
+    if (play_) play_->showLayerFromDown(kPlayShowSeconds);
     createHudLayer();
     if (hud_) hud_->showLayerFromUp(kHudShowSeconds);
     const bool infinite = game->getGameMod() == GAMEMODE_INFINITE;
@@ -359,9 +371,12 @@ void MainScene::exitGame() {
     hideGameOver();
     // The all-clear screen's exit leads here too: it must not stay behind over the menu.
     if (allClear_) hideAllClear();
+    // The field fades out and, a second later, posts "EXIT_PROCESS".
+    if (play_) play_->exitEvent();
 }
 
 void MainScene::exitGameProcess() {
+    if (play_) play_->hideLayerToDown(kPlayLeaveSeconds);
     if (hud_) hud_->hideLayerToUp(kHudLeaveSeconds);
     createMainMenuLayer();
     if (mainMenu_) mainMenu_->showLayerFromUp(kMenuReturnSeconds);
@@ -453,6 +468,7 @@ const MainScene::TouchRoute* MainScene::getTouchRoutes(std::size_t& count) {
         {LayerBase::LAYER_MAINMENU, &Route::screenIn<&MainScene::mainMenu_>, kLetsThrough,
          kHearsMoves},
         {LayerBase::LAYER_HUD, &Route::screenIn<&MainScene::hud_>, kLetsThrough, kHearsMoves},
+        {LayerBase::LAYER_PLAY, &Route::screenIn<&MainScene::play_>, kLetsThrough, kHearsMoves},
     };
     count = std::size(routes);
     return routes;

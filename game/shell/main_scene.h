@@ -84,6 +84,9 @@ class MainScene : public engine::Layer {
     /// The heads-up display (z 0, above the screens of the run made before it), replacing an
     /// earlier one.
     void createHudLayer();
+    /// The play screen of a run (z 0, under the heads-up display made after it), replacing an
+    /// earlier one; it asks the scene for the display's score position.
+    void createPlayLayer();
     void removeMessageBoxLayer();
     void removePlayLayer();
     void removeHudLayer();

@@ -19,6 +19,7 @@
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/message_box_layer.h"
 #include "game/screens/option_layer.h"
+#include "game/screens/play_layer.h"
 #include "game/screens/process_layer.h"
 #include "shell_fixture.h"
 
@@ -1111,10 +1112,105 @@ TEST_F(MainSceneTest, TouchesDuringARunPassThroughTheHud) {
     log.clear();
     platform_->inject({0.0, engine::InputEvent::Kind::Down, onScore});
     frames(1);
-    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
+    // Through the display to the play screen under it.
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_PLAY);
     platform_->inject({0.0, engine::InputEvent::Kind::Up, onScore});
     frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
     EXPECT_TRUE(log.empty());
+}
+
+// ----- the play screen -----
+
+TEST_F(MainSceneTest, ARunBringsThePlayScreenInFromBelowUnderTheHud) {
+    storeInt("LEVEL_1", 4);
+    state()->setGameMod(GAMEMODE_BASIC);
+    post("START_GAME");
+    PlayLayer* play = scene->getPlayLayer();
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(scene->isPlaying());
+    EXPECT_EQ(play->getLayerType(), LayerBase::LAYER_PLAY);
+    EXPECT_EQ(play->getPosition(), engine::Vec2(0.f, -960.f)) << "below the display";
+    EXPECT_EQ(play->getLevel(), 5);
+    EXPECT_EQ(play->getGroundNode(), nullptr);
+    wait(1.1);
+    EXPECT_TRUE(isChild(play));
+    EXPECT_EQ(play->getLocalZOrder(), 0);
+    EXPECT_EQ(play->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_TRUE(play->getDisplay());
+    const auto& children = scene->getChildren();
+    EXPECT_LT(children.indexOf(play), children.indexOf(hud())) << "drawn under the display";
+    ASSERT_NE(play->getGroundNode(), nullptr);
+    EXPECT_EQ(play->getGroundNode()->getCurrentLevel(), 5);
+    ASSERT_NE(play->getGroundNode()->getPlayerNode(), nullptr);
+    EXPECT_TRUE(play->getGroundNode()->getPlayerNode()->getAllowMove()) << "revealed";
+}
+
+TEST_F(MainSceneTest, TouchesInThePlayBandReachThePlayField) {
+    startBasic(*this);
+    PlayLayer* play = scene->getPlayLayer();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->getGroundNode(), nullptr);
+    platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(320.f, 480.f)});
+    frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_PLAY);
+    EXPECT_TRUE(play->getGroundNode()->isTouching());
+    platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(320.f, 480.f)});
+    frames(1);
+    EXPECT_FALSE(play->getGroundNode()->isTouching());
+    // Under the band nobody takes it.
+    platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(320.f, 40.f)});
+    frames(1);
+    EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
+    EXPECT_FALSE(play->getGroundNode()->isTouching());
+    platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(320.f, 40.f)});
+    frames(1);
+}
+
+TEST_F(MainSceneTest, LeavingTheRunFadesTheFieldThenSlidesThePlayScreenOut) {
+    startBasic(*this);
+    engine::RefPtr<PlayLayer> play(scene->getPlayLayer());
+    ASSERT_NE(play.get(), nullptr);
+    log.clear();
+    post("EXIT_CONFIRM");  // the options screen's back button
+    wait(0.9);
+    EXPECT_EQ(count("notify EXIT_PROCESS"), 0) << "the field is fading";
+    wait(0.2);
+    EXPECT_EQ(count("notify EXIT_PROCESS"), 1);
+    EXPECT_NE(scene->getMainMenuLayer(), nullptr) << "the menu comes back";
+    EXPECT_EQ(scene->getPlayLayer(), play.get()) << "sliding out";
+    wait(0.3);
+    EXPECT_EQ(count("notify REMOVE_PLAY"), 1);
+    EXPECT_EQ(scene->getPlayLayer(), nullptr);
+    EXPECT_EQ(play->getParent(), nullptr);
+    EXPECT_FALSE(scene->isPlaying());
+    EXPECT_EQ(play->getPosition(), engine::Vec2(0.f, -960.f));
+}
+
+TEST_F(MainSceneTest, RunCommandsReachThePlayScreen) {
+    startBasic(*this);
+    PlayLayer* play = scene->getPlayLayer();
+    ASSERT_NE(play, nullptr);
+    // A failure shakes it; basic mode opens no game-over screen.
+    post("DEAD_LEVEL");
+    EXPECT_EQ(play->getNumberOfRunningActions(), 1u);
+    wait(0.4);
+    EXPECT_EQ(play->getPosition(), engine::Vec2(0.f, 0.f));
+    EXPECT_EQ(scene->getGameOverLayer(), nullptr);
+    // The end of the level-up banner reveals the level the piece is in.
+    const int reveals = plays("res/sounds/spawnobject.mp3", false);
+    post("LEVELUP_DONE");
+    EXPECT_EQ(plays("res/sounds/spawnobject.mp3", false), reveals + 1);
+}
+
+TEST_F(MainSceneTest, ThePlayScreenAsksTheSceneWhereTheHudScoreIs) {
+    startInfinite(*this);
+    PlayLayer* play = scene->getPlayLayer();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->getGroundNode(), nullptr);
+    const engine::Vec2 hudScore = scene->getHudScorePos();
+    ASSERT_NE(hudScore, engine::Vec2(0.f, 0.f));
+    EXPECT_EQ(play->getHudScorePos(), hudScore - play->getGroundNode()->getPosition());
 }
 
 }  // namespace
