@@ -8,11 +8,14 @@
 
 #include "engine/core/device.h"
 #include "engine/core/director.h"
+#include "engine/core/event_dispatcher.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/input_script.h"
 #include "engine/core/user_defaults.h"
 #include "engine/headless/headless_platform.h"
+#include "engine/sdl_gl/sdl_input.h"
 #include "engine/sdl_gl/sdl_runner.h"
+#include "game/field/debug_shapes.h"
 #include "game/program/options.h"
 #include "game/program/trace.h"
 #include "game/services/string_manager.h"
@@ -29,10 +32,11 @@ namespace {
 constexpr double kBackgroundEndSlack = 1e-6;
 
 /// The game's delegate, with the program's own step before the game starts: once the backend
-/// has installed its services, the audio engine is wrapped for the trace.
+/// has installed its services, the audio engine is wrapped for the trace. In a window, F2
+/// turns the play field's debug overlay on and off.
 class ProgramApp : public AppDelegate {
   public:
-    explicit ProgramApp(Trace* trace) : trace_(trace) {}
+    explicit ProgramApp(Trace* trace, bool debugKey = false) : trace_(trace), debugKey_(debugKey) {}
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
@@ -41,7 +45,16 @@ class ProgramApp : public AppDelegate {
                 std::make_unique<TracingAudioEngine>(director->getAudioEngine(), trace_);
             director->setAudioEngine(tracingAudio_.get());
         }
-        return AppDelegate::applicationDidFinishLaunching();
+        const bool launched = AppDelegate::applicationDidFinishLaunching();
+        if (debugKey_ && director->getRunningScene()) {
+            auto* keys = engine::EventListenerKeyboard::create();
+            keys->onKeyReleased = [](engine::KeyCode key) {
+                if (key == engine::SdlInput::mapKey(SDLK_F2)) setDebugShapesOn(!isDebugShapesOn());
+            };
+            director->getEventDispatcher().addEventListenerWithSceneGraphPriority(
+                keys, director->getRunningScene());
+        }
+        return launched;
     }
 
     ~ProgramApp() override {
@@ -56,6 +69,7 @@ class ProgramApp : public AppDelegate {
 
   private:
     Trace* trace_;
+    bool debugKey_;
     std::unique_ptr<TracingAudioEngine> tracingAudio_;
 };
 
@@ -119,7 +133,7 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
     }
     int status = 0;
     {
-        ProgramApp app(trace.get());
+        ProgramApp app(trace.get(), true);
         status = engine::runSdlApplication(app, run);
     }
     if (trace) trace->uninstall();
@@ -158,6 +172,7 @@ int main(int argc, char** argv) {
         engine::FileUtils::getInstance()->setWritablePath(options.dataDir);
     }
     if (options.seed) engine::Random::seed(*options.seed);
+    setDebugShapesOn(options.debugShapes);
     if (!options.lang.empty()) StringManager::getInstance()->setLanguageOverride(options.lang);
 
     // The phone's plug-ins, by their desktop stand-ins.

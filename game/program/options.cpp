@@ -127,6 +127,7 @@ const std::map<std::string, Flag>& flags() {
               o.screenshot = v;
               return !v.empty();
           }}},
+        {"--debug-shapes", {false, "", [](O& o, V) { return o.debugShapes = true; }}},
         {"--version", {false, "", [](O& o, V) { return o.version = true; }}},
         {"--help", {false, "", [](O& o, V) { return o.help = true; }}},
     };
@@ -211,6 +212,9 @@ Options:
   --window WxH        window size (with --headless: the pretend screen in pixels)
   --fullscreen        fill the screen
   --screenshot FILE   write the last frame as a PNG when the run stops (needs a window)
+  --debug-shapes      draw the play field's areas over it: every point's success and perfect
+                      diamonds, the piece's diamond and what of each obstacle kills (F2 in
+                      the window turns it on and off)
   --version           print the version and exit
   --help              print this help and exit
 

@@ -26,6 +26,8 @@ struct ProgramOptions {
     int windowHeight = 0;
     bool fullscreen = false;
     std::string screenshot;
+    /// Draw the play field's debug overlay from the start (F2 in the window toggles it).
+    bool debugShapes = false;
     bool version = false;
     bool help = false;
 };

@@ -239,9 +239,9 @@ TEST_F(ProgramTest, AMalformedScriptLineIsReportedWithItsNumber) {
 TEST_F(ProgramTest, HelpListsEveryFlag) {
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* flag :
-         {"--headless", "--frames", "--seconds", "--input", "--trace", "--seed", "--data-dir",
-          "--lang", "--window", "--fullscreen", "--screenshot", "--version", "--help"})
+    for (const char* flag : {"--headless", "--frames", "--seconds", "--input", "--trace", "--seed",
+                             "--data-dir", "--lang", "--window", "--fullscreen", "--screenshot",
+                             "--debug-shapes", "--version", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
