@@ -205,6 +205,7 @@ Options:
                         <seconds> store KEY VALUE
                         <seconds> audio PATH [loop]
                         <seconds> service OPERATION ARGS
+                        <seconds> screen NAME shown|removed
   --seed N            seed the shared random generator (reproducible runs)
   --data-dir DIR      where settings and leaderboards are kept
                       (default: $XDG_DATA_HOME/lattice-leap or ~/.local/share/lattice-leap)

@@ -3,6 +3,7 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/user_defaults.h"
+#include "game/screens/layer_base.h"
 #include "game/services/helper_manager.h"
 
 Trace::Trace(std::FILE* out, Clock clock) : out_(out), clock_(std::move(clock)) {}
@@ -23,6 +24,10 @@ void Trace::install() {
         [this](const std::string& operation, const std::string& args) {
             write("service", args.empty() ? operation : operation + " " + args);
         });
+    LayerBase::setScreenObserver([this](const char* name, LayerBase::ScreenChange change) {
+        write("screen", std::string(name) +
+                            (change == LayerBase::ScreenChange::Shown ? " shown" : " removed"));
+    });
     installed_ = true;
 }
 
@@ -32,6 +37,7 @@ void Trace::uninstall() {
     engine::NotificationCenter::getInstance()->setPostObserver(nullptr);
     engine::UserDefaults::getInstance()->setWriteObserver(nullptr);
     HelperManager::setServiceObserver(nullptr);
+    LayerBase::setScreenObserver(nullptr);
     std::fflush(out_);
 }
 

@@ -12,6 +12,7 @@
 ///   store KEY VALUE            every settings write
 ///   audio PATH [loop]          every sound started (paths below the resources as "res/...")
 ///   service OPERATION ARGS     every platform-service operation and device service
+///   screen NAME shown|removed  every screen coming on display, and leaving it (or the scene)
 class Trace {
   public:
     using Clock = std::function<double()>;

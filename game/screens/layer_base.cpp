@@ -9,6 +9,49 @@
 #include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
 
+namespace {
+
+LayerBase::ScreenObserver& screenObserver() {
+    static LayerBase::ScreenObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void LayerBase::setScreenObserver(ScreenObserver observer) {
+    screenObserver() = std::move(observer);
+}
+
+const char* LayerBase::getLayerName(std::int32_t type) {
+    // Indexed by the layer type.
+    static constexpr const char* kNames[] = {"none",     "background", "messagebox", "process",
+                                             "play",     "hud",        "option",     "mainmenu",
+                                             "gameover", "allclear"};
+    return type > LAYER_NONE && type < static_cast<std::int32_t>(std::size(kNames))
+               ? kNames[type]
+               : kNames[LAYER_NONE];
+}
+
+void LayerBase::setDisplay(bool display) {
+    display_ = display;
+    if (display == announced_) return;
+    announced_ = display;
+    // A copy: the observer may replace itself.
+    if (const ScreenObserver observer = screenObserver())
+        observer(getLayerName(getLayerType()),
+                 display ? ScreenChange::Shown : ScreenChange::Removed);
+}
+
+void LayerBase::onExit() {
+    // The scene itself going (the end of the program) is no change of screens.
+    const bool removed = announced_ && getParent() && getParent()->isRunning();
+    engine::Layer::onExit();
+    if (!removed) return;
+    announced_ = false;
+    if (const ScreenObserver observer = screenObserver())
+        observer(getLayerName(getLayerType()), ScreenChange::Removed);
+}
+
 const char* LayerBase::getRemoveNotification(std::int32_t type) {
     // Indexed by the layer type; none for LAYER_NONE.
     static constexpr const char* kRemoveNotifications[] = {

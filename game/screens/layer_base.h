@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
@@ -33,6 +34,19 @@ class LayerBase : public engine::Layer {
         LAYER_ALLCLEAR = 9,
     };
 
+    /// What happened to a screen, for whoever follows the flow of the screens (the trace).
+    enum class ScreenChange {
+        Shown,    ///< it came on display
+        Removed,  ///< it left the display, or the scene while on display
+    };
+    /// Told of every change, with the screen's name (`getLayerName`). One for the whole
+    /// program (none to stop); main thread only.
+    using ScreenObserver = std::function<void(const char* name, ScreenChange change)>;
+    static void setScreenObserver(ScreenObserver observer);
+    /// A short name of the screen of `type`: "play", "hud", "option", "mainmenu",
+    /// "messagebox", "gameover", "allclear", "process", "background"; "none" for any other.
+    [[nodiscard]] static const char* getLayerName(std::int32_t type);
+
     /// The notification `onHideDone` posts for a screen of `type` (`kNotifyRemovePlay` ...); none
     /// for `LAYER_NONE` and any value outside the table.
     [[nodiscard]] static const char* getRemoveNotification(std::int32_t type);
@@ -62,7 +76,10 @@ class LayerBase : public engine::Layer {
     [[nodiscard]] virtual LAYERTYPE getLayerType() const { return layerType_; }
     virtual void setLayerType(LAYERTYPE type) { layerType_ = type; }
     [[nodiscard]] virtual bool getDisplay() const { return display_; }
-    virtual void setDisplay(bool display) { display_ = display; }
+    /// Also tells the screen observer when the screen comes on display or leaves it.
+    virtual void setDisplay(bool display);
+    /// A screen taken out of the scene while on display tells the screen observer it went.
+    void onExit() override;
 
     /// A touch begins at `point`, in the screen's own coordinates (every screen has anchor
     /// (0, 0)). True when the screen takes the touch: its moves and its end then come to this
@@ -95,4 +112,6 @@ class LayerBase : public engine::Layer {
     LAYERTYPE layerType_ = LAYER_NONE;
     bool display_ = false;
     bool leaving_ = false;
+    /// Shown to the screen observer and not yet removed.
+    bool announced_ = false;
 };

@@ -30,7 +30,7 @@ TEST_F(ProgramTest, HeadlessScriptedRunTracesWhatHappens) {
                            "7", "--data-dir", dataDir()});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    const std::regex shape(R"(^(\d+\.\d{3}) (notify|store|audio|service) (\S.*)$)");
+    const std::regex shape(R"(^(\d+\.\d{3}) (notify|store|audio|service|screen) (\S.*)$)");
     double last = 0.0;
     std::vector<std::string> events;  // without the times
     std::vector<double> times;
@@ -74,8 +74,39 @@ TEST_F(ProgramTest, HeadlessScriptedRunTracesWhatHappens) {
     const std::ptrdiff_t removed = at("notify REMOVE_MESSAGEBOX");
     ASSERT_GE(removed, 0) << r.out;
     EXPECT_NEAR(times[static_cast<std::size_t>(removed)], 2.7, 0.02);
+    // The screens come and go: the menu from the start, the box from 1.0 s until it goes.
+    EXPECT_EQ(times[static_cast<std::size_t>(at("screen mainmenu shown"))], 0.0);
+    const std::ptrdiff_t boxShown = at("screen messagebox shown");
+    const std::ptrdiff_t boxGone = at("screen messagebox removed");
+    ASSERT_GE(boxShown, 0) << r.out;
+    ASSERT_GT(boxGone, boxShown) << r.out;
+    EXPECT_EQ(times[static_cast<std::size_t>(boxShown)], 1.0);
+    EXPECT_EQ(boxGone, removed + 1) << "its removal asked for, then it goes";
 
     EXPECT_TRUE(fs::exists(fs::path(dataDir()) / "UserDefaults.sqlite"));
+}
+
+TEST_F(ProgramTest, TheTraceFollowsTheScreensOfABasicRun) {
+    // Basic mode chosen on the title screen, the options opened by the back key during the run
+    // and left through their back button.
+    const std::string script = writeScript(
+        "run.txt",
+        "3.0 down 320 504\n3.1 up 320 504\n8.0 key back\n9.0 down 56 904\n9.1 up 56 904\n");
+    const Outcome r = run(
+        {"--headless", "--input", script, "--trace", "--seconds", "12", "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> screens;
+    for (const std::string& line : lines(r.out)) {
+        const std::size_t kind = line.find(" screen ");
+        if (kind != std::string::npos) screens.push_back(line.substr(kind + 1));
+    }
+    const std::vector<std::string> expected = {
+        "screen mainmenu shown",   "screen play shown",   "screen hud shown",
+        "screen mainmenu removed", "screen option shown", "screen option removed",
+        "screen mainmenu shown",   "screen play removed", "screen hud removed",
+    };
+    EXPECT_EQ(screens, expected) << r.out;
+    EXPECT_NE(r.out.find("notify EXIT_PROCESS"), std::string::npos);
 }
 
 TEST_F(ProgramTest, TheSameSeedAndScriptGiveTheSameTrace) {

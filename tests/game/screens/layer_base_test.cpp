@@ -249,4 +249,38 @@ TEST_F(LayerBaseTest, VisibleRectComesWithInitialisation) {
     screen->release();
 }
 
+TEST_F(LayerBaseTest, TheScreenObserverHearsScreensComeAndGo) {
+    std::vector<std::string> heard;
+    LayerBase::setScreenObserver([&heard](const char* name, LayerBase::ScreenChange change) {
+        heard.push_back(std::string(name) +
+                        (change == LayerBase::ScreenChange::Shown ? " shown" : " removed"));
+    });
+    ProbeScreen* play = addScreen(LayerBase::LAYER_PLAY);
+    play->showLayerFromDown(0.3f);
+    play->setDisplay(true);  // again: no second line
+    EXPECT_EQ(heard, (std::vector<std::string>{"play shown"}));
+    play->hideLayerToDown(0.f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"play shown", "play removed"}));
+
+    // Taken out of the scene while on display, as a pop-up goes: removed once.
+    ProbeScreen* popup = addScreen(LayerBase::LAYER_GAMEOVER);
+    popup->showLayerFromUp(0.3f);
+    popup->removeFromParentAndCleanup(true);
+    EXPECT_EQ(heard.back(), "gameover removed");
+    EXPECT_EQ(heard.size(), 4u);
+
+    // The whole scene going is no change of screens.
+    ProbeScreen* menu = addScreen(LayerBase::LAYER_MAINMENU);
+    menu->showLayerFromRight(0.f);
+    EXPECT_EQ(heard.back(), "mainmenu shown");
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    EXPECT_EQ(heard.back(), "mainmenu shown");
+    LayerBase::setScreenObserver(nullptr);
+
+    EXPECT_STREQ(LayerBase::getLayerName(LayerBase::LAYER_OPTION), "option");
+    EXPECT_STREQ(LayerBase::getLayerName(LayerBase::LAYER_MESSAGEBOX), "messagebox");
+    EXPECT_STREQ(LayerBase::getLayerName(42), "none");
+    EXPECT_STREQ(LayerBase::getLayerName(-1), "none");
+}
+
 }  // namespace
