@@ -1,8 +1,8 @@
-// The title screen and the open options screen drawn by the OpenGL backend, as the game
-// starts them (AppDelegate in a 640 x 960 window): colours sampled where the layout puts
-// each element. Needs a display (run under xvfb-run; LL_REQUIRE_GL=1 turns a missing display
-// into a failure). With LL_SCREENSHOT_DIR set, the two frames are saved there as menu.png and
-// options.png.
+// The title screen, the open options screen and the play screen of level 1 drawn by the
+// OpenGL backend, as the game starts them (AppDelegate in a 640 x 960 window): colours sampled
+// where the layout puts each element. Needs a display (run under xvfb-run; LL_REQUIRE_GL=1
+// turns a missing display into a failure). With LL_SCREENSHOT_DIR set, the frames are saved
+// there as menu.png, options.png and play.png.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "engine/sdl_gl/screenshot.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/option_layer.h"
+#include "game/screens/play_layer.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/main_scene.h"
 #include "tests/support/gl_test.h"
@@ -256,6 +257,70 @@ TEST_F(ScreensRenderTest, OptionsScreenOpen) {
     }
     // No back button on the main menu.
     EXPECT_TRUE(near(at(img, 0.5f * 0.175f * 640.f, 960.f - 0.5f * 0.175f * 640.f), framed, 4));
+}
+
+TEST_F(ScreensRenderTest, PlayScreenOfLevelOneAssembled) {
+    run(3.0);
+    MainMenuLayer* menu = scene_->getMainMenuLayer();
+    ASSERT_NE(menu, nullptr);
+    const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
+    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    // The button's start animation, the screen's slide, the reveal and the piece's rise.
+    const engine::FrameImage img = run(4.5);
+    save(img, "play.png");
+    PlayLayer* play = scene_->getPlayLayer();
+    ASSERT_NE(play, nullptr);
+    GroundNode* ground = play->getGroundNode();
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(ground->getCurrentLevel(), 1);
+
+    EXPECT_TRUE(near(at(img, 600.f, 100.f), kBackground));
+    // The discs of level 1's second point and of level 2's start (on level 1's goal), in their
+    // dark grey; the start's disc lies under the piece.
+    expectOpaqueSpot(img, ground->getPointNode(2, 15)->getWayPoint(), "point (2, 15)");
+    expectOpaqueSpot(img, ground->getPointNode(7, 24)->getWayPoint(), "start of level 2");
+    expectOpaqueSpot(img, ground->getPlayerNode()->getPieceNode(), "piece");
+    // Level 2's own points are not revealed: the background shows where they lie.
+    const PointNode* hidden = ground->getPointNode(2, 34);
+    ASSERT_NE(hidden, nullptr);
+    const engine::Vec2 hiddenAt = ground->convertToWorldSpace(hidden->getPosition());
+    ASSERT_LT(hiddenAt.y, 950.f);
+    EXPECT_TRUE(near(at(img, hiddenAt.x, hiddenAt.y + 10.f), kBackground)) << "a hidden point";
+
+    // Each line between points is dashed: along it, dashes (dark grey at 200) and gaps.
+    const Rgb dash = blend(kBackground, kGrey, 200);
+    for (const LineNode* line : ground->getLineNodes()) {
+        if (line->getLevel() != 1) continue;
+        SCOPED_TRACE(line->getEndPoint()->slotY);
+        int dashes = 0;
+        int gaps = 0;
+        const float length = line->getContentSize().width;
+        const float middle = line->getContentSize().height * 0.5f;
+        for (float d = 0.2f * length; d < 0.8f * length; d += 1.f) {
+            const engine::Vec2 p = line->convertToWorldSpace(engine::Vec2(d, middle));
+            const Rgb c = at(img, p.x, p.y);
+            dashes += near(c, dash, 6) ? 1 : 0;
+            gaps += near(c, kBackground, 6) ? 1 : 0;
+        }
+        EXPECT_GT(dashes, 5);
+        EXPECT_GT(gaps, 5);
+    }
+    // The level counter of level 2, "01", in its amber beside the start.
+    const LevelInfoNode* info = ground->getInfoNodes().at(0);
+    ASSERT_TRUE(info->isVisible());
+    const engine::Rect text = info->getLevelLabel()->getBoundingBox();
+    int amber = 0;
+    for (float x = text.getMinX(); x < text.getMaxX(); x += 1.f)
+        for (float y = text.getMinY(); y < text.getMaxY(); y += 1.f) {
+            const engine::Vec2 p = info->convertToWorldSpace(engine::Vec2(x, y));
+            amber += near(at(img, p.x, p.y), Rgb{251, 196, 42}, 12) ? 1 : 0;
+        }
+    EXPECT_GT(amber, 20);
+    // The gauge lies beside the piece, toward the next point.
+    const engine::Vec2 gauge = ground->getPowerNode()->convertToWorldSpace(
+        engine::Vec2(ground->getPowerNode()->getContentSize().width * 0.5f,
+                     ground->getPowerNode()->getContentSize().height * 0.5f));
+    EXPECT_FALSE(near(at(img, gauge.x, gauge.y), kBackground, 10)) << "the gauge";
 }
 
 }  // namespace
