@@ -1,30 +1,41 @@
 // Frame time and draw calls of the OpenGL renderer: 2,000 sprites of 5 textures, half of
-// them inside 20 clipping nodes, turning every frame. Needs a display (xvfb-run works).
+// them inside 20 clipping nodes, turning every frame; then a frame of the game itself, the
+// play field of a run begun at level 1 (its points, lines and labels, the gauge and the piece,
+// the next levels built and hidden), advanced by the field each frame as in play. Needs a
+// display (xvfb-run works).
 //
 //   bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved]
 //
 // --interleaved orders the sprites so that no two neighbours share a texture (nothing can
-// be batched), to compare with the ordinary grouping by texture.
+// be batched), to compare with the ordinary grouping by texture; it leaves out the rest.
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/clipping_node.h"
 #include "engine/core/director.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "engine/core/user_defaults.h"
 #include "engine/sdl_gl/gl_functions.h"
 #include "engine/sdl_gl/gl_renderer.h"
 #include "engine/sdl_gl/gl_texture_factory.h"
 #include "engine/sdl_gl/gl_view.h"
+#include "engine/text/ttf_text_rasterizer.h"
+#include "game/field/ground_node.h"
+#include "game/level/level_manager.h"
 
 namespace {
 
@@ -61,6 +72,11 @@ struct Result {
     double cpuMeanMs = 0;
     engine::GlRenderStats stats;
 };
+
+/// Mean, median and 95th percentile of the frames (sorts `total`), with the last frame's
+/// statistics.
+Result summarise(std::vector<double>& total, const std::vector<double>& cpu,
+                 engine::GlRenderer& renderer);
 
 Result run(engine::SdlGlView& view, engine::GlRenderer& renderer, bool interleaved, int frames,
            std::vector<engine::Texture*>& textures) {
@@ -119,6 +135,51 @@ Result run(engine::SdlGlView& view, engine::GlRenderer& renderer, bool interleav
         cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
+    return summarise(total, cpu, renderer);
+}
+
+/// The game's play field as a run begun at level 1 shows it once the level is revealed and
+/// the piece stands; each measured frame the field does its frame's work, then the frame is
+/// drawn.
+Result runGameplay(engine::SdlGlView& view, engine::GlRenderer& renderer, int frames) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    d->replaceScene(scene);
+    LevelManager::getInstance()->initManager();
+    GroundNode* ground = GroundNode::create();
+    ground->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    ground->setContentSize(engine::Size(640.f, 960.f));
+    ground->initialize(1, 1, GAMEMODE_BASIC);
+    scene->addChild(ground);
+    ground->addLevelData(1);
+    ground->addNextLevelData(2);
+    ground->updateLevelNodes(1);
+    // The view on the piece, at 22.5 % of the screen, as the play screen keeps it.
+    ground->setPositionY(0.225f * 960.f - ground->getPlayerPosition().y);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> total;
+    std::vector<double> cpu;
+    const int settle = 120;  // the reveal and the piece's rise, two seconds
+    for (int f = 0; f < settle + frames; ++f) {
+        const Clock::time_point t0 = Clock::now();
+        ground->updateTick(1.f / 60.f);
+        renderer.beginFrame(&view);
+        d->drawFrame(1.f / 60.f);
+        renderer.endFrame();
+        const Clock::time_point t1 = Clock::now();
+        view.swapBuffers();
+        glFinish();
+        const Clock::time_point t2 = Clock::now();
+        if (f < settle) continue;
+        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+    return summarise(total, cpu, renderer);
+}
+
+Result summarise(std::vector<double>& total, const std::vector<double>& cpu,
+                 engine::GlRenderer& renderer) {
     Result r;
     r.stats = renderer.getStatsLastFrame();
     for (double v : total) r.meanMs += v;
@@ -193,6 +254,24 @@ int main(int argc, char** argv) {
             SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         if (!onlyInterleaved) print("grouped", run(*v, renderer, false, frames, textures));
         print("interleaved", run(*v, renderer, true, frames, textures));
+        if (!onlyInterleaved) {
+            // The game's pictures, texts and settings (a store of its own, thrown away).
+            std::string store =
+                (std::filesystem::temp_directory_path() / "ll-bench-XXXXXX").string();
+            if (::mkdtemp(store.data())) {
+                engine::UserDefaults::setDataDirectory(store);
+                engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
+                engine::FileUtils::getInstance()->setSearchPaths({"res/HD"});
+                engine::TtfTextRasterizer text;
+                d->setTextRasterizer(&text);
+                print("gameplay", runGameplay(*v, renderer, frames));
+                d->replaceScene(engine::Scene::create());
+                d->drawFrame(0.f);
+                d->setTextRasterizer(nullptr);
+                std::error_code ec;
+                std::filesystem::remove_all(store, ec);
+            }
+        }
 
         for (engine::Texture* t : textures) t->release();
         renderer.releaseGl();
