@@ -36,6 +36,9 @@
 ///   jump_control.cpp    the touch entry points
 ///   frame_update.cpp    the work of one frame, in its order, and the debug overlay
 ///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
+/// Beside it: obstacle_table.cpp (the kinds the assembly builds, one row each),
+/// debug_shapes.cpp (what the debug overlay draws) and play_field_host.h (what the field asks
+/// of the play screen).
 ///
 /// The field is divided into slots ten to a row: w = width / 10, h = 0.578 w. Rows are half a
 /// slot high and every odd row is shifted half a slot to the right, so the slots form a
