@@ -273,7 +273,7 @@ class GroundNode : public engine::Node {
     // --- Leaving the run (run_exit.cpp) -----------------------------------------------------
 
     /// The piece sinks, the gauge and the road go, every other node shrinks away after 0.5 s;
-    /// 1 s after the call "EXIT_PROCESS" is posted.
+    /// 1 s after the call "EXIT_PROCESS" is posted. A reveal under way stops where it is.
     void hideAllNodes();
     /// Posts "EXIT_PROCESS".
     void exitGameEvent();

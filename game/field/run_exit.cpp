@@ -9,6 +9,8 @@
 #include "game/services/audio_manager.h"
 
 void GroundNode::hideAllNodes() {
+    // A reveal still under way would pop nodes back in and bring the gauge back.
+    if (actionNode) actionNode->stopAllActions();
     hidePlayer();
     hidePowerNode();
     if (pathDrawNode) pathDrawNode->clear();

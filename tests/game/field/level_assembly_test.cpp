@@ -541,6 +541,20 @@ TEST_F(LevelAssemblyTest, LeavingTheRunShrinksEverythingAndPostsTheExitASecondLa
                 1.0 / 60.0 + 1e-9);
 }
 
+TEST_F(LevelAssemblyTest, LeavingDuringTheRevealStopsIt) {
+    AssemblyGround* ground = startRun(1);
+    seconds(0.05);
+    ground->hideAllNodes();
+    seconds(1.2);
+    EXPECT_TRUE(std::find(posted.begin(), posted.end(), "EXIT_PROCESS") != posted.end());
+    // No node popped back in, and neither the gauge nor a press came back.
+    for (const PointNode* p : ground->getPointNodes()) EXPECT_FLOAT_EQ(p->getScale(), 0.f);
+    for (const LineNode* l : ground->getLineNodes()) EXPECT_FLOAT_EQ(l->getScale(), 0.f);
+    EXPECT_FALSE(ground->getPlayerNode()->getAllowMove());
+    EXPECT_FALSE(ground->touchBegan(Vec2()));
+    EXPECT_EQ(ground->getPathDrawNode(), nullptr);
+}
+
 TEST_F(LevelAssemblyTest, TheDebugOverlayDrawsTheDiamondsOfThisFrame) {
     AssemblyGround* ground = startRun(1);
     ground->updateTick(1.f / 60.f);
