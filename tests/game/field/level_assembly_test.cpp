@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/notification_center.h"
 #include "field_fixture.h"
 #include "game/common/geometry.h"
 #include "game/field/ground_node.h"
@@ -59,21 +58,14 @@ class AssemblyGround : public GroundNode {
 
 class LevelAssemblyTest : public FieldFixture {
   protected:
-    void SetUp() override {
-        // The catalogue is made before the fixture counts what is alive: it outlives the test.
+    // The catalogue is made before the fixture counts what is alive: it outlives the test.
+    void prepare() override {
         LevelManager::getInstance()->initManager();
-        FieldFixture::SetUp();
         spawned.clear();
-        engine::NotificationCenter::getInstance()->setPostObserver(
-            [this](const std::string& name, engine::Ref*) {
-                posted.push_back(name);
-                postedTimes.push_back(platform_ ? platform_->getClock() : 0.0);
-            });
     }
-    void TearDown() override {
-        engine::NotificationCenter::getInstance()->setPostObserver({});
+    void tearDownWorld() override {
         setDebugShapesOn(false);
-        FieldFixture::TearDown();
+        FieldFixture::tearDownWorld();
     }
 
     AssemblyGround* makeGround(GAMEMODETYPE mode = GAMEMODE_BASIC, bool fakeKinds = false) {
@@ -111,9 +103,6 @@ class LevelAssemblyTest : public FieldFixture {
             EXPECT_TRUE(isOnField(ground, line->getEndPoint())) << "level " << line->getLevel();
         }
     }
-
-    std::vector<std::string> posted;
-    std::vector<double> postedTimes;
 };
 
 void expectNear(const Vec2& actual, const Vec2& expected, const std::string& what,

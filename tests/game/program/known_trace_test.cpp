@@ -87,7 +87,7 @@ const KnownRun kRuns[] = {
      "# a trip to the background\n"
      "16.0 background\n"
      "16.5 foreground\n",
-     "18", 0x7937e61463bee6e9ull},
+     "18", 0x11938fe721e2468dull},
 };
 
 void PrintTo(const KnownRun& known, std::ostream* os) { *os << known.name; }

@@ -261,14 +261,14 @@ TEST_F(ScreensRenderTest, OptionsScreenOpen) {
 
 TEST_F(ScreensRenderTest, PlayScreenOfLevelOneAssembled) {
     run(3.0);
-    MainMenuLayer* menu = scene_->getMainMenuLayer();
+    MainMenuLayer* menu = game_->getMainMenuLayer();
     ASSERT_NE(menu, nullptr);
     const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
     tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
     // The button's start animation, the screen's slide, the reveal and the piece's rise.
     const engine::FrameImage img = run(4.5);
     save(img, "play.png");
-    PlayLayer* play = scene_->getPlayLayer();
+    PlayLayer* play = game_->getPlayLayer();
     ASSERT_NE(play, nullptr);
     GroundNode* ground = play->getGroundNode();
     ASSERT_NE(ground, nullptr);
