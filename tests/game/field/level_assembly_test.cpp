@@ -43,16 +43,28 @@ ObstacleBase* makeFakeObstacle(const ObstacleSpawn& spawn) {
 constexpr const char* kFakePictures[] = {"line_base.png"};
 const ObstacleKindRow kFakeRows[] = {{42, 45, &makeFakeObstacle, kFakePictures}};
 
-/// A field whose table of kinds holds one fake kind for the half outlines (42 to 45) when
-/// asked to.
+/// Which table of kinds a test field builds its obstacles from.
+enum class Kinds {
+    Game,  ///< the game's own
+    Fake,  ///< one fake kind for the half outlines (42 to 45)
+    None,  ///< no kind at all
+};
+
 class AssemblyGround : public GroundNode {
   public:
-    bool fakeKinds = false;
+    Kinds kinds = Kinds::Game;
 
   protected:
     const ObstacleKindRow* findObstacleKind(std::int32_t slotType) const override {
-        return fakeKinds ? ::findObstacleKind(kFakeRows, slotType)
-                         : GroundNode::findObstacleKind(slotType);
+        switch (kinds) {
+            case Kinds::Fake:
+                return ::findObstacleKind(kFakeRows, slotType);
+            case Kinds::None:
+                return nullptr;
+            case Kinds::Game:
+            default:
+                return GroundNode::findObstacleKind(slotType);
+        }
     }
 };
 
@@ -68,9 +80,9 @@ class LevelAssemblyTest : public FieldFixture {
         FieldFixture::tearDownWorld();
     }
 
-    AssemblyGround* makeGround(GAMEMODETYPE mode = GAMEMODE_BASIC, bool fakeKinds = false) {
+    AssemblyGround* makeGround(GAMEMODETYPE mode = GAMEMODE_BASIC, Kinds kinds = Kinds::Game) {
         auto* ground = engine::makeAutoreleased<AssemblyGround>();
-        ground->fakeKinds = fakeKinds;
+        ground->kinds = kinds;
         ground->setAnchorPoint(Vec2(0.f, 0.f));
         ground->setContentSize({640.f, 960.f});
         ground->setPosition(0.f, 0.f);
@@ -79,8 +91,8 @@ class LevelAssemblyTest : public FieldFixture {
         return ground;
     }
     /// A basic run begun at `first`, as the play screen builds it.
-    AssemblyGround* startRun(int first, bool fakeKinds = false) {
-        AssemblyGround* ground = makeGround(GAMEMODE_BASIC, fakeKinds);
+    AssemblyGround* startRun(int first, Kinds kinds = Kinds::Game) {
+        AssemblyGround* ground = makeGround(GAMEMODE_BASIC, kinds);
         ground->addLevelData(first);
         ground->addNextLevelData(first + 1);
         ground->updateLevelNodes(first);
@@ -174,7 +186,7 @@ TEST_F(LevelAssemblyTest, TheFirstLevelOfARun) {
 }
 
 TEST_F(LevelAssemblyTest, ARunBegunAtLevelOneHoldsThreeLevelsWithTheGoalsGivenToTheStarts) {
-    AssemblyGround* ground = startRun(1);
+    AssemblyGround* ground = startRun(1, Kinds::None);
     // Level 2 lands 14 rows up (its start on level 1's goal row), level 3 on level 2's goal.
     const std::vector<const PointNode*> one = pointsOf(ground, 1);
     const std::vector<const PointNode*> two = pointsOf(ground, 2);
@@ -222,14 +234,14 @@ TEST_F(LevelAssemblyTest, ARunBegunAtLevelOneHoldsThreeLevelsWithTheGoalsGivenTo
         EXPECT_EQ(ground->getLineNodebyEndNode(point) != nullptr, point != one[0])
             << point->slotX << "," << point->slotY;
 
-    // The half-outline obstacle 4420731 names a kind the game does not have: nothing, quietly.
+    // The half-outline obstacle 4420731 names a kind this field does not have: nothing, quietly.
     EXPECT_TRUE(ground->getObstacleNodes().empty());
     seconds(1.0);
     expectNoStaleLineEnd(ground);
 }
 
 TEST_F(LevelAssemblyTest, ObstaclesComeFromTheTableOfKindsAndFollowTheGoalToTheStart) {
-    AssemblyGround* ground = makeGround(GAMEMODE_BASIC, true);
+    AssemblyGround* ground = makeGround(GAMEMODE_BASIC, Kinds::Fake);
     ground->addLevelData(1);
     ground->addNextLevelData(2);
     // 4420731 after the goal 1220731 of level 2, on its slot (7, 31 + 14).
@@ -269,7 +281,7 @@ TEST_F(LevelAssemblyTest, ObstaclesComeFromTheTableOfKindsAndFollowTheGoalToTheS
 }
 
 TEST_F(LevelAssemblyTest, AnObstacleBeforeItsPointGetsItsTargetLaterOrKeepsNone) {
-    AssemblyGround* ground = makeGround(GAMEMODE_BASIC, true);
+    AssemblyGround* ground = makeGround(GAMEMODE_BASIC, Kinds::Fake);
     // A made-up level: the obstacle's code comes before its point's, and a second obstacle has
     // no point at all.
     LevelManager::getInstance()->addData(1, 500, 1, 1100107, 4410115, 4410999, 1010115, 1210124);
@@ -286,7 +298,7 @@ TEST_F(LevelAssemblyTest, AnObstacleBeforeItsPointGetsItsTargetLaterOrKeepsNone)
 }
 
 TEST_F(LevelAssemblyTest, TakingALevelOffLeavesTheOthersWhole) {
-    AssemblyGround* ground = startRun(1, true);
+    AssemblyGround* ground = startRun(1, Kinds::Fake);
     PlayerNode* player = ground->getPlayerNode();
     ASSERT_NE(player, nullptr);
     const std::size_t points = ground->getPointNodes().size();
