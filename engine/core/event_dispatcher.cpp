@@ -187,6 +187,18 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
     for (auto* l : listeners) l->release();
 }
 
+void EventDispatcher::cancelAllKeys() {
+    auto listeners = orderedListeners<EventListenerKeyboard>();
+    for (auto* l : listeners) l->retain();
+    for (auto* l : listeners) {
+        if (!l->registered_ || !l->onKeysCancelled || !l->node_) continue;
+        RefPtr<Node> keep(l->node_);
+        auto cb = l->onKeysCancelled;
+        cb();
+    }
+    for (auto* l : listeners) l->release();
+}
+
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     auto listeners = orderedListeners<EventListenerKeyboard>();
     for (auto* l : listeners) l->retain();

@@ -32,7 +32,8 @@ class Touch {
 /// (SDL key codes on the desktop) offset by `KEY_OTHER_BASE`.
 enum class KeyCode : int {
     NONE = 0,
-    BACK = 6,  // Escape on the desktop, the back key on a phone
+    BACK = 6,   // Escape on the desktop, the back key on a phone
+    SPACE = 7,  // the space bar on the desktop
     KEY_OTHER_BASE = 1000,
 };
 
@@ -76,6 +77,9 @@ class EventListenerKeyboard : public EventListener {
 
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    /// Every key held is let go without its release (the window lost its focus): a listener
+    /// that tracks held keys forgets them.
+    std::function<void()> onKeysCancelled;
     /// When set, a key event this listener hears is not offered to listeners further down
     /// (an overlay that takes the back key for itself).
     bool swallowKeys = false;
@@ -109,6 +113,9 @@ class EventDispatcher {
     void dispatchTouchCancelled(int id, Vec2 location);
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
+    /// Tells every keyboard listener that the keys held were let go unseen (`onKeysCancelled`),
+    /// top down; swallowing does not stop it.
+    void cancelAllKeys();
     /// Cancels the touch in progress (the window lost focus, the app went to background).
     void cancelAllTouches();
     [[nodiscard]] bool isTouchActive() const { return activeTouch_.has; }

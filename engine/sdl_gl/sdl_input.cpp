@@ -9,6 +9,7 @@ namespace engine {
 
 KeyCode SdlInput::mapKey(SDL_Keycode key) {
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KeyCode::BACK;
+    if (key == SDLK_SPACE) return KeyCode::SPACE;
     return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_OTHER_BASE) + static_cast<int>(key));
 }
 
@@ -150,6 +151,7 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     cancelTouch();
+                    director->getEventDispatcher().cancelAllKeys();
                     return true;
                 default:
                     return false;

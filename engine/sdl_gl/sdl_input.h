@@ -17,9 +17,9 @@ class View;
 /// - the left mouse button and real touches (SDL_FINGER*) are the one touch; a second
 ///   finger while one is down is ignored, and SDL's mouse events made from touches, and
 ///   touches made from the mouse, are dropped so nothing arrives twice;
-/// - Escape and the Android back key are KeyCode::BACK; F11 toggles full screen (it is
-///   not passed on); any other key is KEY_OTHER_BASE + its SDL key code; key repeats are
-///   dropped;
+/// - Escape and the Android back key are KeyCode::BACK, the space bar KeyCode::SPACE; F11
+///   toggles full screen (it is not passed on); any other key is KEY_OTHER_BASE + its SDL key
+///   code; key repeats are dropped; losing the focus cancels the touch and the keys held;
 /// - a window that is minimised or hidden sends the application to the background
 ///   (applicationDidEnterBackground, the touch in progress cancelled), and one that is
 ///   restored or shown again brings it back (applicationWillEnterForeground), once per

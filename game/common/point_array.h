@@ -14,7 +14,10 @@ class PointArray : public engine::Ref {
     static PointArray* create(std::size_t capacity);
     bool init() { return true; }
 
+    /// Appends; no allocation while the count stays within the capacity.
     void addPoint(const engine::Vec2& point) { points_.push_back(point); }
+    /// Empties the array and keeps its room, so that it can be refilled without allocating.
+    void clear() { points_.clear(); }
     /// Point i; (0, 0) for an index past the end.
     [[nodiscard]] engine::Vec2 getPointAtIndex(std::size_t i) const {
         return i < points_.size() ? points_[i] : engine::Vec2();

@@ -1,12 +1,60 @@
-// The play field's work of one frame, in its order, and the debug overlay drawn after it.
+// The play field's work of one frame, in its order, and the debug overlay drawn after it. In
+// steady play nothing here allocates: the piece's diamond goes into one array made once.
+#include "engine/core/ref.h"
 #include "game/field/ground_node.h"
 
 using engine::Vec2;
 
 void GroundNode::updateTick(float dt) {
+    // The field may be let go by what a step posts; it stays whole until the frame is done.
+    const engine::RefPtr<GroundNode> keep(this);
+    updatePushTime(dt);
+    updateContainDraw(dt);
     updatePointNodes(dt);
     updateObstacles(dt);
+    // The guards of the point being reached switch off once the piece is inside it; not while
+    // the run is over, or they would stay off after the respawn.
+    if (playerNode && !playerNode->getAllowMove() && !isRunOver()) {
+        if (PointNode* arriving = getPlayerContainPoint()) disableObstacles(arriving);
+    }
+    if (!isRunOver() && isCollideObstacle()) gameOver(true);
     updateDebugShapes();
+}
+
+const PointArray* GroundNode::updatePlayerCollision() {
+    if (!playerNode) return nullptr;
+    if (!playerCollision_) playerCollision_ = engine::RefPtr<PointArray>(PointArray::create(4));
+    if (!playerCollision_) return nullptr;
+    playerNode->getGlobalCollision(*playerCollision_);
+    return playerCollision_.get();
+}
+
+void GroundNode::updateContainDraw(float /*dt*/) {
+    const PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
+    PointNode* target = current ? getTargetPointNode(current) : nullptr;
+    const PointArray* piece = updatePlayerCollision();
+    if (!target || !piece) return;
+    const bool perfect = target->isPerfectContainCollision(piece, false);
+    const bool success = target->isSuccessContainCollision(piece);
+    if (perfect && !playerNode->getDead() && !playerNode->getFixMoving()) {
+        if (!target->perfectDrawn) {
+            target->showPerfectFill();
+            target->perfectDrawn = true;
+        }
+    } else if (target->perfectDrawn && moveResult != 2) {
+        // After a perfect landing the perfect fill stays.
+        target->hidePerfectFill();
+        target->perfectDrawn = false;
+    }
+    if (success && !playerNode->getDead()) {
+        if (!target->successDrawn) {
+            target->showSuccessFill();
+            target->successDrawn = true;
+        }
+    } else if (target->successDrawn) {
+        target->hideSuccessFill();
+        target->successDrawn = false;
+    }
 }
 
 void GroundNode::updatePointNodes(float dt) {

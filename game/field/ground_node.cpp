@@ -10,6 +10,7 @@ bool GroundNode::init() {
     if (!engine::Node::init()) return false;
     actionNode = engine::Node::create();
     if (actionNode) addChild(actionNode, kZOrderAction);
+    playerCollision_ = engine::RefPtr<PointArray>(PointArray::create(4));
     return true;
 }
 
@@ -29,7 +30,8 @@ void GroundNode::initialize(std::int32_t chapterValue, std::int32_t levelValue, 
     level = levelValue;
     infinite_ = mode == GAMEMODE_INFINITE;
     initProperties();
-    gameOverFlag = false;
+    charge_.reset();
+    setJumpPhase(JumpPhase::IDLE);
 }
 
 void GroundNode::initProperties() {

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "engine/core/actions_basic.h"
 #include "engine/core/draw_node.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
 #include "game/common/game_mode.h"
 #include "game/common/palette.h"
+#include "game/common/point_array.h"
+#include "game/field/charge.h"
 #include "game/field/debug_shapes.h"
 #include "game/field/dir_type.h"
 #include "game/field/gauge_node.h"
+#include "game/field/jump_path.h"
 #include "game/field/level_info_node.h"
 #include "game/field/line_node.h"
 #include "game/field/play_field_host.h"
@@ -20,6 +25,7 @@
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_deadline.h"
+#include "game/obstacles/obstacle_host.h"
 #include "game/obstacles/obstacle_spawn.h"
 
 /// The play field: one node that holds everything of a run and plays the game on it.
@@ -33,8 +39,16 @@
 ///   level_reveal.cpp    the staggered reveal of a level and the path road toward the next one
 ///   power_gauge.cpp     the power gauge: made, laid along the line to the next point, shown
 ///                       and hidden
-///   jump_control.cpp    the touch entry points
-///   frame_update.cpp    the work of one frame, in its order, and the debug overlay
+///   jump_control.cpp    the jump's phase (set there and nowhere else), the press, the charge,
+///                       the release and the two jumps, and the one wrapper every end-of-move
+///                       call-back goes through
+///   jump_landing.cpp    the landing test, what a landing does (scores, the level entry, the
+///                       dead line's start, a moving point's carry) and the settle
+///   frame_update.cpp    the work of one frame, in its order: the charge, the target's fills,
+///                       the points, the obstacles, the arrival's guards, the collision; and
+///                       the debug overlay
+///   run_failure.cpp     the dead line, the collision test, the failure, the respawn at the
+///                       level's start, the count on the next point
 ///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
 /// Beside it: obstacle_table.cpp (the kinds the assembly builds, one row each),
 /// debug_shapes.cpp (what the debug overlay draws) and play_field_host.h (what the field asks
@@ -50,8 +64,33 @@
 /// calls `initialize` (which tells the field its mode, once), gives it its host and adds it.
 /// Everything runs on the main thread; the field's timed steps run on its action node, which
 /// goes with the field, so none of them outlives it.
-class GroundNode : public engine::Node {
+class GroundNode : public engine::Node, public ObstacleHost {
   public:
+    /// Where the jump cycle stands. Set only by `setJumpPhase`; the run's flags (touching, game
+    /// over, level changing) are read from it.
+    enum class JumpPhase {
+        IDLE,            ///< on a point, waiting for a press (when the piece may move)
+        CHARGING,        ///< a press is held and the charge oscillates
+        FLYING,          ///< a jump is under way
+        SETTLING,        ///< landed, being carried onto the point
+        FAILED,          ///< a failure, until the respawn is done (or for good in infinite mode)
+        LEVEL_CHANGING,  ///< a new level entered, until its reveal is done
+        LEFT,            ///< the run is being left: nothing acts any more
+    };
+
+    /// Reasons for points: a new level reached (basic mode, 1 point), a jump landed (infinite
+    /// mode, 1 point).
+    enum GOALTYPE {
+        GOAL_LEVEL = 3,
+        GOAL_MOVE = 4,
+    };
+
+    /// Seconds the piece stays away after a failure, and from its return until it may jump.
+    static constexpr float kRespawnHidden = 1.f;
+    static constexpr float kRespawnShown = 0.8f;
+    /// Seconds a folded dead line waits before it goes back to the bottom of its band.
+    static constexpr float kDeadLineResetDelay = 1.f;
+
     // Z-orders of the field's children.
     static constexpr int kZOrderAction = 0;
     static constexpr int kZOrderLine = 40;
@@ -212,8 +251,10 @@ class GroundNode : public engine::Node {
     void updateLevelNodes();
     /// One node of a reveal appears (skipped when it has left the field meanwhile).
     void activateLevelNodes(engine::Node* node);
-    /// The end of a reveal: the gauge beside the piece (when a point follows it), the moving
-    /// points start to slide, the path road is drawn, the level change is over.
+    /// The end of a reveal: the moving points start to slide (not the one under the piece), the
+    /// path road is drawn, the level change is over; then, unless the piece is still carried
+    /// onto its point (its settle's end does it) or the run is over, the gauge beside the piece
+    /// (when a point follows it) and the count on the next point. Nothing once the run is left.
     void activateLevelNodesDone(std::int32_t levelValue);
     /// The path road of the level through its markers, drawn anew.
     void updatePathLineNode(std::int32_t levelValue);
@@ -250,21 +291,102 @@ class GroundNode : public engine::Node {
     /// Hides the gauge; the piece may not move.
     void hidePowerNode();
 
-    // --- Touch (jump_control.cpp) -----------------------------------------------------------
+    // --- Touch, charge and jump (jump_control.cpp) ------------------------------------------
 
-    /// Refused in a game-over state and while a piece exists that may not move; otherwise the
-    /// touch is taken and charges. The point is not used: the whole play band charges.
+    /// Taken only while the piece waits on a point (no failure, no jump, no settle, no level
+    /// change) and may move; the charge starts again from 0. The point is not used: the whole
+    /// play band charges.
     bool touchBegan(const engine::Vec2& point);
     /// Nothing.
     void touchMove(const engine::Vec2& point);
-    /// The press ends: the charge goes back to 0.
+    /// The press ends. A jump is launched only while a charge is held, the run is not over and
+    /// the piece may move: toward the next point, or through a hidden turning point toward the
+    /// one after it; at the end of the path nothing moves. The charge goes back to 0.
     void touchEnd(const engine::Vec2& point);
+    /// The press is dropped without a jump (a cancelled touch, the window losing its focus):
+    /// the charge goes back to 0 and the piece waits again.
+    void touchCancel();
+    /// While charging, one step of the charge; the gauge shows it.
+    void updatePushTime(float dt);
+    /// The straight jump toward target with the charge given (its length and its duration).
+    void movePlayer(PointNode* target, float charge);
+    /// The corner jump through the hidden point toward target.
+    void movePlayerConer(PointNode* hidden, PointNode* target, float charge);
+
+    [[nodiscard]] JumpPhase getJumpPhase() const { return phase_; }
+    [[nodiscard]] const Charge& getCharge() const { return charge_; }
+    /// A failure ended the attempt (until the respawn is done) or the run is being left.
+    [[nodiscard]] bool isRunOver() const {
+        return phase_ == JumpPhase::FAILED || phase_ == JumpPhase::LEFT;
+    }
+    /// The landing test's last result: 0 a miss, 1 a success, 2 a perfect landing; 0 during a
+    /// flight.
+    [[nodiscard]] std::int32_t getMoveResult() const { return moveResult; }
+
+    // --- Landing (jump_landing.cpp) ---------------------------------------------------------
+
+    /// The end of a jump: a miss fails; a landing scores a level entry (the level behind goes,
+    /// "UPDATE_LEVEL" is posted), starts a dead line after a level's first jump, and settles
+    /// the piece on the point after its own (carried there on a moving point).
+    void movePlayerDone();
+    /// 2 when a point's perfect area holds the whole piece, 1 its success area, 0 none (the
+    /// piece's own point, hidden points and points neither shown nor on the path are skipped).
+    [[nodiscard]] std::int32_t isPlayerContainPoint();
+    /// The first such point whose success area holds the piece, or none.
+    [[nodiscard]] PointNode* getPlayerContainPoint();
+    /// The piece is carried onto the point in `duration` s, then `syncPlayerPosDone`.
+    void syncPlayerPos(float duration, PointNode* point);
+    /// The piece stands on the point: `syncPlayerState`, and the wait for the next press.
+    void syncPlayerPosDone(PointNode* point);
+    /// The path behind greyed (unless respawning), the gauge beside the piece and the count on
+    /// the next point started (both unless a level change is under way: its reveal does it).
+    void syncPlayerState(PointNode* point, bool respawning);
+    /// The point after `point`, or the one after it when that one is a hidden turning point.
+    [[nodiscard]] PointNode* getTargetPointNode(const PointNode* point) const;
+    /// Every obstacle guarding the point gets `resetNodeAction` / `disableNode`.
+    void enableObstacles(const PointNode* point);
+    void disableObstacles(const PointNode* point);
+    void increaseScore(GOALTYPE goal);
+    /// "LEVELUP_DONE": the entered level is revealed; nothing outside a level change.
+    void levelUpDone();
+
+    // --- Failure and respawn (run_failure.cpp) ----------------------------------------------
+
+    /// The level's dead line starts when the jump from its start point lands in it.
+    void activeDeadLine(bool fromStart, const PointNode* to);
+    /// The running dead line folds away; a second later it is back at the bottom of its band.
+    void inactiveDeadLine();
+    /// The dead-count obstacle guarding the next point, or none.
+    [[nodiscard]] ObstacleBase* getNextDeadCountNode() const;
+    /// Starts the count guarding the next point, if any.
+    void startNextDeadCount();
+    /// Contact between the piece and a shown, armed obstacle this frame; the obstacle stops.
+    bool isCollideObstacle();
+    /// The failure: the attempt ends (the piece stops where it is, dead; the charge and the
+    /// gauge go; the dead line folds; the next count stops), "DEAD_LEVEL" is posted with its
+    /// sound, and in basic mode the piece respawns. A second failure, or one while the run is
+    /// left, does nothing. May be called from an obstacle's own call-back.
+    void gameOver(bool hit) override;
+    /// Basic mode: the piece vanishes, shows again on the level's start 1 s later and may jump
+    /// 0.8 s after that; the level is put back as it was and the view follows. Nothing without
+    /// a piece or a start point (the run stays failed).
+    void respawnPlayer(bool unused);
+    void respawnPlayerDone(PointNode* point);
+    /// Points of the level (and the next start) from `from` on are shown again, slide again,
+    /// get their guards back, with their markers and lines.
+    void resetPointNodes(std::int32_t levelValue, const PointNode* from);
+    /// The piece appears at the position.
+    void showPlayer(const engine::Vec2& position);
 
     // --- One frame (frame_update.cpp) -------------------------------------------------------
 
-    /// Once a frame from the play screen, in this order: the points, the obstacles (riding on
-    /// moving discs), then the debug overlay when it is on.
+    /// Once a frame from the play screen, in this order: the charge, the target's fills, the
+    /// points, the obstacles (riding on moving discs), the guards of the point being reached
+    /// (switched off), the collision (a failure), then the debug overlay when it is on. Makes
+    /// no heap allocation in steady play.
     void updateTick(float dt);
+    /// The target's success and perfect fills follow the piece.
+    void updateContainDraw(float dt);
     void updatePointNodes(float dt);
     void updateObstacles(float dt);
     /// Builds, redraws or removes the debug overlay as `isDebugShapesOn` says.
@@ -273,7 +395,8 @@ class GroundNode : public engine::Node {
     // --- Leaving the run (run_exit.cpp) -----------------------------------------------------
 
     /// The piece sinks, the gauge and the road go, every other node shrinks away after 0.5 s;
-    /// 1 s after the call "EXIT_PROCESS" is posted. A reveal under way stops where it is.
+    /// 1 s after the call "EXIT_PROCESS" is posted. A reveal under way stops where it is, and
+    /// from the call on no jump, landing, count, failure or respawn acts.
     void hideAllNodes();
     /// Posts "EXIT_PROCESS".
     void exitGameEvent();
@@ -284,9 +407,9 @@ class GroundNode : public engine::Node {
 
     [[nodiscard]] std::int32_t getChapter() const { return chapter; }
     [[nodiscard]] std::int32_t getCurrentLevel() const { return level; }
-    [[nodiscard]] bool isGameOver() const { return gameOverFlag; }
-    [[nodiscard]] bool isTouching() const { return touching; }
-    [[nodiscard]] bool isLevelChanging() const { return levelChanging; }
+    [[nodiscard]] bool isGameOver() const { return isRunOver(); }
+    [[nodiscard]] bool isTouching() const { return phase_ == JumpPhase::CHARGING; }
+    [[nodiscard]] bool isLevelChanging() const { return phase_ == JumpPhase::LEVEL_CHANGING; }
     [[nodiscard]] engine::Node* getActionNode() const { return actionNode; }
     [[nodiscard]] PlayerNode* getPlayerNode() const { return playerNode; }
     [[nodiscard]] const engine::RefVector<PointNode>& getPointNodes() const { return pointNodes; }
@@ -321,11 +444,6 @@ class GroundNode : public engine::Node {
     // Run state.
     std::int32_t chapter = 0;
     std::int32_t level = 0;
-    float pushTime = 0.f;
-    bool pushFalling = false;
-    bool touching = false;
-    bool gameOverFlag = false;
-    bool levelChanging = false;
     engine::Size slotSize;
     std::int32_t moveResult = 0;
 
@@ -349,6 +467,26 @@ class GroundNode : public engine::Node {
     bool infinite_ = false;
     PlayFieldHost* host_ = nullptr;
     DebugShapesNode* debugShapes_ = nullptr;
+
+    /// The one place the phase changes.
+    void setJumpPhase(JumpPhase phase);
+    /// A call-back for the end of a move (a jump, a settle, a step of the respawn): it does
+    /// nothing once the attempt it was made in is over (a failure since, or the run left).
+    engine::CallFunc* onMoveEnd(std::function<void()> step);
+    /// The piece's diamond in the field's coordinates, into one array made once (no
+    /// allocation); none without a piece.
+    const PointArray* updatePlayerCollision();
+    /// Runs a planned jump on the piece, then `movePlayerDone`.
+    void runJump(const JumpPlan& plan);
+
+  private:
+    JumpPhase phase_ = JumpPhase::IDLE;
+    Charge charge_;
+    /// Counts the attempts: a failure and the leave each end one.
+    std::uint32_t attempt_ = 0;
+    /// The last level entered whose reveal the banner's end asked for.
+    std::int32_t revealedLevel_ = 0;
+    engine::RefPtr<PointArray> playerCollision_;
 
   private:
     /// Where a point or the piece stands on slot (x, y): its centre, h/2 lower.

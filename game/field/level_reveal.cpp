@@ -65,15 +65,23 @@ void GroundNode::activateLevelNodes(engine::Node* node) {
 }
 
 void GroundNode::activateLevelNodesDone(std::int32_t levelValue) {
+    if (phase_ == JumpPhase::LEFT) return;
     PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
+    // A piece still carried onto its point: the settle's end opens the next jump, and the
+    // disc under it stays where it is.
+    const bool carried = playerNode && playerNode->getFixMoving();
+    for (PointNode* point : pointNodes)
+        if (point != current) point->movePoint();
+    updatePathLineNode(levelValue);
+    if (phase_ == JumpPhase::LEVEL_CHANGING)
+        setJumpPhase(carried ? JumpPhase::SETTLING : JumpPhase::IDLE);
+    if (carried || isRunOver()) return;
     if (current && getNextPointNode(current)) {
         updatePowerNode(current);
         showPowerNode();
     }
-    for (PointNode* point : pointNodes)
-        if (point != current) point->movePoint();
-    updatePathLineNode(levelValue);
-    levelChanging = false;
+    // A count on the point after the start begins once that point shows.
+    startNextDeadCount();
 }
 
 // --- The path road ----------------------------------------------------------------------------

@@ -135,4 +135,10 @@ PointArray* PlayerNode::getGlobalCollision() const {
     return points;
 }
 
+void PlayerNode::getGlobalCollision(PointArray& out) const {
+    const Vec2 origin = getBoundingBox().origin;
+    out.clear();
+    for (const Vec2& vertex : collision) out.addPoint(vertex + origin);
+}
+
 Vec2 PlayerNode::getGlobalCenterVert() const { return centre + getBoundingBox().origin; }

@@ -55,6 +55,9 @@ class PlayerNode : public engine::Node {
     [[nodiscard]] PointArray* getLocalCollision() const;
     /// The same in the parent's coordinates.
     [[nodiscard]] PointArray* getGlobalCollision() const;
+    /// The same into an existing array (emptied first), without allocating when it has room
+    /// for four points.
+    void getGlobalCollision(PointArray& out) const;
     [[nodiscard]] engine::Vec2 getLocalCenterVert() const { return centre; }
     [[nodiscard]] engine::Vec2 getGlobalCenterVert() const;
 

@@ -246,6 +246,8 @@ void PointNode::clearDrawFill() {
         line->setVisible(false);
         line->hideLine(0.f, 0.f, true);
     }
+    perfectDrawn = false;
+    successDrawn = false;
 }
 
 // --- State ----------------------------------------------------------------------------------

@@ -86,7 +86,7 @@ class PointNode : public engine::Node {
     void hidePerfectFill();
     void showSuccessFill();
     void hideSuccessFill();
-    /// Every outline line invisible and slid out at once.
+    /// Every outline line invisible and slid out at once; neither fill counts as drawn.
     void clearDrawFill();
 
     [[nodiscard]] static float getSizeScale(SIZETYPE size);

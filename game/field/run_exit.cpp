@@ -9,8 +9,15 @@
 #include "game/services/audio_manager.h"
 
 void GroundNode::hideAllNodes() {
+    // From here on no jump lands, no settle ends, no count or failure acts, no piece respawns.
+    ++attempt_;
+    setJumpPhase(JumpPhase::LEFT);
+    charge_.reset();
     // A reveal still under way would pop nodes back in and bring the gauge back.
     if (actionNode) actionNode->stopAllActions();
+    if (playerNode) playerNode->stopAllActions();
+    for (ObstacleBase* obstacle : obstacleNodes)
+        if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT) obstacle->stopNodeAction();
     hidePlayer();
     hidePowerNode();
     if (pathDrawNode) pathDrawNode->clear();

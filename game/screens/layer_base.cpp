@@ -152,6 +152,8 @@ void LayerBase::touchMove(const engine::Vec2& /*point*/) {}
 
 void LayerBase::touchEnd(const engine::Vec2& /*point*/) {}
 
+void LayerBase::touchCancel() {}
+
 void LayerBase::onHideDone() {
     setDisplay(false);
     if (const char* name = getRemoveNotification(getLayerType()))

@@ -90,6 +90,9 @@ class LayerBase : public engine::Layer {
     virtual void touchMove(const engine::Vec2& point);
     /// The touch this screen took ends. Here: nothing.
     virtual void touchEnd(const engine::Vec2& point);
+    /// The touch this screen took is cancelled (the window lost its focus, the system took
+    /// it): it ends without its effect. Here: nothing.
+    virtual void touchCancel();
 
     /// True once the screen is on its way out: a slide-out has begun (its removal follows
     /// when the slide ends). Screens that leave by an animation of their own say so too.

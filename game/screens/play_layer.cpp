@@ -61,6 +61,8 @@ void PlayLayer::createGroundNode(std::int32_t chapterValue, std::int32_t levelVa
 }
 
 void PlayLayer::removeGroundNode() {
+    touchHolds_ = false;
+    keyHolds_ = false;
     if (groundNode) groundNode->setHost(nullptr);
     engine::removeAndForget(groundNode);
 }
@@ -94,15 +96,46 @@ void PlayLayer::update(float dt) {
 bool PlayLayer::touchBegan(const Vec2& point) {
     const float height = getContentSize().height;
     if (point.y < kTouchBandBottom * height || point.y > kTouchBandTop * height) return false;
-    return groundNode && groundNode->touchBegan(point);
+    return beginHold(HoldSource::TOUCH);
 }
 
 void PlayLayer::touchMove(const Vec2& point) {
     if (groundNode) groundNode->touchMove(point);
 }
 
-void PlayLayer::touchEnd(const Vec2& point) {
-    if (groundNode) groundNode->touchEnd(point);
+void PlayLayer::touchEnd(const Vec2& /*point*/) { endHold(HoldSource::TOUCH); }
+
+void PlayLayer::touchCancel() { cancelHold(); }
+
+bool PlayLayer::beginHold(HoldSource source) {
+    bool& holds = source == HoldSource::TOUCH ? touchHolds_ : keyHolds_;
+    if (holds) return false;
+    const bool joining = touchHolds_ || keyHolds_;
+    if (!joining && !(groundNode && groundNode->touchBegan(Vec2()))) return false;
+    holds = true;
+    return true;
+}
+
+void PlayLayer::endHold(HoldSource source) {
+    bool& holds = source == HoldSource::TOUCH ? touchHolds_ : keyHolds_;
+    if (!holds) return;
+    holds = false;
+    if (touchHolds_ || keyHolds_) return;
+    if (groundNode) groundNode->touchEnd(Vec2());
+}
+
+void PlayLayer::cancelHold() {
+    touchHolds_ = false;
+    keyHolds_ = false;
+    if (groundNode) groundNode->touchCancel();
+}
+
+void PlayLayer::keyPressed(engine::KeyCode key) {
+    if (key == engine::KeyCode::SPACE) beginHold(HoldSource::KEY);
+}
+
+void PlayLayer::keyReleased(engine::KeyCode key) {
+    if (key == engine::KeyCode::SPACE) endHold(HoldSource::KEY);
 }
 
 void PlayLayer::syncPlayerPos(float duration, float y) {
@@ -127,7 +160,7 @@ void PlayLayer::gameoverEvent() {
 }
 
 void PlayLayer::levelupEvent() {
-    if (groundNode) groundNode->updateLevelNodes();
+    if (groundNode) groundNode->levelUpDone();
 }
 
 void PlayLayer::restartEvent() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/event_dispatcher.h"
 #include "engine/core/math.h"
 #include "game/common/game_mode.h"
 #include "game/field/ground_node.h"
@@ -60,6 +61,23 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     bool touchBegan(const engine::Vec2& point) override;
     void touchMove(const engine::Vec2& point) override;
     void touchEnd(const engine::Vec2& point) override;
+    /// The hold is dropped without a jump, whichever of the touch and the key held it.
+    void touchCancel() override;
+
+    /// What holds the charge: a touch, the hold key (the space bar), or both at once, which
+    /// count as one hold. The first to come begins it (when the field takes it), the last to
+    /// go ends it and the piece jumps.
+    enum class HoldSource { TOUCH, KEY };
+    /// A hold of `source` begins; true when it is taken (a second source joining a hold
+    /// already taken is taken too). A source already holding is not taken again (key repeat).
+    bool beginHold(HoldSource source);
+    /// The hold of `source` ends; nothing when it did not hold.
+    void endHold(HoldSource source);
+    /// Every hold is dropped; the field drops the charge without a jump.
+    void cancelHold();
+    /// The hold key's press and release (the main scene forwards every key).
+    void keyPressed(engine::KeyCode key);
+    void keyReleased(engine::KeyCode key);
 
     /// The view follows a move: the field glides in 1.5 × `duration` s (ease-out 1.5) so that
     /// height `y` of the field comes to 22.5 % of the screen; running glides are not stopped.
@@ -105,4 +123,6 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     GroundNode* groundNode = nullptr;
     GAMEMODETYPE mode_ = GAMEMODE_NONE;
     std::function<engine::Vec2()> hudScoreSource_;
+    bool touchHolds_ = false;
+    bool keyHolds_ = false;
 };

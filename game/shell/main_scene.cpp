@@ -148,10 +148,13 @@ void MainScene::initInputEvent() {
     touches->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
     touches->onTouchMoved = [this](engine::Touch* touch) { onTouchMoved(touch); };
     touches->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
+    touches->onTouchCancelled = [this](engine::Touch* touch) { onTouchCancelled(touch); };
     events.addEventListenerWithSceneGraphPriority(touches, this);
 
     auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::KeyCode key) { onKeyPressed(key); };
     keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    keys->onKeysCancelled = [this] { onKeysCancelled(); };
     events.addEventListenerWithSceneGraphPriority(keys, this);
 }
 
@@ -474,6 +477,18 @@ const MainScene::TouchRoute* MainScene::getTouchRoutes(std::size_t& count) {
     return routes;
 }
 
+bool MainScene::isPlayScreenOnTop() const {
+    std::size_t count = 0;
+    const TouchRoute* routes = getTouchRoutes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TouchRoute& route = routes[i];
+        if (route.type == LayerBase::LAYER_PLAY) return true;
+        const LayerBase* screen = route.screen(*this);
+        if (route.modal && screen && screen->getDisplay()) return false;
+    }
+    return false;
+}
+
 const MainScene::TouchRoute* MainScene::findTouchRoute(LayerBase::LAYERTYPE type) const {
     std::size_t count = 0;
     const TouchRoute* routes = getTouchRoutes(count);
@@ -517,7 +532,28 @@ void MainScene::onTouchEnded(engine::Touch* touch) {
     touchTarget_ = LayerBase::LAYER_NONE;
 }
 
+void MainScene::onTouchCancelled(engine::Touch* touch) {
+    const TouchRoute* route = touch ? findTouchRoute(touchTarget_) : nullptr;
+    if (route) {
+        if (LayerBase* screen = route->screen(*this)) screen->touchCancel();
+    }
+    // The target stays until the next touch begins, as after an end.
+}
+
+void MainScene::onKeyPressed(engine::KeyCode key) {
+    // The space bar holds the charge as a touch does, while the play screen has the input.
+    if (key == engine::KeyCode::SPACE && play_ && isPlayScreenOnTop()) play_->keyPressed(key);
+}
+
+void MainScene::onKeysCancelled() {
+    if (play_) play_->cancelHold();
+}
+
 void MainScene::onKeyReleased(engine::KeyCode key) {
+    if (key == engine::KeyCode::SPACE) {
+        if (play_) play_->keyReleased(key);
+        return;
+    }
     if (key != engine::KeyCode::BACK) return;
     if (messageBox_) {
         closeMessageBox();

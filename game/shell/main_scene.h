@@ -150,7 +150,14 @@ class MainScene : public engine::Layer {
     bool onTouchBegan(engine::Touch* touch);
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
+    void onTouchCancelled(engine::Touch* touch);
+    /// The space bar goes to the play screen (its press only while no screen above it takes
+    /// the touches); a lost focus drops its hold.
+    void onKeyPressed(engine::KeyCode key);
     void onKeyReleased(engine::KeyCode key);
+    void onKeysCancelled();
+    /// No screen that takes touches before the play screen is on display.
+    [[nodiscard]] bool isPlayScreenOnTop() const;
 
     // ----- what the scene holds -----
     [[nodiscard]] LayerBase::LAYERTYPE getTouchTarget() const { return touchTarget_; }

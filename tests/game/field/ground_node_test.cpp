@@ -50,7 +50,7 @@ class TestGround : public GroundNode {
         addChild(powerNode, kZOrderPower);
         return powerNode;
     }
-    void setGameOver() { gameOverFlag = true; }
+    void setGameOver() { setJumpPhase(JumpPhase::FAILED); }
 
   private:
     Vec2 standPos(int x, int y) const {

@@ -142,7 +142,7 @@ TEST_F(PlayLayerTest, TouchesAreTakenOnlyInThePlayBand) {
     for (const auto& [y, taken] : table) {
         EXPECT_EQ(play->touchBegan(Vec2(320.f, y)), taken) << y;
         EXPECT_EQ(play->getGroundNode()->isTouching(), taken) << y;
-        play->touchEnd(Vec2(320.f, y));
+        play->touchCancel();
         EXPECT_FALSE(play->getGroundNode()->isTouching());
     }
     // Before the field is revealed the piece may not move: nothing is taken.

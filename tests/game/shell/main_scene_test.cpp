@@ -1197,10 +1197,11 @@ TEST_F(MainSceneTest, RunCommandsReachThePlayScreen) {
     wait(0.4);
     EXPECT_EQ(play->getPosition(), engine::Vec2(0.f, 0.f));
     EXPECT_EQ(scene->getGameOverLayer(), nullptr);
-    // The end of the level-up banner reveals the level the piece is in.
+    // The end of a level-up banner reveals a level only during a level change: a stray one
+    // reveals nothing.
     const int reveals = plays("res/sounds/spawnobject.mp3", false);
     post("LEVELUP_DONE");
-    EXPECT_EQ(plays("res/sounds/spawnobject.mp3", false), reveals + 1);
+    EXPECT_EQ(plays("res/sounds/spawnobject.mp3", false), reveals);
 }
 
 TEST_F(MainSceneTest, ThePlayScreenAsksTheSceneWhereTheHudScoreIs) {

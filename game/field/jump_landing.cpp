@@ -1,0 +1,160 @@
+// The end of a jump: the landing test, what a landing does (the level entry with its score
+// and banner, the dead line's start, the carry on a moving point) and the settle on the point.
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "engine/core/notification_center.h"
+#include "engine/core/ref.h"
+#include "game/common/notification_names.h"
+#include "game/field/ground_node.h"
+#include "game/services/audio_manager.h"
+#include "game/state/game_manager.h"
+
+using engine::Vec2;
+
+namespace {
+
+/// Whether the landing test looks at the point at all.
+bool isLandable(const PointNode* point, const PointNode* current) {
+    if (point == current || point->pointType == PointNode::POINT_HIDDEN) return false;
+    return point->isVisible() || point->getPathPoint();
+}
+
+}  // namespace
+
+std::int32_t GroundNode::isPlayerContainPoint() {
+    const PointArray* piece = updatePlayerCollision();
+    if (!piece) return 0;
+    const PointNode* current = playerNode->getCurPointNode();
+    for (const PointNode* point : pointNodes) {
+        if (!isLandable(point, current)) continue;
+        if (point->isPerfectContainCollision(piece, false)) return 2;
+        if (point->isSuccessContainCollision(piece)) return 1;
+    }
+    return 0;
+}
+
+PointNode* GroundNode::getPlayerContainPoint() {
+    const PointArray* piece = updatePlayerCollision();
+    if (!piece) return nullptr;
+    const PointNode* current = playerNode->getCurPointNode();
+    for (PointNode* point : pointNodes)
+        if (isLandable(point, current) && point->isSuccessContainCollision(piece)) return point;
+    return nullptr;
+}
+
+PointNode* GroundNode::getTargetPointNode(const PointNode* point) const {
+    PointNode* next = getNextPointNode(point);
+    if (next && next->pointType == PointNode::POINT_HIDDEN) {
+        if (PointNode* after = getNextPointNode(next)) return after;
+    }
+    return next;
+}
+
+void GroundNode::movePlayerDone() {
+    if (isRunOver() || !playerNode) return;
+    moveResult = isPlayerContainPoint();
+    if (moveResult == 0) {
+        gameOver(false);
+        return;
+    }
+    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+    PointNode* current = playerNode->getCurPointNode();
+    // Held: the level change below takes the points of the level behind off the field.
+    const engine::RefPtr<PointNode> target(getTargetPointNode(current));
+    if (!target) {
+        setJumpPhase(JumpPhase::IDLE);
+        return;
+    }
+    // What the dead line needs is read before the point the jump started from may go.
+    const bool fromStart = current && current->pointType == PointNode::POINT_START;
+    if (current && current->getLevel() != target->getLevel()) {
+        inactiveDeadLine();
+        for (ObstacleBase* obstacle : obstacleNodes)
+            if (obstacle->getLevel() == level) obstacle->disableNode();
+        level += 1;
+        setJumpPhase(JumpPhase::LEVEL_CHANGING);
+        if (pathDrawNode) pathDrawNode->clear();
+        // The piece stands on the new start before the level behind (its old point) goes.
+        playerNode->setCurPointNode(target.get());
+        current = nullptr;
+        removeLevelData(level - 1);
+        increaseScore(GOAL_LEVEL);
+        engine::NotificationCenter::getInstance()->postNotification(kNotifyUpdateLevel,
+                                                                    engine::Integer::create(level));
+        // The banner's listeners may have left the run meanwhile.
+        if (phase_ == JumpPhase::LEFT) return;
+    } else {
+        setJumpPhase(JumpPhase::SETTLING);
+    }
+    activeDeadLine(fromStart, target.get());
+    if (target->isMovingPoint()) {
+        target->stopPoint();
+        syncPlayerPos(target->restorePoint(), target.get());
+    } else {
+        syncPlayerPosDone(target.get());
+    }
+}
+
+void GroundNode::syncPlayerPos(float duration, PointNode* point) {
+    if (!playerNode || !point) return;
+    const Vec2 home = getSlotCentre(point->slotX, point->slotY) - Vec2(0.f, slotSize.height / 2.f);
+    playerNode->setFixMoving(true);
+    playerNode->runAction(
+        engine::Sequence::create({engine::MoveTo::create(duration, home),
+                                  onMoveEnd([this, keep = engine::RefPtr<PointNode>(point)] {
+                                      // The point may have left the field while the piece was
+                                      // carried.
+                                      if (keep->getParent() == this) syncPlayerPosDone(keep.get());
+                                  })}));
+}
+
+void GroundNode::syncPlayerPosDone(PointNode* point) {
+    if (!playerNode || !point) return;
+    playerNode->setFixMoving(false);
+    playerNode->setCurPointNode(point);
+    // A settle that ends after the reveal opens the next jump itself.
+    if (phase_ == JumpPhase::SETTLING) setJumpPhase(JumpPhase::IDLE);
+    syncPlayerState(point, false);
+}
+
+void GroundNode::syncPlayerState(PointNode* point, bool respawning) {
+    if (!playerNode || !point) return;
+    PointNode* prev = getPrevPointNode(playerNode->getCurPointNode());
+    if (prev && !respawning) {
+        prev->disablePoint();
+        if (PointNode* marker = getPathPointNode(prev->slotX, prev->slotY)) marker->disablePoint();
+        if (LineNode* line = getLineNodebyBeginNode(prev)) line->disableLine();
+    }
+    // During a level change the gauge and the count wait for the reveal.
+    if (phase_ == JumpPhase::LEVEL_CHANGING) return;
+    if (getNextPointNode(point)) {
+        updatePowerNode(point);
+        showPowerNode();
+    }
+    startNextDeadCount();
+}
+
+void GroundNode::enableObstacles(const PointNode* point) {
+    if (!point) return;
+    for (std::size_t i = 0; i < obstacleNodes.size(); ++i)
+        if (obstacleNodes[i]->getTargetPoint() == point) obstacleNodes[i]->resetNodeAction();
+}
+
+void GroundNode::disableObstacles(const PointNode* point) {
+    if (!point) return;
+    for (std::size_t i = 0; i < obstacleNodes.size(); ++i)
+        if (obstacleNodes[i]->getTargetPoint() == point) obstacleNodes[i]->disableNode();
+}
+
+void GroundNode::increaseScore(GOALTYPE goal) {
+    std::int32_t points = 2;
+    if (goal == GOAL_LEVEL || goal == GOAL_MOVE) points = 1;
+    GameManager::getInstance()->increaseScore(chapter, points);
+}
+
+void GroundNode::levelUpDone() {
+    // Once per level entered: a second banner's end reveals nothing again.
+    if (phase_ != JumpPhase::LEVEL_CHANGING || revealedLevel_ == level) return;
+    revealedLevel_ = level;
+    updateLevelNodes();
+}
