@@ -1,5 +1,10 @@
 // The jump cycle on real levels: a press charges, a release jumps, a landing settles and the
 // next jump can begin, a miss fails and the piece comes back on the level's start.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/obstacles/obstacle_deadcount.h"
 #include "game/services/audio_manager.h"
 #include "run_fixture.h"
 
@@ -72,6 +77,180 @@ TEST_F(JumpControlTest, AMissFailsAndThePieceComesBackOnTheStart) {
     jump(ground, chargeToNext(ground));
     seconds(2.0);
     EXPECT_EQ(ground->getPlayerNode()->getCurPointNode(), ground->getPointNodes()[1]);
+}
+
+}  // namespace
+
+namespace {
+
+class RunFaultTest : public RunFixture {
+  protected:
+    /// Level 1's two jumps: onto (2, 15), then onto level 2's start where level 1's goal was.
+    void enterLevelTwo(GroundNode* ground) {
+        jump(ground, chargeToNext(ground));
+        seconds(2.0);
+        jump(ground, chargeToNext(ground));
+        seconds(2.0);
+    }
+};
+
+TEST_F(RunFaultTest, ALevelEntryScoresPostsTheLevelAndRevealsOnlyOnTheBannersEnd) {
+    GroundNode* ground = startRun(1);
+    posted.clear();
+    enterLevelTwo(ground);
+    ASSERT_EQ(ground->getJumpPhase(), Phase::LEVEL_CHANGING);
+    EXPECT_EQ(ground->getCurrentLevel(), 2);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 1);
+    const std::vector<std::string> order(posted.begin(), posted.end());
+    const auto score = std::find(order.begin(), order.end(), "UPDATE_SCORE");
+    const auto level = std::find(order.begin(), order.end(), "UPDATE_LEVEL");
+    ASSERT_NE(score, order.end());
+    ASSERT_NE(level, order.end());
+    EXPECT_LT(score, level) << "the score first, then the level";
+    // The piece stands on level 2's start, the level behind is gone.
+    PointNode* start = ground->getPlayerNode()->getCurPointNode();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->getLevel(), 2);
+    EXPECT_EQ(start->pointType, PointNode::POINT_START);
+    for (const PointNode* point : ground->getPointNodes()) EXPECT_NE(point->getLevel(), 1);
+    EXPECT_FALSE(ground->touchBegan(Vec2())) << "no press until the level shows";
+    ground->levelUpDone();
+    ground->levelUpDone();  // a second banner's end reveals nothing again
+    seconds(1.0);
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    EXPECT_TRUE(ground->touchBegan(Vec2()));
+    EXPECT_EQ(plays("spawnobject"), 2) << "the run's first reveal and level 2's";
+}
+
+TEST_F(RunFaultTest, StrayBannerEndsAndExactCentresDoNotUpsetTheCycle) {
+    GroundNode* ground = startRun(1);
+    const int reveals = plays("spawnobject");
+    ground->levelUpDone();
+    EXPECT_EQ(plays("spawnobject"), reveals) << "no level change: nothing revealed";
+    // A piece put on the exact centre of the next point lands there.
+    PointNode* second = ground->getPointNodes()[1];
+    ground->getPlayerNode()->setPosition(standPos(second->slotX, second->slotY));
+    EXPECT_EQ(ground->isPlayerContainPoint(), 2);
+    EXPECT_EQ(ground->getPlayerContainPoint(), second);
+}
+
+TEST_F(RunFaultTest, AFailureDuringAFlightStopsTheJump) {
+    GroundNode* ground = startRun(1);
+    jump(ground, chargeToNext(ground));
+    seconds(0.3);
+    ground->gameOver(false);  // as a count reaching 0 does
+    const Vec2 stopped = ground->getPlayerPosition();
+    seconds(0.5);
+    EXPECT_EQ(ground->getPlayerPosition(), stopped) << "the jump does not go on";
+    seconds(1.5);
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 1) << "no ghost landing, no second failure";
+    EXPECT_EQ(ground->getPlayerNode()->getCurPointNode(), ground->getPointNodes()[0]);
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    EXPECT_EQ(plays("success"), 0);
+}
+
+TEST_F(RunFaultTest, NoJumpAfterAFailureAndACancelledChargeIsGone) {
+    GroundNode* ground = startRun(1);
+    ASSERT_TRUE(ground->touchBegan(Vec2()));
+    seconds(0.5);
+    ground->gameOver(true);
+    EXPECT_EQ(ground->getCharge().value(), 0.f);
+    EXPECT_FALSE(ground->isTouching());
+    ground->touchEnd(Vec2());  // the finger lifts after the failure
+    EXPECT_EQ(ground->getJumpPhase(), Phase::FAILED) << "no jump launched";
+    seconds(2.0);
+    ASSERT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    // A cancelled press leaves no charge behind; the next press starts from 0.
+    ASSERT_TRUE(ground->touchBegan(Vec2()));
+    seconds(0.5);
+    ground->touchCancel();
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    EXPECT_EQ(ground->getCharge().value(), 0.f);
+    EXPECT_TRUE(ground->getPlayerNode()->getAllowMove());
+    ASSERT_TRUE(ground->touchBegan(Vec2()));
+    EXPECT_EQ(ground->getCharge().value(), 0.f);
+    ground->touchCancel();
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
+}
+
+TEST_F(RunFaultTest, AZeroChargeTowardAHiddenTurnIsAMissThatEnds) {
+    // Level 61: the start on (1, 9), a hidden turn on (4, 15), the goal on (1, 21).
+    GroundNode* ground = startRun(61);
+    ASSERT_EQ(ground->getPointNodes()[1]->pointType, PointNode::POINT_HIDDEN);
+    ASSERT_TRUE(ground->touchBegan(Vec2()));
+    ground->touchEnd(Vec2());
+    seconds(0.1);
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
+    seconds(2.0);
+    // Through the turn with the right charge, the goal is reached.
+    jump(ground, chargeToNext(ground));
+    seconds(3.0);
+    EXPECT_EQ(ground->getCurrentLevel(), 62);
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
+}
+
+TEST_F(RunFaultTest, GuardsSwitchedOffByAnArrivalComeBackAfterTheRespawn) {
+    GroundNode* ground = startRun(1);
+    jump(ground, chargeToNext(ground) + 0.5f);  // overshoots the second point
+    seconds(3.0);
+    ASSERT_EQ(postedCount("DEAD_LEVEL"), 1);
+    EXPECT_EQ(ground->getMoveResult(), 0);
+    for (const PointNode* point : ground->getPointNodes()) {
+        EXPECT_FALSE(point->perfectDrawn) << point->slotX << "," << point->slotY;
+        EXPECT_FALSE(point->successDrawn) << point->slotX << "," << point->slotY;
+    }
+}
+
+TEST_F(RunFaultTest, ACountOnThePointAfterTheStartBeginsOnceItShowsAndEndsTheAttemptAtZero) {
+    // Level 35: a count of 10 guards the point after the start.
+    GroundNode* ground = startRun(35);
+    ObstacleBase* found = ground->getNextDeadCountNode();
+    ASSERT_NE(found, nullptr);
+    auto* count = dynamic_cast<ObstacleDeadcount*>(found);
+    ASSERT_NE(count, nullptr);
+    EXPECT_LT(count->getCurCount(), count->getStartCount()) << "counting since the reveal";
+    seconds(12.0);
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
+    seconds(2.0);
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    EXPECT_EQ(count->getCurCount(), count->getStartCount() - 1) << "counting again";
+}
+
+TEST_F(RunFaultTest, LeavingTheRunStopsEveryStepAndNoPieceComesBack) {
+    GroundNode* ground = startRun(1);
+    jump(ground, 0.5f);
+    seconds(0.6);
+    ASSERT_EQ(postedCount("DEAD_LEVEL"), 1);
+    ground->hideAllNodes();
+    EXPECT_TRUE(ground->isRunOver());
+    EXPECT_FALSE(ground->touchBegan(Vec2()));
+    ground->gameOver(false);
+    ground->levelUpDone();
+    seconds(3.0);
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
+    EXPECT_EQ(postedCount("EXIT_PROCESS"), 1);
+    EXPECT_TRUE(ground->getPlayerNode()->getDead()) << "the piece does not reappear";
+    EXPECT_EQ(ground->getJumpPhase(), Phase::LEFT);
+}
+
+TEST_F(RunFaultTest, TheDeadLineOfLevelThirteenStartsOnTheFirstJumpAndFoldsOnAFailure) {
+    GroundNode* ground = startRun(13);
+    EXPECT_EQ(ground->getActiveDeadLine(), nullptr);
+    jump(ground, chargeToNext(ground));
+    seconds(2.0);
+    ObstacleDeadline* line = ground->getActiveDeadLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getLevel(), 13);
+    ground->gameOver(true);
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
+    seconds(1.1);
+    EXPECT_EQ(ground->getActiveDeadLine(), nullptr) << "forgotten a second later";
+    expectNear(ground->getPlayerPosition(), standPos(7, 10), "shown on level 13's start");
+    seconds(0.8);
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    jump(ground, chargeToNext(ground));
+    seconds(2.0);
+    EXPECT_EQ(ground->getActiveDeadLine(), line) << "it starts again on the first jump";
 }
 
 }  // namespace
