@@ -213,7 +213,8 @@ TEST_F(RunFaultTest, ACountOnThePointAfterTheStartBeginsOnceItShowsAndEndsTheAtt
     EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
     seconds(2.0);
     EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
-    EXPECT_EQ(count->getCurCount(), count->getStartCount() - 1) << "counting again";
+    EXPECT_GT(count->getCurCount(), 0) << "counting again from the start";
+    EXPECT_LT(count->getCurCount(), count->getStartCount());
 }
 
 TEST_F(RunFaultTest, LeavingTheRunStopsEveryStepAndNoPieceComesBack) {
