@@ -236,3 +236,29 @@ TEST_F(PlayLayerTest, ARestartBuildsAFreshField) {
 }
 
 }  // namespace
+
+TEST_F(PlayLayerTest, TheSpaceBarAndATouchAreOneHold) {
+    PlayLayer* play = readyPlay(GAMEMODE_BASIC);
+    ASSERT_NE(play, nullptr);
+    GroundNode* ground = play->getGroundNode();
+    ASSERT_NE(ground, nullptr);
+    using Phase = GroundNode::JumpPhase;
+    // A key repeat is no second press; the touch joins the hold; the last to go jumps.
+    play->keyPressed(engine::KeyCode::SPACE);
+    EXPECT_TRUE(ground->isTouching());
+    EXPECT_FALSE(play->beginHold(PlayLayer::HoldSource::KEY));
+    EXPECT_TRUE(play->touchBegan(Vec2(320.f, 480.f)));
+    play->keyReleased(engine::KeyCode::SPACE);
+    EXPECT_TRUE(ground->isTouching()) << "the touch still holds";
+    play->touchEnd(Vec2(320.f, 480.f));
+    EXPECT_EQ(ground->getJumpPhase(), Phase::FLYING);
+    seconds(3.0);
+    ASSERT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    // A lost focus drops the hold without a jump, and the key's later release does nothing.
+    play->keyPressed(engine::KeyCode::SPACE);
+    ASSERT_TRUE(ground->isTouching());
+    play->cancelHold();
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    play->keyReleased(engine::KeyCode::SPACE);
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+}
