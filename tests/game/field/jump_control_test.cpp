@@ -255,3 +255,55 @@ TEST_F(RunFaultTest, TheDeadLineOfLevelThirteenStartsOnTheFirstJumpAndFoldsOnAFa
 }
 
 }  // namespace
+
+namespace {
+
+class MovingStartTest : public RunFixture,
+                        public ::testing::WithParamInterface<std::pair<double, bool>> {};
+
+// Level 24 begins on a moving disc. The piece lands on it as it slides, from the point before
+// it; it is carried home while the banner plays and level 24 is revealed. Whichever of the
+// carry and the reveal ends last opens the next jump, and the disc is never sent away under
+// the piece.
+TEST_P(MovingStartTest, WhicheverOfTheCarryAndTheRevealEndsLastOpensTheNextJump) {
+    const auto [slideSeconds, revealFirst] = GetParam();
+    GroundNode* ground = startRun(23);
+    PointNode* start = ground->getBeginPointNode(24);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->isMovingPoint());
+    PointNode* before = ground->getPrevPointNode(start);
+    ASSERT_NE(before, nullptr);
+    seconds(slideSeconds);
+    PlayerNode* piece = ground->getPlayerNode();
+    piece->setCurPointNode(before);
+    piece->setPosition(start->getPosition() + start->getBaseOffset());
+    ground->hidePowerNode();
+    ground->movePlayerDone();
+    ASSERT_EQ(ground->getJumpPhase(), Phase::LEVEL_CHANGING);
+    EXPECT_EQ(piece->getCurPointNode(), start);
+    EXPECT_TRUE(piece->getFixMoving());
+    if (revealFirst) {
+        ground->levelUpDone();
+        seconds(0.5);
+        EXPECT_EQ(ground->getJumpPhase(), Phase::SETTLING) << "the carry goes on";
+        EXPECT_FALSE(ground->touchBegan(Vec2()));
+        seconds(3.0);
+    } else {
+        seconds(0.5);
+        EXPECT_FALSE(piece->getFixMoving()) << "carried home";
+        EXPECT_EQ(ground->getJumpPhase(), Phase::LEVEL_CHANGING);
+        EXPECT_FALSE(ground->touchBegan(Vec2()));
+        ground->levelUpDone();
+        seconds(1.0);
+    }
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    EXPECT_FALSE(piece->getFixMoving());
+    expectNear(start->getBaseOffset(), Vec2(), "the disc stays home under the piece");
+    expectNear(piece->getPosition(), standPos(start->slotX, start->slotY), "on its home");
+    EXPECT_TRUE(ground->touchBegan(Vec2()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CarryOrRevealLast, MovingStartTest,
+                         ::testing::Values(std::pair{2.5, true}, std::pair{0.05, false}));
+
+}  // namespace
