@@ -1215,3 +1215,41 @@ TEST_F(MainSceneTest, ThePlayScreenAsksTheSceneWhereTheHudScoreIs) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A press on the field held until `charge`, then let go, as a player does.
+void jumpWith(MainSceneTest& t, GroundNode* ground, float charge) {
+    ASSERT_TRUE(ground->touchBegan(engine::Vec2()));
+    for (int i = 0; i < 400 && ground->getCharge().value() + 1e-4f < charge; ++i) t.wait(1.0 / 60);
+    ground->touchEnd(engine::Vec2());
+}
+
+}  // namespace
+
+TEST_F(MainSceneTest, EnteringTheNextLevelScoresStoresPlaysTheBannerThenRevealsIt) {
+    startBasic(*this);
+    PlayLayer* play = scene->getPlayLayer();
+    ASSERT_NE(play, nullptr);
+    GroundNode* ground = play->getGroundNode();
+    ASSERT_NE(ground, nullptr);
+    wait(0.5);
+    // Level 1: 8 rows up to (2, 15), then 9 rows up to level 2's start.
+    jumpWith(*this, ground, 8.f / 6.f);
+    wait(2.0);
+    log.clear();
+    jumpWith(*this, ground, 9.f / 6.f);
+    wait(1.6);
+    ASSERT_EQ(ground->getCurrentLevel(), 2);
+    EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::LEVEL_CHANGING);
+    EXPECT_EQ(count("notify UPDATE_SCORE 1"), 1);
+    EXPECT_EQ(count("notify UPDATE_LEVEL 2"), 1);
+    EXPECT_EQ(count("store LEVEL_1 1"), 1) << "level 1 cleared";
+    EXPECT_EQ(levelUpSounds(), 1) << "the banner";
+    EXPECT_EQ(count("notify LEVELUP_DONE"), 0);
+    for (int i = 0; i < 600 && count("notify LEVELUP_DONE") == 0; ++i) wait(1.0 / 60);
+    EXPECT_EQ(count("notify LEVELUP_DONE"), 1);
+    wait(1.0);
+    EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::IDLE) << "level 2 revealed";
+    EXPECT_TRUE(ground->getPlayerNode()->getAllowMove());
+}
