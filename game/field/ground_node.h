@@ -372,6 +372,10 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// a piece or a start point (the run stays failed).
     void respawnPlayer(bool unused);
     void respawnPlayerDone(PointNode* point);
+    /// Infinite mode, after a rewarded video: the same respawn on the point the piece stood
+    /// on. Nothing without a piece or a current point, outside infinite mode, or unless the
+    /// attempt has failed.
+    void continuePlay();
     /// Points of the level (and the next start) from `from` on are shown again, slide again,
     /// get their guards back, with their markers and lines.
     void resetPointNodes(std::int32_t levelValue, const PointNode* from);
@@ -476,6 +480,9 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// The piece's diamond in the field's coordinates, into one array made once (no
     /// allocation); none without a piece.
     const PointArray* updatePlayerCollision();
+    /// The piece vanishes, shows on the point 1 s later and may jump 0.8 s after that; the
+    /// points from it on are put back and the view follows. Nothing without a piece or point.
+    void respawnOn(PointNode* point);
     /// Runs a planned jump on the piece, then `movePlayerDone`.
     void runJump(const JumpPlan& plan);
 

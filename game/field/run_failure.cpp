@@ -103,8 +103,16 @@ void GroundNode::gameOver(bool hit) {
 
 // --- Respawn --------------------------------------------------------------------------------
 
-void GroundNode::respawnPlayer(bool /*unused*/) {
-    const engine::RefPtr<PointNode> start(getBeginPointNode(level));
+void GroundNode::respawnPlayer(bool /*unused*/) { respawnOn(getBeginPointNode(level)); }
+
+void GroundNode::continuePlay() {
+    // Only an infinite run waits in its failure; a basic one is already respawning.
+    if (!infinite_ || phase_ != JumpPhase::FAILED || !playerNode) return;
+    respawnOn(playerNode->getCurPointNode());
+}
+
+void GroundNode::respawnOn(PointNode* point) {
+    const engine::RefPtr<PointNode> start(point);
     if (!playerNode || !start) return;
     const Vec2 position =
         getSlotCentre(start->slotX, start->slotY) - Vec2(0.f, slotSize.height / 2.f);

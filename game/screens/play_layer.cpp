@@ -163,6 +163,10 @@ void PlayLayer::levelupEvent() {
     if (groundNode) groundNode->levelUpDone();
 }
 
+void PlayLayer::continueGame() {
+    if (groundNode) groundNode->continuePlay();
+}
+
 void PlayLayer::restartEvent() {
     if (mode_ == GAMEMODE_INFINITE) GameManager::getInstance()->resetScore();
     removeGroundNode();

@@ -89,6 +89,8 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     void gameoverEvent();
     /// "LEVELUP_DONE": the field reveals the level the piece has entered.
     void levelupEvent();
+    /// "CONTINUE_GAME": the piece comes back on the point it had reached.
+    void continueGame();
     /// A fresh field in the same screen (an infinite run's score starts again from 0).
     void restartEvent();
     /// The run is left: the field fades out, then posts "EXIT_PROCESS".

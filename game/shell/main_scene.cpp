@@ -392,6 +392,7 @@ void MainScene::continueGame() {
     if (gameOver_ && gameOver_->isLeaving()) return;
     hideGameOver();
     GameManager::getInstance()->decreaseContinueCount();
+    if (play_) play_->continueGame();
 }
 
 void MainScene::restartGame() {

@@ -314,3 +314,30 @@ TEST_F(GroundNodeTest, RemovedFieldTakesItsChildrenDown) {
 }
 
 }  // namespace
+
+TEST_F(GroundNodeTest, AnInfiniteRunWaitsInItsFailureUntilAContinueBringsThePieceBack) {
+    // An infinite run comes back on the point reached; a basic one respawns on its start by
+    // itself and a continue adds nothing.
+    for (const GAMEMODETYPE mode : {GAMEMODE_INFINITE, GAMEMODE_BASIC}) {
+        TestGround* ground = makeGround(640.f, 960.f, mode);
+        PointNode* start = ground->addPoint(PointNode::POINT_START, 2, 3);
+        PointNode* reached = ground->addPoint(PointNode::POINT_NORMAL, 4, 7);
+        ground->addPoint(PointNode::POINT_NORMAL, 6, 11);
+        PlayerNode* piece = ground->addPlayer(4, 7);
+        piece->setCurPointNode(reached);
+        ground->gameOver(false);
+        ASSERT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::FAILED);
+        if (mode == GAMEMODE_INFINITE) {
+            seconds(3.0);
+            EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::FAILED) << "no respawn";
+        }
+        ground->continuePlay();
+        seconds(2.0);
+        EXPECT_EQ(piece->getCurPointNode(), mode == GAMEMODE_INFINITE ? reached : start) << mode;
+        EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::IDLE) << mode;
+        // A second continue starts nothing more.
+        ground->continuePlay();
+        EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::IDLE) << mode;
+        ground->removeFromParent();
+    }
+}
