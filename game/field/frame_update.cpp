@@ -12,10 +12,14 @@ void GroundNode::updateTick(float dt) {
     updateContainDraw(dt);
     updatePointNodes(dt);
     updateObstacles(dt);
-    // The guards of the point being reached switch off once the piece is inside it; not while
-    // the run is over, or they would stay off after the respawn.
+    // The guards of the point being reached switch off once the piece is inside it (once per
+    // move); not while the run is over, or they would stay off after the respawn.
     if (playerNode && !playerNode->getAllowMove() && !isRunOver()) {
-        if (PointNode* arriving = getPlayerContainPoint()) disableObstacles(arriving);
+        PointNode* arriving = getPlayerContainPoint();
+        if (arriving && arriving != guardsOff_) {
+            disableObstacles(arriving);
+            guardsOff_ = arriving;
+        }
     }
     if (!isRunOver() && isCollideObstacle()) gameOver(true);
     updateDebugShapes();

@@ -493,6 +493,9 @@ class GroundNode : public engine::Node, public ObstacleHost {
     std::uint32_t attempt_ = 0;
     /// The last level entered whose reveal the banner's end asked for.
     std::int32_t revealedLevel_ = 0;
+    /// The point whose guards this move has switched off (compared only; cleared at every
+    /// launch, failure and removal of the point).
+    const PointNode* guardsOff_ = nullptr;
     engine::RefPtr<PointArray> playerCollision_;
 
   private:

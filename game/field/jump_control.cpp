@@ -78,6 +78,7 @@ void GroundNode::movePlayerConer(PointNode* hidden, PointNode* target, float cha
 void GroundNode::runJump(const JumpPlan& plan) {
     if (!playerNode) return;
     moveResult = 0;
+    guardsOff_ = nullptr;
     setJumpPhase(JumpPhase::FLYING);
     engine::ActionInterval* moves = nullptr;
     if (plan.legCount >= 2) {

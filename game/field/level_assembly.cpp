@@ -325,6 +325,7 @@ void GroundNode::removePointNode(PointNode* point) {
         if (line->getEndPoint() == point) line->setEndPoint(nullptr);
     }
     if (playerNode && playerNode->getCurPointNode() == point) playerNode->setCurPointNode(nullptr);
+    if (guardsOff_ == point) guardsOff_ = nullptr;
     takeOff(pointNodes, point);
 }
 

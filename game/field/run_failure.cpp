@@ -84,6 +84,7 @@ void GroundNode::gameOver(bool hit) {
     ++attempt_;
     setJumpPhase(JumpPhase::FAILED);
     moveResult = 0;
+    guardsOff_ = nullptr;
     charge_.reset();
     if (powerNode) powerNode->updateGauge(charge_.gaugePercent());
     hidePowerNode();

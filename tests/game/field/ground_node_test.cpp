@@ -51,6 +51,12 @@ class TestGround : public GroundNode {
         return powerNode;
     }
     void setGameOver() { setJumpPhase(JumpPhase::FAILED); }
+    template <typename T>
+    T* addObstacle(T* obstacle) {
+        obstacleNodes.pushBack(obstacle);
+        addChild(obstacle, kZOrderObstacle);
+        return obstacle;
+    }
 
   private:
     Vec2 standPos(int x, int y) const {
@@ -66,6 +72,15 @@ class TestGround : public GroundNode {
         point->setLevel(levelValue);
         return point;
     }
+};
+
+/// An obstacle that counts how often it is switched off and back on.
+class CountingGuard : public ObstacleBase {
+  public:
+    int disabled = 0;
+    int reset = 0;
+    void disableNode() override { ++disabled; }
+    void resetNodeAction() override { ++reset; }
 };
 
 class GroundNodeTest : public FieldFixture {
@@ -340,4 +355,29 @@ TEST_F(GroundNodeTest, AnInfiniteRunWaitsInItsFailureUntilAContinueBringsThePiec
         EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::IDLE) << mode;
         ground->removeFromParent();
     }
+}
+
+TEST_F(GroundNodeTest, AnArrivalSwitchesTheGuardsOffOnceAndNotDuringAFailure) {
+    TestGround* ground = makeGround();
+    ground->addPoint(PointNode::POINT_START, 2, 3);
+    PointNode* target = ground->addPoint(PointNode::POINT_NORMAL, 4, 7);
+    ground->addPoint(PointNode::POINT_GOAL, 6, 11);
+    auto* guard = ground->addObstacle(engine::makeAutoreleased<CountingGuard>());
+    guard->setTargetPoint(target);
+    PlayerNode* piece = ground->addPlayer(2, 3);
+    piece->setCurPointNode(ground->getPointNodes()[0]);
+    piece->setDead(false);
+    ground->addPower();
+    ground->hidePowerNode();  // under way
+    // Inside the target's area: its guard goes off, once, however many frames pass.
+    piece->setPosition(target->getPosition());
+    for (int i = 0; i < 5; ++i) ground->updateTick(1.f / 60.f);
+    EXPECT_EQ(guard->disabled, 1);
+    // A failure there (a count reaching 0) brings it back with the respawn, and the frames of
+    // the failure leave it on.
+    guard->disabled = 0;
+    ground->gameOver(false);
+    EXPECT_EQ(guard->reset, 1) << "the level put back";
+    for (int i = 0; i < 5; ++i) ground->updateTick(1.f / 60.f);
+    EXPECT_EQ(guard->disabled, 0) << "no arrival check while failed";
 }

@@ -189,7 +189,7 @@ TEST_F(RunFaultTest, AZeroChargeTowardAHiddenTurnIsAMissThatEnds) {
     EXPECT_EQ(postedCount("DEAD_LEVEL"), 1);
 }
 
-TEST_F(RunFaultTest, GuardsSwitchedOffByAnArrivalComeBackAfterTheRespawn) {
+TEST_F(RunFaultTest, AMissLeavesNoStaleResultAndNoFillDrawn) {
     GroundNode* ground = startRun(1);
     jump(ground, chargeToNext(ground) + 0.5f);  // overshoots the second point
     seconds(3.0);
