@@ -53,6 +53,7 @@ class InputTest : public gltest::GlFixture {
         auto* keys = engine::EventListenerKeyboard::create();
         keys->onKeyPressed = [this](KeyCode k) { pressed_.push_back(static_cast<int>(k)); };
         keys->onKeyReleased = [this](KeyCode k) { released_.push_back(static_cast<int>(k)); };
+        keys->onKeysCancelled = [this] { ++keysCancelled_; };
         engine::EventDispatcher& d = engine::Director::getInstance()->getEventDispatcher();
         d.addEventListenerWithSceneGraphPriority(touch, n);
         d.addEventListenerWithSceneGraphPriority(keys, n);
@@ -104,6 +105,7 @@ class InputTest : public gltest::GlFixture {
     std::vector<Heard> heard_;
     std::vector<int> pressed_;
     std::vector<int> released_;
+    int keysCancelled_ = 0;
 };
 
 void expectHeard(const std::vector<Heard>& heard, const std::vector<Heard>& expected) {
@@ -171,6 +173,17 @@ TEST_F(InputTest, KeysReachTheKeyboardListeners) {
     EXPECT_EQ(pressed_, (std::vector<int>{6, 6, base + SDLK_a, base + SDLK_LEFT}));
     EXPECT_EQ(released_, (std::vector<int>{6, base + SDLK_a}));
     EXPECT_EQ(engine::SdlInput::mapKey(SDLK_ESCAPE), KeyCode::BACK);
+}
+
+TEST_F(InputTest, TheSpaceBarIsItsOwnKeyAndALostFocusLetsTheKeysGo) {
+    engine::SdlInput input;
+    input.handleEvent(key(SDL_KEYDOWN, SDLK_SPACE));
+    input.handleEvent(key(SDL_KEYDOWN, SDLK_SPACE, true));  // held: not a second press
+    EXPECT_EQ(pressed_, (std::vector<int>{static_cast<int>(KeyCode::SPACE)}));
+    EXPECT_EQ(keysCancelled_, 0);
+    input.handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(keysCancelled_, 1);
+    EXPECT_TRUE(released_.empty()) << "no release is made up";
 }
 
 TEST_F(InputTest, F11TogglesFullScreenAndIsNotPassedOn) {
