@@ -48,7 +48,8 @@
 ///                       the points, the obstacles, the arrival's guards, the collision; and
 ///                       the debug overlay
 ///   run_failure.cpp     the dead line, the collision test, the failure, the respawn at the
-///                       level's start, the count on the next point
+///                       level's start (and an infinite run's continue on the point reached),
+///                       the count on the next point
 ///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
 /// Beside it: obstacle_table.cpp (the kinds the assembly builds, one row each),
 /// debug_shapes.cpp (what the debug overlay draws) and play_field_host.h (what the field asks
