@@ -16,6 +16,7 @@
 #include "game/field/debug_shapes.h"
 #include "game/field/dir_type.h"
 #include "game/field/gauge_node.h"
+#include "game/field/infinite_path.h"
 #include "game/field/jump_path.h"
 #include "game/field/level_info_node.h"
 #include "game/field/line_node.h"
@@ -51,6 +52,9 @@
 ///                       level's start (and an infinite run's continue on the point reached),
 ///                       the count on the next point
 ///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
+///   infinite_run.cpp    the endless path of an infinite run: its first ten points, one more
+///                       at each landing, the oldest dropped with what lies below it, and the
+///                       restart
 /// Beside it: obstacle_table.cpp (the kinds the assembly builds, one row each),
 /// debug_shapes.cpp (what the debug overlay draws) and play_field_host.h (what the field asks
 /// of the play screen).
@@ -130,6 +134,10 @@ class GroundNode : public engine::Node, public ObstacleHost {
     static constexpr float kExitDelay = 0.5f;
     static constexpr float kExitShrink = 0.3f;
     static constexpr float kExitNotifyDelay = 1.f;
+    /// A restart: seconds before the nodes shrink, of their shrink, and until the new field.
+    static constexpr float kRestartDelay = 0.5f;
+    static constexpr float kRestartShrink = 0.3f;
+    static constexpr float kRestartReplaceDelay = 1.f;
 
     /// None when the node cannot be initialised.
     static GroundNode* create();
@@ -408,6 +416,38 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// The piece's vanish with its sound.
     void hidePlayer();
 
+    // --- Infinite run (infinite_run.cpp) ----------------------------------------------------
+
+    /// The first ten points of a run (the start with the piece on it), their obstacles and
+    /// lines, all hidden; generatedCount ends at 10. Every draw comes from the path's source
+    /// in its fixed order. The play screen reveals them with `updateLevelNodes`(1).
+    void updateInfinite();
+    /// One more point at the far end with its obstacle and line, shown at once (a moving point
+    /// starts to slide). With 16 points on the field the oldest goes with the line leaving it
+    /// and every obstacle below the new oldest point's row (all far below the screen), so the
+    /// field never holds more than 15 points, 14 lines and 16 obstacles. Without points it
+    /// builds a run's first ten instead.
+    void updateRandomNewNode();
+    /// The end of a jump in an infinite run: a miss fails the run; a landing scores one point,
+    /// plays the success sound, settles the piece on the next point (a moving one first
+    /// glides home, the piece with it) and adds a point at the far end. Nothing once the run
+    /// is over.
+    void randomMoveDone();
+    /// Index of the next point to generate (0 for a run's start point); dropping points does
+    /// not lower it.
+    [[nodiscard]] std::int32_t getGeneratedCount() const { return generatedCount; }
+    /// A run starts again (infinite mode after a failure, basic mode from the all-clear): the
+    /// piece vanishes, every point, line and obstacle shrinks away after 0.5 s, and 1 s after
+    /// the call the host replaces the field (`restartInfinite`). A second call while one runs
+    /// does nothing.
+    void restartPlay();
+    void respawnInfinite();
+    void restartInfinite();
+    [[nodiscard]] bool isRestarting() const { return restarting_; }
+    /// The slot rules of the endless path and their random source (the engine's shared
+    /// generator unless a test gives its own before the run is built).
+    [[nodiscard]] InfinitePath& getInfinitePath() { return infinitePath_; }
+
     // --- State ------------------------------------------------------------------------------
 
     [[nodiscard]] std::int32_t getChapter() const { return chapter; }
@@ -468,6 +508,8 @@ class GroundNode : public engine::Node, public ObstacleHost {
     ObstacleDeadline* deadLineNode = nullptr;
 
     std::int32_t generatedCount = 0;
+    InfinitePath infinitePath_;
+    bool restarting_ = false;
 
     bool infinite_ = false;
     PlayFieldHost* host_ = nullptr;
@@ -500,6 +542,12 @@ class GroundNode : public engine::Node, public ObstacleHost {
     engine::RefPtr<PointArray> playerCollision_;
 
   private:
+    /// Builds the next point of the path as the path's rules draw it, with its obstacle;
+    /// returns the point made, or none.
+    PointNode* createGeneratedPoint();
+    /// Takes off the oldest point, the line leaving it and the obstacles below the row of the
+    /// point that becomes the oldest.
+    void dropOldestPoint();
     /// Where a point or the piece stands on slot (x, y): its centre, h/2 lower.
     [[nodiscard]] engine::Vec2 getStandPos(std::int32_t x, std::int32_t y) const;
     /// The previous level's goal gives its slot to the next level's start: obstacles and

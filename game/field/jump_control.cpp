@@ -88,8 +88,14 @@ void GroundNode::runJump(const JumpPlan& plan) {
     } else {
         moves = engine::MoveTo::create(plan.legs[0].seconds, plan.legs[0].destination);
     }
-    playerNode->runAction(engine::Sequence::create(
-        {engine::EaseQuarticActionOut::create(moves), onMoveEnd([this] { movePlayerDone(); })}));
+    playerNode->runAction(
+        engine::Sequence::create({engine::EaseQuarticActionOut::create(moves), onMoveEnd([this] {
+                                      if (infinite_) {
+                                          randomMoveDone();
+                                      } else {
+                                          movePlayerDone();
+                                      }
+                                  })}));
     hidePowerNode();
     AudioManager::getInstance()->playAudio(AudioManager::AUDIO_MOVE);
     if (host_) host_->syncPlayerPos(plan.totalSeconds(), plan.finalDestination().y);

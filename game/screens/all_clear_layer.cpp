@@ -2,7 +2,6 @@
 
 #include "engine/core/ref.h"
 #include "game/common/notification_names.h"
-#include "game/state/game_manager.h"
 
 using engine::Vec2;
 
@@ -19,17 +18,10 @@ void AllClearLayer::createButtonNodes() {
     const engine::Size size = getButtonSize();
     const Vec2 anchor(0.f, 1.f);
     const float height = size.height;
-    if (GameManager::getInstance()->getContinueCount() >= 1) {
-        continueButton = makeButton(TextButtonNode::TEXT_SHOWVIDEO,
-                                    Vec2(frame.origin.x + frame.size.width * 0.45f,
-                                         frame.origin.y + frame.size.height * 0.45f),
-                                    anchor, size);
-    }
-    // The restart button hangs half a button below the continue's lower left corner, or below
-    // a point on the frame's middle line without one.
-    const Vec2 reference = continueButton ? continueButton->getBoundingBox().origin
-                                          : Vec2(frame.origin.x + frame.size.width * 0.2f,
-                                                 frame.origin.y + frame.size.height * 0.5f);
+    // A cleared catalogue has nothing to continue: the continue button is never made.
+    // The restart button hangs half a button below a point on the frame's middle line.
+    const Vec2 reference(frame.origin.x + frame.size.width * 0.2f,
+                         frame.origin.y + frame.size.height * 0.5f);
     restartButton = makeButton(TextButtonNode::TEXT_RESTART,
                                Vec2(reference.x, reference.y - height * 0.5f), anchor, size);
     if (!restartButton) return;
@@ -39,7 +31,7 @@ void AllClearLayer::createButtonNodes() {
                             anchor, size);
 }
 
-// No part of the game opens this screen yet, and what its continue should buy is open.
+// There is no continue button; nothing is bought after the last level.
 void AllClearLayer::callback_continue() {}
 
 const char* AllClearLayer::getPopupRemoveNotification() const { return kNotifyRemoveAllClear; }

@@ -5,8 +5,8 @@
 
 /// The pop-up for a cleared catalogue, the game-over screen in a second layout: the same
 /// slanted frame and falling icon, with smaller buttons standing left-aligned from the
-/// middle of the frame, from the top: continue (only while the run has a continue left; it
-/// does nothing yet), restart and exit. No sound.
+/// middle of the frame, from the top: restart and exit (a cleared catalogue offers no
+/// continue, so its continue button is never made). No sound.
 ///
 /// The screen only posts what was chosen (`kNotifyRestartGame`, `kNotifyExitGame`) and leaves when
 /// its owner calls `hideNode`; at the end of that animation it asks to be removed with
@@ -17,10 +17,10 @@ class AllClearLayer : public GameOverLayer {
     /// None when the screen cannot be initialised.
     static AllClearLayer* create();
 
-    /// Continue only while the run has a continue left; restart and exit always.
+    /// Restart and exit; never a continue.
     void createButtonNodes() override;
 
-    /// Nothing: what a continue after a cleared catalogue means is still open.
+    /// Nothing (there is no continue button to press).
     void callback_continue() override;
 
     AllClearLayer() = default;

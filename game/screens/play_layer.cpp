@@ -75,6 +75,7 @@ void PlayLayer::updateLevel() {
         groundNode->addNextLevelData(level + 1);
         groundNode->updateLevelNodes(level);
     } else {
+        groundNode->updateInfinite();
         groundNode->updateLevelNodes(kInfiniteLevel);
     }
     updateGroundOffset();
@@ -171,6 +172,12 @@ void PlayLayer::restartEvent() {
     if (mode_ == GAMEMODE_INFINITE) GameManager::getInstance()->resetScore();
     removeGroundNode();
     updateLevel();
+}
+
+void PlayLayer::restartGame() {
+    if (!groundNode) return;
+    if (mode_ != GAMEMODE_INFINITE) level = 1;
+    groundNode->restartPlay();
 }
 
 void PlayLayer::exitEvent() {

@@ -89,10 +89,14 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     void gameoverEvent();
     /// "LEVELUP_DONE": the field reveals the level the piece has entered.
     void levelupEvent();
-    /// "CONTINUE_GAME": the piece comes back on the point it had reached.
+    /// A fresh field in the same screen (an infinite run's score starts again from 0). Called by
+    /// the field it replaces, from one of that field's timed steps.
+    void restartEvent() override;
+    /// "RESTART_GAME": the field fades out and is replaced a second later; a basic run starts
+    /// again from the catalogue's first level (its score, a running total, is kept).
+    void restartGame();
+    /// "CONTINUE_GAME" granted: the piece comes back on the point it had reached.
     void continueGame();
-    /// A fresh field in the same screen (an infinite run's score starts again from 0).
-    void restartEvent();
     /// The run is left: the field fades out, then posts "EXIT_PROCESS".
     void exitEvent();
 

@@ -8,6 +8,7 @@
 #include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
 #include "game/common/palette.h"
+#include "game/field/ground_node.h"
 #include "game/screens/all_clear_layer.h"
 #include "game/screens/background_layer.h"
 #include "game/screens/game_over_layer.h"
@@ -279,6 +280,8 @@ void MainScene::hideGameOver() {
 }
 
 void MainScene::showAllClear() {
+    // Opened once: a second request while it is up leaves it as it is.
+    if (allClear_) return;
     createAllClearLayer();
     if (allClear_) allClear_->showLayerFromUp(kPopupShowSeconds);
     showOverlay(kZOverlayPopup);
@@ -387,19 +390,28 @@ void MainScene::exitGameProcess() {
 }
 
 void MainScene::continueGame() {
-    // A reward that arrives after the game-over screen was closed comes too late: the run has
-    // already been restarted or left.
-    if (gameOver_ && gameOver_->isLeaving()) return;
+    // Only a run that is over, with its game-over screen still waiting for the reward, goes
+    // on: a late or second reward, or one after a restart or after the screen has gone, comes
+    // too late and spends nothing.
+    if (!gameOver_ || gameOver_->isLeaving() || !play_) return;
+    const GroundNode* field = play_->getGroundNode();
+    if (!field || !field->isGameOver() || field->isRestarting()) return;
+    GameManager* game = GameManager::getInstance();
+    if (game->getContinueCount() < 1) return;
     hideGameOver();
-    GameManager::getInstance()->decreaseContinueCount();
-    if (play_) play_->continueGame();
+    game->decreaseContinueCount();
+    play_->continueGame();
 }
 
 void MainScene::restartGame() {
+    // Only the choice of an open game-over or all-clear screen restarts the run.
+    const bool chosen =
+        (gameOver_ && !gameOver_->isLeaving()) || (allClear_ && !allClear_->isLeaving());
     GameManager::getInstance()->resetContinueCount();
     hideGameOver();
     // The all-clear screen's restart leads here too.
     if (allClear_) hideAllClear();
+    if (chosen && play_) play_->restartGame();
 }
 
 void MainScene::updateBackground() {

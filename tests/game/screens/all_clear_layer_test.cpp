@@ -1,6 +1,6 @@
 // The all-clear screen, the game-over screen in its second layout: smaller buttons standing
-// from the middle of the frame (continue, restart, exit), no sound, a continue that does
-// nothing, and leaving through restart, exit and the back key.
+// from the middle of the frame (restart, exit; never a continue), no sound, and leaving through
+// restart, exit and the back key.
 #include "game/screens/all_clear_layer.h"
 
 #include <gtest/gtest.h>
@@ -41,29 +41,29 @@ class AllClearWithoutContinueTest : public AllClearTest {
 constexpr float kW = 640.f;
 constexpr float kButtonHeight = 0.075f * kW;  // 48
 
-TEST_F(AllClearTest, ContinueRestartExitStandFromTheMiddleOfTheFrame) {
+// A cleared catalogue offers no continue, even while the run has one left.
+TEST_F(AllClearTest, RestartAndExitStandFromTheMiddleOfTheFrameWithoutAContinue) {
     open();
     AllClearLayer* s = screen();
     EXPECT_EQ(s->getLocalZOrder(), 20);
     EXPECT_EQ(s->getLayerType(), LayerBase::LAYER_ALLCLEAR);
     EXPECT_EQ(mainScene->getOverlay()->getLocalZOrder(), 10);
+    EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 1);
+    EXPECT_EQ(s->getContinueButton(), nullptr);
     const engine::Rect f = s->getFrameNode()->getBoundingBox();
-    TextButtonNode* cont = s->getContinueButton();
     TextButtonNode* restart = s->getRestartButton();
     TextButtonNode* exit = s->getExitButton();
-    ASSERT_TRUE(cont && restart && exit);
-    for (TextButtonNode* b : {cont, restart, exit}) {
+    ASSERT_TRUE(restart && exit);
+    for (TextButtonNode* b : {restart, exit}) {
         EXPECT_NEAR(b->getBoundingBox().size.width, 320.f, 1e-3f);
         EXPECT_NEAR(b->getBoundingBox().size.height, kButtonHeight, 1e-3f);
         EXPECT_TRUE(b->getReady());
+        // Anchored at the upper left corner.
+        EXPECT_NEAR(b->getBoundingBox().getMinX(), b->getPositionX(), 1e-3f);
+        EXPECT_NEAR(b->getBoundingBox().getMaxY(), b->getPositionY(), 1e-3f);
     }
-    // Anchored at the upper left corner.
-    EXPECT_NEAR_VEC(cont->getPosition(), f.origin.x + 0.45f * f.size.width,
-                    f.origin.y + 0.45f * f.size.height, 1e-3f);
-    EXPECT_NEAR(cont->getBoundingBox().getMinX(), cont->getPositionX(), 1e-3f);
-    EXPECT_NEAR(cont->getBoundingBox().getMaxY(), cont->getPositionY(), 1e-3f);
-    EXPECT_NEAR_VEC(restart->getPosition(), cont->getBoundingBox().getMinX(),
-                    cont->getBoundingBox().getMinY() - 0.5f * kButtonHeight, 1e-3f);
+    EXPECT_NEAR_VEC(restart->getPosition(), f.origin.x + 0.2f * f.size.width,
+                    f.origin.y + 0.5f * f.size.height - 0.5f * kButtonHeight, 1e-3f);
     EXPECT_NEAR_VEC(exit->getPosition(), restart->getPositionX(),
                     restart->getBoundingBox().getMinY() - 0.25f * kButtonHeight, 1e-3f);
     EXPECT_EQ(s->getIconNode()->getOpacity(), 255);
@@ -83,9 +83,12 @@ TEST_F(AllClearWithoutContinueTest, RestartHangsBelowAPointOnTheMiddleLine) {
                 s->getRestartButton()->getBoundingBox().getMinY() - 0.25f * kButtonHeight, 1e-3f);
 }
 
-TEST_F(AllClearTest, ItsContinueDoesNothingAndLeavesTheScreenUsable) {
+// Where a continue would stand there is nothing to press: no video, the screen stays usable.
+TEST_F(AllClearTest, NothingIsBoughtAndTheScreenStaysUsable) {
     open();
-    tapNode(screen()->getContinueButton());
+    // Above the restart button, where a continue would stand.
+    tap(screen()->getRestartButton()->getPositionX() + 10.f,
+        screen()->getRestartButton()->getPositionY() + 20.f);
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(serviceCount("showRewardVideo"), 0);
     EXPECT_FALSE(screen()->isLeaving());

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "game/screens/play_layer.h"
 #include "game/state/game_manager.h"
 #include "platform/desktop/rewarded_video_substitute.h"
 #include "tests/game/screens/main_scene_fixture.h"
@@ -44,6 +45,24 @@ class GameOverTest : public MainSceneFixture {
         posted.clear();
         services.clear();
         audio().records.clear();
+    }
+    /// Starts an infinite run, lets it fail once its field is revealed and waits for the
+    /// game-over screen it opens.
+    void failInfiniteRun() {
+        GameManager::getInstance()->setGameMod(GAMEMODE_INFINITE);
+        engine::NotificationCenter::getInstance()->postNotification("START_GAME");
+        seconds(1.5);
+        ASSERT_NE(field(), nullptr);
+        field()->gameOver(false);
+        seconds(1.3);
+        ASSERT_NE(screen(), nullptr);
+        posted.clear();
+        services.clear();
+        audio().records.clear();
+    }
+    GroundNode* field() const {
+        PlayLayer* play = mainScene ? mainScene->getPlayLayer() : nullptr;
+        return play ? play->getGroundNode() : nullptr;
     }
     void tapButton(const TextButtonNode* button) {
         ASSERT_NE(button, nullptr);
@@ -197,7 +216,7 @@ TEST_F(GameOverTest, ATouchOutsideTheButtonsIsSwallowed) {
 }
 
 TEST_F(GameOverTest, TheContinueVideoRewardsAfterFiveSecondsAndClosesTheScreen) {
-    open();
+    failInfiniteRun();
     tapButton(screen()->getContinueButton());
     EXPECT_EQ(serviceCount("showRewardVideo reward_continue"), 1);
     ASSERT_TRUE(ads->isShowing());
@@ -292,5 +311,95 @@ INSTANTIATE_TEST_SUITE_P(Closes, GameOverEarlyClose, ::testing::ValuesIn(kEarlyC
                          [](const ::testing::TestParamInfo<EarlyCloseCase>& p) {
                              return std::string(p.param.label);
                          });
+
+}  // namespace
+
+namespace {
+
+// Restart from the game-over screen: the field fades and, a second after the choice, is
+// replaced from inside its own timed step by a fresh run with the score back at 0 and one
+// continue (kept under AddressSanitizer in the sanitizer build).
+TEST_F(GameOverTest, RestartReplacesTheFieldWithAFreshRun) {
+    failInfiniteRun();
+    GameManager::getInstance()->updateScore(0, 7);
+    GameManager::getInstance()->decreaseContinueCount();
+    tapButton(screen()->getRestartButton());
+    EXPECT_EQ(postedCount("RESTART_GAME"), 1);
+    EXPECT_TRUE(field()->isRestarting());
+    EXPECT_TRUE(field()->isGameOver());
+    seconds(0.95);
+    EXPECT_TRUE(field()->isRestarting()) << "the old field is still fading";
+    seconds(0.1);
+    ASSERT_NE(field(), nullptr);
+    EXPECT_FALSE(field()->isRestarting());
+    EXPECT_FALSE(field()->isGameOver());
+    EXPECT_EQ(field()->getGeneratedCount(), 10);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 0);
+    EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 1);
+    seconds(1.);
+    EXPECT_EQ(screen(), nullptr);
+    // A reward that arrives now is too late: the new run plays on.
+    engine::NotificationCenter::getInstance()->postNotification("CONTINUE_GAME");
+    EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 1);
+    EXPECT_FALSE(field()->isGameOver());
+}
+
+// After the reward the piece comes back on the point it had reached: hidden at once, shown a
+// second later, free to jump 0.8 s after that, with the gauge beside it.
+TEST_F(GameOverTest, AContinuePutsThePieceBackOnThePointItReached) {
+    failInfiniteRun();
+    const PointNode* reached = field()->getPlayerNode()->getCurPointNode();
+    ASSERT_NE(reached, nullptr);
+    const std::int32_t generated = field()->getGeneratedCount();
+    engine::NotificationCenter::getInstance()->postNotification("CONTINUE_GAME");
+    EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 0);
+    EXPECT_TRUE(screen()->isLeaving());
+    // A second reward spends nothing and does not start a second comeback.
+    engine::NotificationCenter::getInstance()->postNotification("CONTINUE_GAME");
+    EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 0);
+    seconds(1.7);
+    EXPECT_TRUE(field()->isGameOver());
+    EXPECT_FALSE(field()->getPlayerNode()->getDead());
+    seconds(0.2);
+    EXPECT_FALSE(field()->isGameOver());
+    EXPECT_EQ(field()->getPlayerNode()->getCurPointNode(), reached);
+    EXPECT_EQ(field()->getPlayerNode()->getPosition(), reached->getPosition());
+    EXPECT_TRUE(field()->getPlayerNode()->getAllowMove());
+    EXPECT_EQ(field()->getGeneratedCount(), generated);
+    EXPECT_EQ(screen(), nullptr);
+}
+
+// One continue a run: the next failure's screen offers none, and a reward then continues
+// nothing.
+TEST_F(GameOverTest, TheContinueIsOfferedOnlyWhileOneIsLeft) {
+    failInfiniteRun();
+    ASSERT_NE(screen()->getContinueButton(), nullptr);
+    engine::NotificationCenter::getInstance()->postNotification("CONTINUE_GAME");
+    seconds(2.);
+    ASSERT_FALSE(field()->isGameOver());
+    field()->gameOver(true);
+    seconds(1.3);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(screen()->getContinueButton(), nullptr);
+    ASSERT_NE(screen()->getExitButton(), nullptr);
+    engine::NotificationCenter::getInstance()->postNotification("CONTINUE_GAME");
+    EXPECT_TRUE(field()->isGameOver());
+    EXPECT_FALSE(screen()->isLeaving());
+}
+
+// A reward during play (the run not over) neither spends the continue nor touches the piece.
+TEST_F(GameOverTest, ARewardDuringPlayDoesNothing) {
+    GameManager::getInstance()->setGameMod(GAMEMODE_INFINITE);
+    engine::NotificationCenter::getInstance()->postNotification("START_GAME");
+    seconds(1.5);
+    ASSERT_NE(field(), nullptr);
+    const engine::Vec2 at = field()->getPlayerNode()->getPosition();
+    engine::NotificationCenter::getInstance()->postNotification("CONTINUE_GAME");
+    seconds(2.);
+    EXPECT_EQ(GameManager::getInstance()->getContinueCount(), 1);
+    EXPECT_FALSE(field()->isGameOver());
+    EXPECT_EQ(field()->getPlayerNode()->getPosition(), at);
+    EXPECT_EQ(field()->getPlayerNode()->getNumberOfRunningActions(), 0u);
+}
 
 }  // namespace

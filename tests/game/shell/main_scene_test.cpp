@@ -448,7 +448,8 @@ const HandlerCase kHandlerCases[] = {
          EXPECT_TRUE(menu->getDisplay());
          EXPECT_EQ(menu->getPosition(), engine::Vec2(0.f, 0.f));
      }},
-    {"ContinueUsesTheContinue",
+    // Without a run that is over and a game-over screen waiting, a reward comes too late.
+    {"ContinueOutsideAGameOverSpendsNothing",
      "CONTINUE_GAME",
      {},
      [](MainSceneTest& t) {
@@ -457,8 +458,8 @@ const HandlerCase kHandlerCases[] = {
      },
      0.35,
      [](MainSceneTest& t) {
-         EXPECT_EQ(t.state()->getContinueCount(), 0);
-         overlayLowered(t);
+         EXPECT_EQ(t.state()->getContinueCount(), 1);
+         EXPECT_EQ(t.scene->getOverlay()->getOpacity(), 150);
      }},
     {"RestartGivesOneContinueAgain",
      "RESTART_GAME",
@@ -564,7 +565,7 @@ const HandlerCase kHandlerCases[] = {
          EXPECT_EQ(t.scene->getAllClearLayer(), nullptr);
          EXPECT_EQ(t.scene->getChildrenCount(), t.childrenBefore - 1);
      }},
-    {"ContinueClosesTheGameOver",
+    {"ContinueWithoutARunLeavesTheGameOverWaiting",
      "CONTINUE_GAME",
      {},
      [](MainSceneTest& t) {
@@ -574,8 +575,8 @@ const HandlerCase kHandlerCases[] = {
      0.1,
      [](MainSceneTest& t) {
          ASSERT_NE(t.scene->getGameOverLayer(), nullptr);
-         EXPECT_TRUE(t.scene->getGameOverLayer()->isLeaving());
-         EXPECT_EQ(t.state()->getContinueCount(), 0);
+         EXPECT_FALSE(t.scene->getGameOverLayer()->isLeaving());
+         EXPECT_EQ(t.state()->getContinueCount(), 1);
      }},
     {"RestartClosesTheGameOverAndTheAllClear",
      "RESTART_GAME",

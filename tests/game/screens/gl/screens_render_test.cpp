@@ -2,7 +2,7 @@
 // OpenGL backend, as the game starts them (AppDelegate in a 640 x 960 window): colours sampled
 // where the layout puts each element. Needs a display (run under xvfb-run; LL_REQUIRE_GL=1
 // turns a missing display into a failure). With LL_SCREENSHOT_DIR set, the frames are saved
-// there as menu.png, options.png and play.png.
+// there as menu.png, options.png, play.png, infinite.png and gameover.png.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "engine/core/texture.h"
 #include "engine/core/user_defaults.h"
 #include "engine/sdl_gl/screenshot.h"
+#include "game/screens/game_over_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/option_layer.h"
 #include "game/screens/play_layer.h"
@@ -122,6 +123,13 @@ class ScreensRenderTest : public gltest::GlFixture {
         return last;
     }
 
+    /// Presses the infinite mode's button on the title screen.
+    void startInfiniteRun() {
+        MainMenuLayer* menu = game_->getMainMenuLayer();
+        ASSERT_NE(menu, nullptr);
+        const engine::Rect button = menu->getInfiniteButton()->getBoundingBox();
+        tap(engine::Vec2(button.getMidX(), button.getMidY()));
+    }
     void tap(const engine::Vec2& p) {
         engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
         events.dispatchTouchBegan(1, p);
@@ -321,6 +329,45 @@ TEST_F(ScreensRenderTest, PlayScreenOfLevelOneAssembled) {
         engine::Vec2(ground->getPowerNode()->getContentSize().width * 0.5f,
                      ground->getPowerNode()->getContentSize().height * 0.5f));
     EXPECT_FALSE(near(at(img, gauge.x, gauge.y), kBackground, 10)) << "the gauge";
+}
+
+TEST_F(ScreensRenderTest, InfiniteRunRevealed) {
+    run(3.0);
+    startInfiniteRun();
+    const engine::FrameImage img = run(4.5);
+    save(img, "infinite.png");
+    GroundNode* ground = game_->getPlayLayer() ? game_->getPlayLayer()->getGroundNode() : nullptr;
+    ASSERT_NE(ground, nullptr);
+    ASSERT_TRUE(ground->isInfinite());
+    ASSERT_EQ(ground->getPointNodes().size(), 10u);
+    // The piece on the start and the discs of the next points that lie on screen.
+    expectOpaqueSpot(img, ground->getPlayerNode()->getPieceNode(), "piece");
+    for (std::size_t i = 1; i < 3; ++i) {
+        PointNode* point = ground->getPointNodes()[i];
+        if (ground->convertToWorldSpace(point->getPosition()).y > 900.f) break;
+        expectOpaqueSpot(img, point->getWayPoint(), "point");
+    }
+}
+
+TEST_F(ScreensRenderTest, GameOverScreenOfAFailedInfiniteRun) {
+    run(3.0);
+    startInfiniteRun();
+    run(4.5);
+    GroundNode* ground = game_->getPlayLayer() ? game_->getPlayLayer()->getGroundNode() : nullptr;
+    ASSERT_NE(ground, nullptr);
+    ground->gameOver(false);
+    const engine::FrameImage img = run(1.5);
+    save(img, "gameover.png");
+    GameOverLayer* over = game_->getGameOverLayer();
+    ASSERT_NE(over, nullptr);
+    // Three buttons with their bright texts against the frame's right side.
+    for (TextButtonNode* b :
+         {over->getContinueButton(), over->getExitButton(), over->getRestartButton()}) {
+        ASSERT_NE(b, nullptr);
+        const engine::Rect box = b->getBoundingBox();
+        EXPECT_GT(brightest(img, box.getMinX(), box.getMaxX(), box.getMidY()), 180);
+    }
+    expectOpaqueSpot(img, over->getIconNode(), "icon");
 }
 
 }  // namespace

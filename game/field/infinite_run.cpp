@@ -1,0 +1,143 @@
+// The endless path of an infinite run: its first ten points, one more at the far end after each
+// landing, the oldest dropped together with what lies below it, and the restart of a run.
+#include <array>
+#include <optional>
+
+#include "engine/core/actions_basic.h"
+#include "engine/core/actions_composite.h"
+#include "game/field/ground_node.h"
+#include "game/services/audio_manager.h"
+
+using engine::Vec2;
+
+namespace {
+
+/// Points on the field from which the oldest one goes.
+constexpr std::size_t kDropPointCount = InfinitePath::kKeptPointCount + 1;
+
+}  // namespace
+
+PointNode* GroundNode::createGeneratedPoint() {
+    std::optional<SlotCoord> newest;
+    const PointNode* previous = pointNodes.empty() ? nullptr : pointNodes.back();
+    if (previous) newest = SlotCoord{previous->slotX, previous->slotY};
+    const InfinitePath::Point next = infinitePath_.drawNextPoint(generatedCount, newest);
+
+    const Vec2 centre = createPointNode(InfinitePath::kLevel, next.pointType,
+                                        InfinitePath::kPointSize, next.slot.x, next.slot.y);
+    PointNode* made = pointNodes.empty() ? nullptr : pointNodes.back();
+    if (made == previous) made = nullptr;
+    if (!previous) createPlayerNode(next.slot.x, next.slot.y);
+    if (next.obstacle) {
+        const InfinitePath::Obstacle& obstacle = *next.obstacle;
+        if (obstacle.onNewPoint) {
+            createObstacleNode(InfinitePath::kLevel, obstacle.slotType, obstacle.sizeType,
+                               obstacle.slot.x, obstacle.slot.y, centre);
+        } else if (previous) {
+            // A line obstacle lies along the stretch from the point before.
+            createObstacleNode(InfinitePath::kLevel, obstacle.slotType, obstacle.sizeType,
+                               obstacle.slot.x, obstacle.slot.y,
+                               getSlotCentre(previous->slotX, previous->slotY));
+        }
+    }
+    ++generatedCount;
+    return made;
+}
+
+void GroundNode::updateInfinite() {
+    generatedCount = 0;
+    for (int i = 0; i < InfinitePath::kStartPointCount; ++i) createGeneratedPoint();
+    updatePointLineNodes(InfinitePath::kLevel, false);
+}
+
+void GroundNode::updateRandomNewNode() {
+    if (pointNodes.empty()) {
+        updateInfinite();
+        return;
+    }
+    const std::size_t obstaclesBefore = obstacleNodes.size();
+    PointNode* point = createGeneratedPoint();
+    updatePointLineNodes(InfinitePath::kLevel, false);
+
+    // Shown at once: the new point (sliding when it moves), the line to it, its obstacle.
+    if (point) {
+        point->setVisible(true);
+        point->movePoint();
+        if (LineNode* line = getLineNodebyEndNode(point)) line->setVisible(true);
+    }
+    if (obstacleNodes.size() > obstaclesBefore && !obstacleNodes.back()->isVisible())
+        obstacleNodes.back()->setVisible(true);
+
+    if (pointNodes.size() >= kDropPointCount) dropOldestPoint();
+}
+
+void GroundNode::dropOldestPoint() {
+    if (pointNodes.empty()) return;
+    PointNode* oldest = pointNodes.front();
+    removePointLineNode(getLineNodebyBeginNode(oldest));
+    removePointNode(oldest);
+    if (pointNodes.empty()) return;
+    // What guarded the stretches below the new oldest point is out of reach for good.
+    const std::int32_t lowestRow = pointNodes.front()->slotY;
+    for (std::size_t i = obstacleNodes.size(); i-- > 0;) {
+        if (i >= obstacleNodes.size()) continue;
+        if (obstacleNodes[i]->getSlotY() < lowestRow) removeObstacleNode(obstacleNodes[i]);
+    }
+}
+
+// --- After a failure --------------------------------------------------------------------------
+
+void GroundNode::restartPlay() {
+    if (restarting_) return;
+    restarting_ = true;
+    // From now on nothing of this run acts: no press, landing, count or comeback.
+    setJumpPhase(JumpPhase::LEFT);
+    if (actionNode) actionNode->stopAllActions();
+    hidePlayer();
+    hidePowerNode();
+    auto shrink = [](engine::Node* node) {
+        node->runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay),
+                                                  engine::ScaleTo::create(kRestartShrink, 0.f)}));
+    };
+    for (PointNode* point : pointNodes) shrink(point);
+    for (LineNode* line : lineNodes) shrink(line);
+    for (ObstacleBase* obstacle : obstacleNodes) shrink(obstacle);
+    if (actionNode)
+        actionNode->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kRestartReplaceDelay),
+                                      engine::CallFunc::create([this] { restartInfinite(); })}));
+}
+
+void GroundNode::respawnInfinite() { restartPlay(); }
+
+void GroundNode::restartInfinite() {
+    // The host replaces this field: nothing of it may be touched after the call.
+    if (host_) host_->restartEvent();
+}
+
+// --- The end of a jump ------------------------------------------------------------------------
+
+void GroundNode::randomMoveDone() {
+    if (isRunOver() || !playerNode) return;
+    moveResult = isPlayerContainPoint();
+    if (moveResult == 0) {
+        gameOver(false);
+        return;
+    }
+    increaseScore(GOAL_MOVE);
+    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+    // The piece is on the next point whichever point the landing test matched.
+    const engine::RefPtr<PointNode> target(getTargetPointNode(playerNode->getCurPointNode()));
+    if (!target) {
+        setJumpPhase(JumpPhase::IDLE);
+        return;
+    }
+    setJumpPhase(JumpPhase::SETTLING);
+    if (target->isMovingPoint()) {
+        target->stopPoint();
+        syncPlayerPos(target->restorePoint(), target.get());
+    } else {
+        syncPlayerPosDone(target.get());
+    }
+    updateRandomNewNode();
+}
