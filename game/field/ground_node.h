@@ -52,6 +52,7 @@
 ///                       level's start (and an infinite run's continue on the point reached),
 ///                       the count on the next point
 ///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
+///   catalogue_end.cpp   the last goal of the catalogue opens the all-clear screen
 ///   infinite_run.cpp    the endless path of an infinite run: its first ten points, one more
 ///                       at each landing, the oldest dropped with what lies below it, and the
 ///                       restart
@@ -416,6 +417,15 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// The piece's vanish with its sound.
     void hidePlayer();
 
+    // --- The end of the catalogue (catalogue_end.cpp) --------------------------------------
+
+    /// Whether the point is the goal of the catalogue's last level (never in infinite mode).
+    [[nodiscard]] bool isCatalogueEnd(const PointNode* point) const;
+    /// Once a field: the piece settled on the catalogue's last goal posts "SHOW_ALLCLEAR"
+    /// (no level-up, no point, the progress stays) and the gauge goes. The scene may act
+    /// inside the post.
+    void checkAllClear(const PointNode* point);
+
     // --- Infinite run (infinite_run.cpp) ----------------------------------------------------
 
     /// The first ten points of a run (the start with the piece on it), their obstacles and
@@ -510,6 +520,7 @@ class GroundNode : public engine::Node, public ObstacleHost {
     std::int32_t generatedCount = 0;
     InfinitePath infinitePath_;
     bool restarting_ = false;
+    bool allCleared_ = false;
 
     bool infinite_ = false;
     PlayFieldHost* host_ = nullptr;

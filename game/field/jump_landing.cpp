@@ -115,6 +115,7 @@ void GroundNode::syncPlayerPosDone(PointNode* point) {
     // A settle that ends after the reveal opens the next jump itself.
     if (phase_ == JumpPhase::SETTLING) setJumpPhase(JumpPhase::IDLE);
     syncPlayerState(point, false);
+    checkAllClear(point);
 }
 
 void GroundNode::syncPlayerState(PointNode* point, bool respawning) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level/level_manager.h"
+#include "game/screens/play_layer.h"
 #include "game/state/game_manager.h"
 #include "tests/game/screens/main_scene_fixture.h"
 
@@ -151,6 +153,87 @@ TEST_F(AllClearTest, ClosedWhileSlidingInItDoesNotComeBack) {
     seconds(0.75);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(postedCount("REMOVE_ALLCLEAR"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// A basic run resumed after level 89, played to the last goal by settling the piece on each
+/// point in turn (as landings do).
+class CatalogueEndTest : public MainSceneFixture {
+  protected:
+    // The catalogue outlives the test: it is made before the fixture counts what is alive.
+    void prepare() override { LevelManager::getInstance()->initManager(); }
+    GroundNode* field() const {
+        PlayLayer* play = mainScene ? mainScene->getPlayLayer() : nullptr;
+        return play ? play->getGroundNode() : nullptr;
+    }
+    void playToTheLastGoal() {
+        GameManager* game = GameManager::getInstance();
+        game->updateProcess(1, 89);
+        game->setGameMod(GAMEMODE_BASIC);
+        engine::NotificationCenter::getInstance()->postNotification("START_GAME");
+        seconds(2.);
+        ASSERT_NE(field(), nullptr);
+        ASSERT_EQ(field()->getCurrentLevel(), 90);
+        scoreBefore = game->getScore();
+        posted.clear();
+        for (int i = 0; i < 40 && !mainScene->getAllClearLayer(); ++i) {
+            GroundNode* ground = field();
+            PlayerNode* piece = ground->getPlayerNode();
+            PointNode* next = ground->getTargetPointNode(piece->getCurPointNode());
+            ASSERT_NE(next, nullptr) << "the last goal is reached without the all-clear";
+            piece->stopAllActions();
+            piece->setPosition(next->getPosition() + next->getBaseOffset());
+            ground->movePlayerDone();
+            ASSERT_FALSE(ground->isRunOver());
+            seconds(PointNode::kMoveDuration + 0.1);
+        }
+        ASSERT_NE(mainScene->getAllClearLayer(), nullptr);
+    }
+    std::int32_t scoreBefore = 0;
+};
+
+TEST_F(CatalogueEndTest, TheLastGoalOpensTheAllClearOnceWithoutAContinue) {
+    playToTheLastGoal();
+    GameManager* game = GameManager::getInstance();
+    EXPECT_EQ(postedCount("SHOW_ALLCLEAR"), 1);
+    EXPECT_EQ(postedCount("UPDATE_LEVEL"), 0) << "no level after the last";
+    EXPECT_EQ(game->getScore(), scoreBefore) << "no point for the last goal";
+    EXPECT_EQ(game->getLastLevel(1), 89);
+    seconds(1.5);
+    AllClearLayer* screen = mainScene->getAllClearLayer();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getContinueButton(), nullptr);
+    EXPECT_EQ(postedCount("SHOW_ALLCLEAR"), 1);
+    EXPECT_FALSE(field()->touchBegan(engine::Vec2())) << "nowhere to jump";
+
+    // Restart replays the chapter from its first level; the progress stays.
+    tapNode(screen->getRestartButton());
+    seconds(1.1);
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->getCurrentLevel(), 1);
+    EXPECT_FALSE(field()->isRunOver());
+    EXPECT_EQ(game->getLastLevel(1), 89);
+    EXPECT_EQ(game->getScore(), scoreBefore) << "a running total is kept";
+    seconds(1.);
+    EXPECT_EQ(mainScene->getAllClearLayer(), nullptr);
+    EXPECT_EQ(mainScene->getOverlay()->getOpacity(), 0);
+}
+
+TEST_F(CatalogueEndTest, ExitLeavesForTheMenuWithNoScreenBehind) {
+    playToTheLastGoal();
+    seconds(1.5);
+    tapNode(mainScene->getAllClearLayer()->getExitButton());
+    seconds(2.5);
+    EXPECT_EQ(postedCount("EXIT_PROCESS"), 1);
+    EXPECT_EQ(mainScene->getAllClearLayer(), nullptr);
+    EXPECT_EQ(mainScene->getGameOverLayer(), nullptr);
+    EXPECT_EQ(mainScene->getPlayLayer(), nullptr);
+    EXPECT_EQ(mainScene->getHudLayer(), nullptr);
+    ASSERT_NE(mainScene->getMainMenuLayer(), nullptr);
+    EXPECT_EQ(mainScene->getOverlay()->getOpacity(), 0);
 }
 
 }  // namespace
