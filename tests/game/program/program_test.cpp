@@ -293,3 +293,32 @@ TEST_F(ProgramTest, WithoutADisplayItSuggestsHeadlessOrXvfb) {
 }
 
 }  // namespace
+
+namespace {
+
+// An infinite run chosen on the title screen, four presses of different lengths (which land
+// or miss depending on the path drawn from the seed), a restart after a failure: the same seed
+// gives the same trace line for line, another seed another run.
+TEST_F(ProgramTest, ASeededInfiniteRunRepeatsItself) {
+    const std::string script =
+        writeScript("infinite.txt",
+                    "3.0 down 320 380\n3.1 up 320 380\n"  // the infinite mode's button
+                    "7.0 down 320 300\n8.1 up 320 300\n11.0 down 320 300\n12.2 up 320 300\n"
+                    "15.0 down 320 300\n16.3 up 320 300\n19.0 down 320 300\n20.0 up 320 300\n");
+    auto traceOf = [&](const char* seed, const char* dir) {
+        const std::string data = dataDir() + "/" + dir;
+        std::filesystem::create_directories(data);
+        const Outcome r = run({"--headless", "--input", script, "--trace", "--seconds", "24",
+                               "--seed", seed, "--lang", "en", "--data-dir", data},
+                              {"LATTICE_LEAP_AD_SECONDS", "LATTICE_LEAP_RESOURCES"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string first = traceOf("4", "a");
+    EXPECT_NE(first.find("screen gameover shown"), std::string::npos) << first;
+    EXPECT_NE(first.find("notify UPDATE_SCORE 1"), std::string::npos) << first;
+    EXPECT_EQ(traceOf("4", "b"), first);
+    EXPECT_NE(traceOf("1", "c"), first);
+}
+
+}  // namespace
