@@ -99,6 +99,11 @@ void BM_InfiniteRunFrame(benchmark::State& state) {
     state.counters["action_allocs_per_frame"] = static_cast<double>(engineMade) / n;
     d->reset();
 }
-BENCHMARK(BM_InfiniteRunFrame)->Arg(20)->Arg(200)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InfiniteRunFrame)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
