@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
@@ -29,7 +30,10 @@ bool parseNumber(const std::string& word, double& out) {
 std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
                                                         std::string& error) {
     std::vector<InputEvent> events;
-    std::istringstream lines(text);
+    // A UTF-8 byte-order mark, as some editors write at the start, is not part of line 1.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                              : text);
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& what) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/mp3_probe.h"
+#include "engine/sdl_gl/alsa_quiet.h"
 
 namespace engine {
 
@@ -71,6 +72,7 @@ MixerAudioEngine::MixerAudioEngine() {
         std::cerr << "audio: another audio engine is open; this one stays silent\n";
         return;
     }
+    silenceAlsaLogging();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "audio: no audio device (" << SDL_GetError() << "); the game runs silently\n";
         return;

@@ -33,7 +33,7 @@ constexpr double kBackgroundEndSlack = 1e-6;
 
 /// The game's delegate, with the program's own step before the game starts: once the backend
 /// has installed its services, the audio engine is wrapped for the trace. In a window, F2
-/// turns the play field's debug overlay on and off.
+/// turns the play field's debug overlay on and off. Trips to the background are traced.
 class ProgramApp : public AppDelegate {
   public:
     explicit ProgramApp(Trace* trace, bool debugKey = false) : trace_(trace), debugKey_(debugKey) {}
@@ -55,6 +55,16 @@ class ProgramApp : public AppDelegate {
                 keys, director->getRunningScene());
         }
         return launched;
+    }
+
+    // Minimising and restoring the window (or a script's background and foreground).
+    void applicationDidEnterBackground() override {
+        if (trace_) trace_->write("app", "background");
+        AppDelegate::applicationDidEnterBackground();
+    }
+    void applicationWillEnterForeground() override {
+        if (trace_) trace_->write("app", "foreground");
+        AppDelegate::applicationWillEnterForeground();
     }
 
     ~ProgramApp() override {

@@ -20,10 +20,9 @@ bool parseUnsigned(const std::string& text, std::uint64_t& value) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
+/// A decimal number, with or without an exponent ("90", "2.5", "1e3"); no sign, no "inf".
 bool parseSeconds(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.')) return false;
+    if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) return false;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value > 0.0;
@@ -82,7 +81,7 @@ const std::map<std::string, Flag>& flags() {
               return true;
           }}},
         {"--seconds",
-         {true, "a number of seconds greater than 0",
+         {true, "a finite number of seconds greater than 0, such as 90, 2.5 or 1e3",
           [](O& o, V v) {
               double s = 0.0;
               if (!parseSeconds(v, s)) return false;
@@ -206,18 +205,23 @@ Options:
                         <seconds> audio PATH [loop]
                         <seconds> service OPERATION ARGS
                         <seconds> screen NAME shown|removed
+                        <seconds> app background|foreground
   --seed N            seed the shared random generator (reproducible runs)
   --data-dir DIR      where settings and leaderboards are kept
                       (default: $XDG_DATA_HOME/lattice-leap or ~/.local/share/lattice-leap)
-  --lang CODE         use this language instead of the system's (en, ko, de, ja, ...)
+  --lang CODE         use this language instead of the system's: en or ko (any other
+                      code gives English)
   --window WxH        window size (with --headless: the pretend screen in pixels)
-  --fullscreen        fill the screen
+  --fullscreen        fill the screen (F11 in the window turns it on and off)
   --screenshot FILE   write the last frame as a PNG when the run stops (needs a window)
   --debug-shapes      draw the play field's areas over it: every point's success and perfect
                       diamonds, the piece's diamond and what of each obstacle kills (F2 in
                       the window turns it on and off)
   --version           print the version and exit
-  --help              print this help and exit
+  --help, -h          print this help and exit
+
+In the window the mouse is the finger; Escape is the phone's back key (during a run it opens
+and closes the options, on the title screen it asks whether to quit), F11 toggles fullscreen.
 
 Exit status: 0 when the run ends normally, 1 when no display can be opened or the game
 cannot start, 2 for a bad option, value or input script.

@@ -43,6 +43,9 @@ void Trace::uninstall() {
 
 void Trace::write(const std::string& kind, const std::string& details) {
     std::fprintf(out_, "%.3f %s %s\n", clock_ ? clock_() : 0.0, kind.c_str(), details.c_str());
+    // Line by line: whoever follows the trace of a live run sees it as it happens, and a run
+    // that is killed loses nothing it has written.
+    std::fflush(out_);
 }
 
 std::string Trace::resourcePath(const std::string& path) {

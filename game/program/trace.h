@@ -13,6 +13,8 @@
 ///   audio PATH [loop]          every sound started (paths below the resources as "res/...")
 ///   service OPERATION ARGS     every platform-service operation and device service
 ///   screen NAME shown|removed  every screen coming on display, and leaving it (or the scene)
+///   app background|foreground  the game leaving for the background and coming back
+/// Each line is flushed as it is written.
 class Trace {
   public:
     using Clock = std::function<double()>;

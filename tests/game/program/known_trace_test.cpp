@@ -87,7 +87,7 @@ const KnownRun kRuns[] = {
      "# a trip to the background\n"
      "16.0 background\n"
      "16.5 foreground\n",
-     "18", 0x11938fe721e2468dull},
+     "18", 0xf7fb234b15d6e839ull},
 };
 
 void PrintTo(const KnownRun& known, std::ostream* os) { *os << known.name; }

@@ -50,6 +50,12 @@ class ProgramTest : public ::testing::Test {
     /// change the child's environment only.
     Outcome run(const std::vector<std::string>& args,
                 const std::vector<std::string>& environment = {}) {
+        return finish(start(args, environment));
+    }
+
+    /// Starts the program as `run` does, without waiting for it; `finish` waits.
+    pid_t start(const std::vector<std::string>& args,
+                const std::vector<std::string>& environment = {}) {
         const std::string outPath = dir_ / "stdout";
         const std::string errPath = dir_ / "stderr";
         const pid_t pid = ::fork();
@@ -74,12 +80,17 @@ class ProgramTest : public ::testing::Test {
             ::execv(kProgram.c_str(), argv.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    /// Waits for a program `start` started; its output so far when it did not exit normally.
+    Outcome finish(pid_t pid) {
         Outcome result;
         int status = 0;
         if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
             result.status = WEXITSTATUS(status);
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
+        result.out = readFile(dir_ / "stdout");
+        result.err = readFile(dir_ / "stderr");
         return result;
     }
 
@@ -87,6 +98,8 @@ class ProgramTest : public ::testing::Test {
         return dir_.write(name, text);
     }
     std::string dataDir() const { return dir_ / "data"; }
+    /// What the program started last has written on its standard output so far.
+    std::string outputSoFar() const { return readFile(dir_ / "stdout"); }
 
   private:
     TempDir dir_{"ll-program"};

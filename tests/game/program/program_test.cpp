@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -30,7 +31,7 @@ TEST_F(ProgramTest, HeadlessScriptedRunTracesWhatHappens) {
                            "7", "--data-dir", dataDir()});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    const std::regex shape(R"(^(\d+\.\d{3}) (notify|store|audio|service|screen) (\S.*)$)");
+    const std::regex shape(R"(^(\d+\.\d{3}) (notify|store|audio|service|screen|app) (\S.*)$)");
     double last = 0.0;
     std::vector<std::string> events;  // without the times
     std::vector<double> times;
@@ -82,6 +83,11 @@ TEST_F(ProgramTest, HeadlessScriptedRunTracesWhatHappens) {
     ASSERT_GT(boxGone, boxShown) << r.out;
     EXPECT_EQ(times[static_cast<std::size_t>(boxShown)], 1.0);
     EXPECT_EQ(boxGone, removed + 1) << "its removal asked for, then it goes";
+    // The trip to the background, when the script makes it.
+    ASSERT_GE(at("app background"), 0) << r.out;
+    ASSERT_GT(at("app foreground"), at("app background")) << r.out;
+    EXPECT_EQ(times[static_cast<std::size_t>(at("app background"))], 2.0);
+    EXPECT_EQ(times[static_cast<std::size_t>(at("app foreground"))], 2.5);
 
     EXPECT_TRUE(fs::exists(fs::path(dataDir()) / "UserDefaults.sqlite"));
 }
@@ -148,6 +154,45 @@ TEST_F(ProgramTest, WithoutTraceNothingIsPrinted) {
     EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
+// Whoever follows a live run (or kills it) sees every line as soon as it happens.
+TEST_F(ProgramTest, EveryTraceLineReachesTheOutputAtOnce) {
+    // A run of many hours of game time, stopped from outside as soon as its start-up shows.
+    const pid_t pid = start({"--headless", "--trace", "--seconds", "1e6", "--data-dir", dataDir()});
+    ASSERT_GT(pid, 0);
+    bool seen = false;
+    for (int i = 0; i < 400 && !seen; ++i) {  // at most 20 s
+        seen = outputSoFar().find("service signIn") != std::string::npos;
+        if (!seen) ::usleep(50'000);
+    }
+    ::kill(pid, SIGKILL);
+    const Outcome r = finish(pid);
+    EXPECT_TRUE(seen) << "nothing of the trace while the run went on";
+    EXPECT_EQ(r.status, -1) << "the run should still have been going";
+}
+
+// Some editors start a file with a UTF-8 byte-order mark: it is not part of the first line.
+TEST_F(ProgramTest, AScriptMayStartWithAByteOrderMark) {
+    const std::string script = writeScript("input.txt",
+                                           "\xEF\xBB\xBF"
+                                           "1.0 key back\n");
+    const Outcome r = run(
+        {"--headless", "--input", script, "--trace", "--seconds", "1.5", "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1.000 screen messagebox shown"), std::string::npos) << r.out;
+}
+
+// Seconds may be written with an exponent, as any program's numbers may.
+TEST_F(ProgramTest, SecondsTakeAnExponent) {
+    // The run ends at 2 s: the box opened at 1.5 s shows, the key that would close it at 2.5 s
+    // never comes.
+    const std::string script = writeScript("input.txt", "1.5 key back\n2.5 key back\n");
+    const Outcome r = run(
+        {"--headless", "--input", script, "--trace", "--seconds", "2e0", "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1.500 screen messagebox shown"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("REMOVE_MESSAGEBOX"), std::string::npos) << r.out;
+}
+
 // ----- mistakes on the command line -----
 
 struct BadCommand {
@@ -179,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{"NegativeFrames", {"--headless", "--frames=-3"}, "--frames"},
         BadCommand{"WordForSeconds", {"--headless", "--seconds", "soon"}, "--seconds"},
         BadCommand{"InfiniteSeconds", {"--headless", "--seconds", "inf"}, "--seconds"},
+        BadCommand{"SecondsOutOfRange", {"--headless", "--seconds", "1e400"}, "finite"},
+        BadCommand{"NegativeSeconds", {"--headless", "--seconds", "-1e3"}, "greater than 0"},
         BadCommand{"SeedTooLarge", {"--headless", "--seed", "18446744073709551616"}, "--seed"},
         BadCommand{"WindowWithoutHeight", {"--window", "640"}, "--window"},
         BadCommand{"WindowOfZero", {"--window", "0x960"}, "--window"},
@@ -274,6 +321,15 @@ TEST_F(ProgramTest, HelpListsEveryFlag) {
                              "--data-dir", "--lang", "--window", "--fullscreen", "--screenshot",
                              "--debug-shapes", "--version", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+// The help names the keys of the window and only the languages that have texts.
+TEST_F(ProgramTest, HelpTellsTheKeysAndTheLanguages) {
+    const std::string help = run({"-h"}).out;
+    for (const char* word : {"-h", "F11", "F2", "Escape", "en or ko"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    for (const char* missing : {" de,", " ja,", "de_DE"})
+        EXPECT_EQ(help.find(missing), std::string::npos) << missing;
 }
 
 TEST_F(ProgramTest, VersionIsOneLine) {
