@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/sdl_gl/sdl_input.h"
 #include "engine/sdl_gl/sdl_runner.h"
 #include "game/field/debug_shapes.h"
+#include "game/program/desktop_texts.h"
 #include "game/program/options.h"
 #include "game/program/trace.h"
 #include "game/services/string_manager.h"
@@ -36,7 +38,9 @@ constexpr double kBackgroundEndSlack = 1e-6;
 /// turns the play field's debug overlay on and off. Trips to the background are traced.
 class ProgramApp : public AppDelegate {
   public:
-    explicit ProgramApp(Trace* trace, bool debugKey = false) : trace_(trace), debugKey_(debugKey) {}
+    /// `launched` runs once the game has started (its texts are loaded by then).
+    ProgramApp(Trace* trace, std::function<void()> launched, bool debugKey = false)
+        : trace_(trace), launched_(std::move(launched)), debugKey_(debugKey) {}
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
@@ -46,6 +50,7 @@ class ProgramApp : public AppDelegate {
             director->setAudioEngine(tracingAudio_.get());
         }
         const bool launched = AppDelegate::applicationDidFinishLaunching();
+        if (launched_) launched_();
         if (debugKey_ && director->getRunningScene()) {
             auto* keys = engine::EventListenerKeyboard::create();
             keys->onKeyReleased = [](engine::KeyCode key) {
@@ -79,6 +84,7 @@ class ProgramApp : public AppDelegate {
 
   private:
     Trace* trace_;
+    std::function<void()> launched_;
     bool debugKey_;
     std::unique_ptr<TracingAudioEngine> tracingAudio_;
 };
@@ -98,7 +104,8 @@ void endAtFinalBackground(const std::vector<engine::InputEvent>& input,
     if (!maxSeconds || *maxSeconds > end) maxSeconds = end;
 }
 
-int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> input) {
+int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> input,
+                const std::function<void()>& launched) {
     engine::HeadlessRunOptions run;
     if (options.windowWidth > 0)
         run.frameSize = engine::Size(static_cast<float>(options.windowWidth),
@@ -118,14 +125,15 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
     }
     int status = 0;
     {
-        ProgramApp app(trace.get());
+        ProgramApp app(trace.get(), launched);
         status = platform.run(app);
     }
     if (trace) trace->uninstall();
     return status;
 }
 
-int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> input) {
+int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> input,
+                const std::function<void()>& launched) {
     engine::SdlRunOptions run;
     run.windowWidth = options.windowWidth;
     run.windowHeight = options.windowHeight;
@@ -143,7 +151,7 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
     }
     int status = 0;
     {
-        ProgramApp app(trace.get(), true);
+        ProgramApp app(trace.get(), launched, true);
         status = engine::runSdlApplication(app, run);
     }
     if (trace) trace->uninstall();
@@ -194,8 +202,9 @@ int main(int argc, char** argv) {
     plugins::setGameServices(&gameServices);
     plugins::setShare(&share);
 
-    const int status = options.headless ? runHeadless(options, std::move(input))
-                                        : runWindowed(options, std::move(input));
+    const auto launched = [&gameServices] { applyDesktopTexts(gameServices); };
+    const int status = options.headless ? runHeadless(options, std::move(input), launched)
+                                        : runWindowed(options, std::move(input), launched);
 
     plugins::clear();
     std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/file_utils.h"
+#include "platform/desktop/overlay_texts.h"
 
 namespace desktop {
 namespace {
@@ -410,7 +411,7 @@ std::vector<ListOverlay::Line> GameServicesSubstitute::leaderboardLines(
     for (const std::string& board : boards) {
         lines.push_back({titleOf(board), kHeading, true});
         const auto entries = store().topScores(board, top);
-        if (entries.empty()) lines.push_back({"No scores yet", kEmpty, false});
+        if (entries.empty()) lines.push_back({overlayTexts().noScores, kEmpty, false});
         for (const plugins::LeaderboardEntry& e : entries) {
             lines.push_back(
                 {std::to_string(e.rank) + ".  " + e.player + "  " + std::to_string(e.score),
@@ -447,16 +448,17 @@ void GameServicesSubstitute::showLeaderboards() {
     // Two boards of ten and their headings fit; more boards show fewer lines each.
     const int top =
         names.size() <= 2 ? kTopCount : std::max(3, 20 / static_cast<int>(names.size()));
-    showList("Leaderboards", leaderboardLines(names, top));
+    showList(overlayTexts().leaderboards, leaderboardLines(names, top));
 }
 
 void GameServicesSubstitute::showLeaderboard(const std::string& leaderboard) {
-    showList("Leaderboard", leaderboardLines({leaderboard}, kTopCount * 2));
+    showList(overlayTexts().leaderboard, leaderboardLines({leaderboard}, kTopCount * 2));
 }
 
 void GameServicesSubstitute::submitScore(const std::string& leaderboard, long score) {
     if (!signedIn_) return;
-    const bool newBest = store().submitScore(leaderboard, player_, score);
+    // A run that scored nothing is no entry on the board.
+    const bool newBest = score > 0 && store().submitScore(leaderboard, player_, score);
     if (listener_) listener_->onScoreSubmitted(leaderboard, score, newBest);
 }
 
@@ -465,13 +467,15 @@ void GameServicesSubstitute::showAchievements() {
     for (const LeaderboardStore::Achievement& a : store().achievements()) {
         char steps[32];
         std::snprintf(steps, sizeof steps, "%g", a.steps);
-        lines.push_back(
-            {a.name + (a.unlocked ? "  unlocked" : "  " + std::string(steps) + " steps"),
-             a.unlocked ? engine::Color3B{0, 255, 186} : engine::Color3B{235, 235, 235}, false});
+        lines.push_back({a.name + "  " +
+                             (a.unlocked ? overlayTexts().unlocked
+                                         : std::string(steps) + " " + overlayTexts().steps),
+                         a.unlocked ? engine::Color3B{0, 255, 186} : engine::Color3B{235, 235, 235},
+                         false});
     }
     if (lines.empty())
-        lines.push_back({"No achievements yet", engine::Color3B{150, 150, 150}, false});
-    showList("Achievements", lines);
+        lines.push_back({overlayTexts().noAchievements, engine::Color3B{150, 150, 150}, false});
+    showList(overlayTexts().achievements, lines);
 }
 
 void GameServicesSubstitute::unlockAchievement(const std::string& achievement) {

@@ -7,6 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/label.h"
+#include "platform/desktop/overlay_texts.h"
 
 namespace desktop {
 namespace {
@@ -194,7 +195,7 @@ bool ListOverlay::initialize(const std::string& title, const std::vector<Line>& 
         y -= step;
     }
     if (engine::Label* hint =
-            makeLabel("Tap or press Esc to close", size.height * 0.022f, size.width * 0.9f,
+            makeLabel(overlayTexts().closeHint, size.height * 0.022f, size.width * 0.9f,
                       engine::TextHAlignment::Center, engine::Color3B{150, 150, 150})) {
         hint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         hint->setPosition(size.width * 0.5f, size.height * 0.06f);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/desktop/overlay_nodes.h"
+#include "platform/desktop/overlay_texts.h"
 
 namespace desktop {
 
@@ -17,8 +18,8 @@ void ShareSubstitute::shareString(const std::string& text) {
         failed = !copied_;
         if (failed) std::fprintf(stderr, "lattice-leap: clipboard: %s\n", SDL_GetError());
     }
-    if (NoticeOverlay* notice =
-            NoticeOverlay::create(failed ? kFailedText : kNoticeText, kNoticeSeconds))
+    if (NoticeOverlay* notice = NoticeOverlay::create(
+            failed ? overlayTexts().copyFailed : overlayTexts().copied, kNoticeSeconds))
         addToRunningScene(notice);
 }
 

@@ -8,13 +8,11 @@
 namespace desktop {
 
 /// Sharing on the desktop: the text goes to the clipboard (when SDL's video is up; otherwise
-/// it is only recorded) and a short notice ("Copied to the clipboard") shows over the running
-/// scene for about two seconds.
+/// it is only recorded) and a short notice (`OverlayTexts::copied`, or `copyFailed`) shows
+/// over the running scene for about two seconds.
 class ShareSubstitute : public plugins::SharePlugin {
   public:
     static constexpr float kNoticeSeconds = 2.f;
-    static constexpr const char* kNoticeText = "Copied to the clipboard";
-    static constexpr const char* kFailedText = "Could not copy to the clipboard";
 
     void shareString(const std::string& text) override;
 

@@ -228,6 +228,18 @@ TEST_F(GameServicesSubstituteTest, SignedOutAtLaunchAndScoresWaitForTheSignIn) {
     EXPECT_EQ(games->store().bestScore("leaderboard_basic", "me"), 5);
 }
 
+// Leaving a run at once submits 0: no line on the board for it.
+TEST_F(GameServicesSubstituteTest, AScoreOfNothingIsNoEntry) {
+    games->signIn();
+    games->submitScore("leaderboard_basic", 0);
+    games->submitScore("leaderboard_basic", -2);
+    games->showLeaderboard("leaderboard_basic");
+    EXPECT_EQ(texts(), (Texts{"Basic", "No scores yet"}));
+    games->submitScore("leaderboard_basic", 1);
+    games->showLeaderboard("leaderboard_basic");
+    EXPECT_EQ(texts(), (Texts{"Basic", "1.  me  1"}));
+}
+
 TEST_F(GameServicesSubstituteTest, TheListShowsEveryBoardWithItsTopScores) {
     LeaderboardStore& store = games->store();
     store.submitScore("leaderboard_basic", "ann", 12);

@@ -155,12 +155,15 @@ TEST_F(StringManagerTest, TheLanguageOverrideStandsInForTheDevice) {
 
 TEST_F(StringManagerTest, BothLocaleFilesHoldEveryKeyTheGameAsksFor) {
     const char* keys[] = {
-        "gamename",         "message_quit",   "message_reset",     "message_share",
-        "text_levelup",     "text_mod_basic", "text_mod_infinite", "button_leaderboard",
-        "button_feedback",  "button_share",   "button_rate",       "button_reset",
-        "button_showvideo", "button_restart", "button_exit",       "button_yes",
-        "button_no",        "button_ok",      "button_cancel",     "button_close",
-        "button_music",     "button_sound",   "button_vibrate",    "button_battery",
+        "gamename",         "message_quit",     "message_reset",        "message_share",
+        "text_levelup",     "text_mod_basic",   "text_mod_infinite",    "button_leaderboard",
+        "button_feedback",  "button_share",     "button_rate",          "button_reset",
+        "button_showvideo", "button_restart",   "button_exit",          "button_yes",
+        "button_no",        "button_ok",        "button_cancel",        "button_close",
+        "button_music",     "button_sound",     "button_vibrate",       "button_battery",
+        "text_leaderboard", "text_no_scores",   "text_achievements",    "text_no_achievements",
+        "text_unlocked",    "text_steps",       "text_close_hint",      "text_copied",
+        "text_copy_failed", "text_link_copied", "text_link_not_copied",
     };
     for (LOCALETYPE locale : {LOCALE_EN, LOCALE_KR}) {
         strings()->updateString(locale);
