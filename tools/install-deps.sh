@@ -14,6 +14,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-nanum
   # asset generator
   libcairo2-dev libmp3lame-dev
+  # opening the feedback and store links in the browser
+  xdg-utils
   # tests and benchmarks (rendering tests run under Xvfb with Mesa's software GL)
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )

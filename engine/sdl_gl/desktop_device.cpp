@@ -27,7 +27,10 @@ DesktopDevice::DesktopDevice()
     : languageCode_(normalizeLanguageCode(
           localeFromEnvironment([](const char* name) { return std::getenv(name); }))) {}
 
-DesktopDevice::~DesktopDevice() { reapOpeners(); }
+DesktopDevice::~DesktopDevice() {
+    openFailed_ = nullptr;  // whoever listened may be gone by now
+    reapOpeners();
+}
 
 std::string DesktopDevice::localeFromEnvironment(const EnvironmentLookup& lookup) {
     std::string locale;
@@ -75,19 +78,25 @@ bool DesktopDevice::openURL(const std::string& url) {
         std::cerr << "device: cannot start " << opener_ << ": " << std::strerror(error) << '\n';
         return false;
     }
-    openers_.push_back(pid);
+    openers_.push_back({pid, url});
     return true;
 }
 
 void DesktopDevice::vibrate(float seconds) { vibrations.push_back(seconds); }
 
 std::size_t DesktopDevice::reapOpeners() {
-    std::erase_if(openers_, [](pid_t pid) {
+    std::vector<std::string> failed;
+    std::erase_if(openers_, [&failed](const Opener& opener) {
         int status = 0;
-        const pid_t result = waitpid(pid, &status, WNOHANG);
+        const pid_t result = waitpid(opener.pid, &status, WNOHANG);
+        if (result == opener.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            failed.push_back(opener.url);
         // Gone (reaped now, or by someone else: ECHILD) unless it is still running.
-        return result == pid || (result < 0 && errno != EINTR);
+        return result == opener.pid || (result < 0 && errno != EINTR);
     });
+    // After the sweep: the handler may open another link.
+    if (openFailed_)
+        for (const std::string& url : failed) openFailed_(url);
     return openers_.size();
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/device.h"
@@ -41,13 +42,24 @@ class DesktopDevice : public Device {
     /// The program openURL starts, looked up in PATH ("xdg-open" by default).
     void setOpener(const std::string& program) { opener_ = program; }
     /// Reaps the opener processes that have exited, without waiting; returns how many are
-    /// still running. openURL sweeps the same way, so none lingers as a zombie for long.
+    /// still running. openURL sweeps the same way, so none lingers as a zombie for long. An
+    /// opener that ended in failure (xdg-open finds no browser) is reported to the failure
+    /// handler with its URL, from inside this call.
     std::size_t reapOpeners();
+    /// Hears of every URL whose opener ended in failure (an empty function removes it).
+    void setOpenFailureHandler(std::function<void(const std::string& url)> handler) {
+        openFailed_ = std::move(handler);
+    }
 
   private:
     std::string languageCode_;
     std::string opener_ = "xdg-open";
-    std::vector<pid_t> openers_;
+    struct Opener {
+        pid_t pid;
+        std::string url;
+    };
+    std::vector<Opener> openers_;
+    std::function<void(const std::string& url)> openFailed_;
 };
 
 }  // namespace engine

@@ -18,8 +18,10 @@
 #include "engine/sdl_gl/sdl_runner.h"
 #include "game/field/debug_shapes.h"
 #include "game/program/desktop_texts.h"
+#include "game/program/link_failures.h"
 #include "game/program/options.h"
 #include "game/program/trace.h"
+#include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
 #include "game/shell/app_delegate.h"
 #include "platform/desktop/game_services_substitute.h"
@@ -202,10 +204,14 @@ int main(int argc, char** argv) {
     plugins::setGameServices(&gameServices);
     plugins::setShare(&share);
 
-    const auto launched = [&gameServices] { applyDesktopTexts(gameServices); };
+    const auto launched = [&gameServices] {
+        applyDesktopTexts(gameServices);
+        watchLinkFailures();
+    };
     const int status = options.headless ? runHeadless(options, std::move(input), launched)
                                         : runWindowed(options, std::move(input), launched);
 
+    HelperManager::setLinkFailureHandler(nullptr);
     plugins::clear();
     std::fflush(stdout);
     return status;

@@ -19,6 +19,11 @@ HelperManager::ServiceObserver& serviceObserver() {
     return observer;
 }
 
+HelperManager::LinkFailureHandler& linkFailureHandler() {
+    static HelperManager::LinkFailureHandler handler;
+    return handler;
+}
+
 // The thread the game runs on, taken when the facade starts.
 std::thread::id& mainThreadId() {
     static std::thread::id id = std::this_thread::get_id();
@@ -134,6 +139,10 @@ HelperManager* HelperManager::getInstance() {
 
 void HelperManager::setServiceObserver(ServiceObserver observer) {
     serviceObserver() = std::move(observer);
+}
+
+void HelperManager::setLinkFailureHandler(LinkFailureHandler handler) {
+    linkFailureHandler() = std::move(handler);
 }
 
 void HelperManager::reportService(const std::string& operation, const std::string& args) {
@@ -264,7 +273,9 @@ void HelperManager::openLink(const std::string& url) {
     engine::Device* device = engine::Director::getInstance()->getDevice();
     if (!device) return;
     reportService("openURL", url);
-    device->openURL(url);
+    if (device->openURL(url)) return;
+    // A copy: the handler may replace itself.
+    if (const LinkFailureHandler handler = linkFailureHandler()) handler(url);
 }
 
 void HelperManager::openWeb() {

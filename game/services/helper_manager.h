@@ -108,7 +108,8 @@ class HelperManager {
     /// Signed in: saves / asks to load; signed out: the sign-in.
     void saveToCloud(const std::string& key, const std::string& data);
     void loadFromCloud(const std::string& key);
-    /// Opens the three links in the browser.
+    /// Opens the three links in the browser; one that cannot be opened goes to the link
+    /// failure handler.
     void openWeb();
     void openStore();
     void openMoreApps();
@@ -129,6 +130,10 @@ class HelperManager {
 
     /// Installs the observer (an empty function removes it).
     static void setServiceObserver(ServiceObserver observer);
+    /// Called with the URL of a link the device could not open (no browser, or no program to
+    /// start one), so the player can be shown where it leads. An empty function removes it.
+    using LinkFailureHandler = std::function<void(const std::string& url)>;
+    static void setLinkFailureHandler(LinkFailureHandler handler);
     /// Tells the observer about `operation` (the listeners report their events through it).
     static void reportService(const std::string& operation, const std::string& args = {});
 

@@ -245,8 +245,12 @@ bool NoticeOverlay::initialize(const std::string& text, float seconds) {
     const engine::Size size = getContentSize();
     if (engine::Label* label = makeLabel(text, size.height * 0.4f, size.width * 0.9f,
                                          engine::TextHAlignment::Center, engine::Color3B::WHITE)) {
+        // A text of several lines (a long address) gets a band tall enough for it.
+        const float needed = label->getContentSize().height + size.height * 0.4f;
+        if (needed > size.height) setContentSize(engine::Size(size.width, needed));
+        const engine::Size band = getContentSize();
         label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        label->setPosition(size.width * 0.5f, size.height * 0.5f);
+        label->setPosition(band.width * 0.5f, band.height * 0.5f);
         label->setCascadeOpacityEnabled(true);
         addChild(label);
     }

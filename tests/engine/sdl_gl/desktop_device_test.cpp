@@ -179,6 +179,19 @@ TEST_F(DesktopDeviceOpenTest, AMissingOpenerGivesFalseAndOneLine) {
     EXPECT_EQ(device.reapOpeners(), 0u);
 }
 
+// xdg-open that finds no browser exits with a failure: the URL is handed on, once.
+TEST_F(DesktopDeviceOpenTest, AnOpenerThatFailsIsReportedWithItsUrl) {
+    std::vector<std::string> failed;
+    device.setOpenFailureHandler([&failed](const std::string& url) { failed.push_back(url); });
+    device.setOpener("false");
+    ASSERT_TRUE(device.openURL("https://example.com/a"));
+    waitForOpeners();
+    device.setOpener("true");
+    ASSERT_TRUE(device.openURL("https://example.com/b"));
+    waitForOpeners();
+    EXPECT_EQ(failed, (std::vector<std::string>{"https://example.com/a"}));
+}
+
 TEST(DesktopDeviceTest, VibrateIsRecordedOnly) {
     DesktopDevice device;
     device.vibrate(0.25f);
