@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the committed assets under res/: builds asset_gen on its own (it does not need the
-# game's libraries), draws the pictures into res/HD and res/HDR, synthesises res/sounds, copies
-# the number font and its licence from Debian's fonts-dejavu-core, then checks the whole tree.
+# game's libraries), draws the pictures into res/HD and res/HDR and the icon into res/icon,
+# synthesises res/sounds, copies the number font and its licence from Debian's
+# fonts-dejavu-core, then checks the whole tree.
 #
 #   tools/generate-assets.sh            (build directory: build-assets, or $ASSET_GEN_BUILD)
 #

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -124,25 +125,48 @@ void FileUtils::setResourceRoot(const std::string& dir) {
     }
 }
 
-std::string FileUtils::findDefaultResourceRoot() {
+namespace {
+
+/// The directory the resource variable names, absolute; "" when it is not set or empty.
+std::string rootFromVariable() {
     const std::string& variable = getAppConfig().resourceVariable;
-    if (const char* env = variable.empty() ? nullptr : std::getenv(variable.c_str()); env && *env) {
-        std::string dir = env;
-        if (dir.front() != '/') dir = joinPath(currentDirectory(), dir);
-        return withoutTrailingSlash(dir);
-    }
+    const char* env = variable.empty() ? nullptr : std::getenv(variable.c_str());
+    if (!env || !*env) return "";
+    std::string dir = env;
+    if (dir.front() != '/') dir = joinPath(currentDirectory(), dir);
+    return withoutTrailingSlash(dir);
+}
+
+}  // namespace
+
+std::vector<std::string> FileUtils::resourceRootCandidates() {
+    if (std::string dir = rootFromVariable(); !dir.empty()) return {dir};
+    std::vector<std::string> candidates;
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && exe.has_parent_path()) {
         fs::path dir = exe.parent_path();
         for (int up = 0; up <= 3; ++up) {
-            if (isDirectory((dir / "res").string())) return dir.string();
+            candidates.push_back(dir.string());
             if (!dir.has_parent_path() || dir.parent_path() == dir) break;
             dir = dir.parent_path();
         }
-        const fs::path installed = exe.parent_path().parent_path() / "share" / applicationName();
-        if (isDirectory((installed / "res").string())) return installed.lexically_normal().string();
+        // Installed: <prefix>/bin/<program> and <prefix>/share/<application name>/res.
+        candidates.push_back(
+            (exe.parent_path().parent_path() / "share" / applicationName()).lexically_normal());
     }
+    if (std::find(candidates.begin(), candidates.end(), currentDirectory()) == candidates.end())
+        candidates.push_back(currentDirectory());
+    return candidates;
+}
+
+bool FileUtils::hasResources(const std::string& dir) { return isDirectory(joinPath(dir, "res")); }
+
+std::string FileUtils::findDefaultResourceRoot() {
+    // The variable's directory is taken as it is, with or without resources.
+    if (std::string dir = rootFromVariable(); !dir.empty()) return dir;
+    for (const std::string& dir : resourceRootCandidates())
+        if (hasResources(dir)) return dir;
     return currentDirectory();
 }
 

@@ -51,6 +51,11 @@ class FileUtils {
     /// directory; else "<exe dir>/../share/<application name>" when that has "res"; else the
     /// current directory.
     static std::string findDefaultResourceRoot();
+    /// The directories `findDefaultResourceRoot` looks in for "res", in its order (the
+    /// variable's directory alone when that is set), for a message when none has it.
+    static std::vector<std::string> resourceRootCandidates();
+    /// Whether `dir` has a "res" directory.
+    static bool hasResources(const std::string& dir);
 
     /// The full path of the first existing file as described above; "" when none exists or
     /// the name is empty or contains a NUL.

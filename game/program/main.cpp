@@ -96,6 +96,19 @@ int fail(const std::string& message) {
     return 2;
 }
 
+/// Without its pictures, sounds and texts the game cannot start: one line on where they were
+/// looked for, and how to point at them.
+int noResources() {
+    std::string places;
+    for (const std::string& dir : engine::FileUtils::resourceRootCandidates())
+        places += (places.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr,
+                 "%s: the game's resources (a res/ directory) are not in %s; set %s to the "
+                 "directory that holds res/\n",
+                 kProgramName, places.c_str(), kResourceVariable);
+    return 1;
+}
+
 /// A script that leaves the game in the background ends the run there: no frame would ever
 /// run again, and a frame limit would never be reached.
 void endAtFinalBackground(const std::vector<engine::InputEvent>& input,
@@ -177,6 +190,9 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", kProgramName, kProgramVersion);
         return 0;
     }
+
+    if (!engine::FileUtils::hasResources(engine::FileUtils::getInstance()->getResourceRoot()))
+        return noResources();
 
     std::vector<engine::InputEvent> input;
     if (!options.inputFile.empty()) {

@@ -1,6 +1,7 @@
 // asset_gen: draws the game's pictures, synthesises its sounds, and checks what it wrote.
 //
-//   asset_gen [--only pictures|sounds] <output-root>   write HD/, HDR/ and sounds/ under the root
+//   asset_gen [--only pictures|sounds] <output-root>   write HD/, HDR/, icon/ and sounds/ under
+//                                                      the root
 //   asset_gen --check <root>                           check an existing asset tree only
 //
 // Every written file is read back and checked (picture sizes and spot alphas, MP3 decoding,
@@ -138,6 +139,23 @@ void doPictures(const Options& o, Report& report) {
     }
 }
 
+void doIcon(const Options& o, Report& report) {
+    const Picture& icon = appIcon();
+    const fs::path dir = o.root / "icon";
+    const fs::path file = dir / icon.name;
+    std::string error;
+    if (!o.check && (!makeDir(dir, report) || !writePicture(icon, 1.0, file, error))) {
+        if (!error.empty()) report.fail(file, error);
+        return;
+    }
+    if (!verifyPicture(icon, 1.0, file, error)) {
+        report.fail(file, error);
+        return;
+    }
+    report.ok("icon/" + icon.name + " " + std::to_string(pixelSize(icon.width, 1.0)) + "x" +
+              std::to_string(pixelSize(icon.height, 1.0)));
+}
+
 bool checkSound(const Sound& sound, const std::vector<unsigned char>& data, size_t channels,
                 std::string& line, std::string& error) {
     Mp3Info info;
@@ -255,6 +273,7 @@ int main(int argc, char** argv) {
     Report report;
     if (o.pictures) {
         doPictures(o, report);
+        doIcon(o, report);
     }
     if (o.sounds) {
         doSounds(o, report);

@@ -663,6 +663,71 @@ std::vector<Picture> buildCatalogue() {
     return list;
 }
 
+// The program's icon for the desktop's menus: on a rounded tile of the menu's dusk colours, a
+// point of the lattice below and the next one up, a dashed leap between them, and the piece
+// about to jump from the lower one.
+constexpr double kIconSize = 256.0;
+
+void drawAppIcon(cairo_t* cr, double w, double h) {
+    const double r = w * 0.18;
+    cairo_new_path(cr);
+    cairo_arc(cr, w - r, r, r, -kPi / 2, 0);
+    cairo_arc(cr, w - r, h - r, r, 0, kPi / 2);
+    cairo_arc(cr, r, h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, r, r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.33, 0.24, 0.31);
+    cairo_pattern_add_color_stop_rgb(sky, 1.0, 0.2, 0.19, 0.22);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+
+    const double disc = w * 0.42;
+    const auto point = [&](double cx, double cy, double scale) {
+        cairo_save(cr);
+        cairo_translate(cr, cx - disc * scale / 2, cy - disc * scale * kIsoRatio / 2);
+        drawPointDisc(cr, disc * scale, disc * scale * kIsoRatio);
+        cairo_restore(cr);
+    };
+    point(w * 0.7, h * 0.3, 0.7);
+    point(w * 0.36, h * 0.74, 1.0);
+    // The leap: dashes along an arc from the lower point to the upper one.
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.4, h * 0.56);
+    cairo_curve_to(cr, w * 0.44, h * 0.2, w * 0.6, h * 0.12, w * 0.68, h * 0.24);
+    const double dashes[] = {w * 0.04, w * 0.03};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, w * 0.025);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, rgb255(246, 214, 132));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+
+    const double piece = w * 0.3;
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.36 - piece / 2, h * 0.74 + piece * kIsoRatio / 2 - piece);
+    drawPlayerBase(cr, piece, piece);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+const Picture& appIcon() {
+    static const Picture icon{"lattice-leap.png",
+                              kIconSize,
+                              kIconSize,
+                              drawAppIcon,
+                              // the tile is filled; its rounded corners are clear
+                              {{0.5, 0.5, 0.99, 1.0},
+                               {0.1, 0.9, 0.99, 1.0},
+                               {0.005, 0.005, 0.0, 0.02},
+                               {0.995, 0.995, 0.0, 0.02}}};
+    return icon;
+}
+
+namespace {
+
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };

@@ -38,6 +38,10 @@ inline constexpr ResourceSet kResourceSets[] = {{"HD", 1.0}, {"HDR", 2.4}};
 
 const std::vector<Picture>& pictureCatalogue();
 
+// The program's icon for the desktop (256 x 256 pixels at scale 1), "icon/lattice-leap.png"
+// under the output root.
+const Picture& appIcon();
+
 // Pixel extent of a design length at a scale: rounded, never below one pixel.
 int pixelSize(double design, double scale);
 
