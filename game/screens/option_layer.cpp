@@ -356,10 +356,13 @@ void OptionLayer::touchEnd(const Vec2& point) {
 void OptionLayer::flipSwitch(ToggleButtonNode* OptionLayer::*field) {
     for (const SwitchRow& row : getSwitchRows()) {
         if (row.field != field) continue;
-        row.store(!row.isOn());
-        // The picture shows what was stored.
-        if (ToggleButtonNode* button = this->*field)
-            button->updateType(row.isOn() ? row.on : row.off);
+        // The switch turns to the other side of what it shows: another copy of the game on
+        // the same data may have stored something else since, and negating that would undo
+        // both. The picture then shows what was stored.
+        ToggleButtonNode* button = this->*field;
+        const bool shownOn = button ? button->getButtonType() == row.on : row.isOn();
+        row.store(!shownOn);
+        if (button) button->updateType(row.isOn() ? row.on : row.off);
         return;
     }
 }

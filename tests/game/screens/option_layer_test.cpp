@@ -250,6 +250,17 @@ TEST_F(OptionLayerTest, VibrationAndBatterySwitchesStoreAtOnce) {
                          "icon_toggle_off.png"));
 }
 
+// Another copy of the game on the same data turns vibration off while this one still shows
+// it on: a press here means "off" as shown, so both copies agree instead of undoing each other.
+TEST_F(OptionLayerTest, ASwitchStoresTheOtherSideOfWhatItShows) {
+    openOptions();
+    ASSERT_EQ(options()->getVibrateToggle()->getButtonType(), ToggleButtonNode::TOGGLE_VIBRATE_ON);
+    store()->setBoolForKey("ENABLE_VIBRATE", false);
+    tapNode(options()->getVibrateToggle());
+    EXPECT_FALSE(store()->getBoolForKey("ENABLE_VIBRATE", true));
+    EXPECT_EQ(options()->getVibrateToggle()->getButtonType(), ToggleButtonNode::TOGGLE_VIBRATE_OFF);
+}
+
 class StoredSettingsTest : public OptionLayerTest {
   protected:
     void prepare() override {
