@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -66,9 +67,48 @@ bool moveAside(const std::string& path, std::string& movedTo, std::string& whyNo
     return true;
 }
 
-bool isTransient(int code) {
+/// A write refused for want of room, rights or the lock: the file is sound, the key waits.
+bool isRefusal(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+/// Only SQLite's own word makes a file damaged; a full disk, missing rights, a lock or an
+/// I/O error say nothing about the bytes already in it.
+bool meansDamage(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+long long steadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// `path` as a "file:" URI: the characters URIs give a meaning to are escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
 }
 
 std::string floatText(double v) {
@@ -130,12 +170,25 @@ std::unique_ptr<UserDefaults> UserDefaults::open(const std::string& directory) {
 UserDefaults::~UserDefaults() { close(); }
 
 void UserDefaults::close() {
+    if (!dirty_.empty() && !path_.empty()) {
+        // A clean exit writes what is pending, waiting a little for another process's lock.
+        patient_ = true;
+        retry(true);
+        patient_ = false;
+        if (!dirty_.empty()) {
+            std::fprintf(stderr,
+                         "UserDefaults: %zu settings could not be written to %s and are kept "
+                         "only until now\n",
+                         dirty_.size(), path_.c_str());
+        }
+    }
     finalizeStatements();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
     persistent_ = false;
     reportedError_ = false;
+    dirty_.clear();
 }
 
 void UserDefaults::openIn(const std::string& directory) {
@@ -150,17 +203,30 @@ void UserDefaults::openIn(const std::string& directory) {
     const std::string path =
         directory.back() == '/' ? directory + kFileName : directory + "/" + kFileName;
     std::string whyNot;
-    if (tryOpenFile(path, whyNot)) return;
-    if (db_ && isTransient(sqlite3_errcode(db_))) {
-        // Another process holds the file, or memory ran out: the file itself may be fine.
-        std::fprintf(stderr,
-                     "UserDefaults: cannot use %s now (%s); keeping settings in memory "
-                     "only\n",
-                     path.c_str(), whyNot.c_str());
-        openInMemory();
+    const Verdict verdict = tryOpenFile(path, whyNot);
+    if (verdict == Verdict::Usable) return;
+    finalizeStatements();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+
+    if (verdict == Verdict::Unwritable) {
+        // The file may well be sound: it stays as it is, and what it holds is used.
+        path_ = path;
+        const int keys = openSnapshot(nullptr);
+        nextRetry_ = steadyMillis() + kRetryInterval;
+        if (keys >= 0) {
+            std::fprintf(stderr,
+                         "UserDefaults: cannot write %s (%s); using the %d settings it holds "
+                         "and writing changes once it can\n",
+                         path.c_str(), whyNot.c_str(), keys);
+        } else {
+            std::fprintf(stderr,
+                         "UserDefaults: cannot use %s (%s); left it untouched, using the "
+                         "defaults and writing changes once it can\n",
+                         path.c_str(), whyNot.c_str());
+        }
         return;
     }
-    close();
 
     std::string movedTo;
     std::string whyNotMoved;
@@ -173,14 +239,20 @@ void UserDefaults::openIn(const std::string& directory) {
         return;
     }
     std::string whyNotNew;
-    if (tryOpenFile(path, whyNotNew)) {
+    if (tryOpenFile(path, whyNotNew) == Verdict::Usable) {
         std::fprintf(stderr,
                      "UserDefaults: %s is unusable (%s); moved it to %s and started "
                      "afresh\n",
                      path.c_str(), whyNot.c_str(), movedTo.c_str());
         return;
     }
-    close();
+    finalizeStatements();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    // An empty file left by the failed attempt would read as a sound, empty store next time.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        std::remove(path.c_str());
     std::fprintf(stderr,
                  "UserDefaults: %s is unusable (%s), moved it to %s, and a new store "
                  "cannot be made there either (%s); keeping settings in memory only\n",
@@ -188,63 +260,225 @@ void UserDefaults::openIn(const std::string& directory) {
     openInMemory();
 }
 
-bool UserDefaults::tryOpenFile(const std::string& path, std::string& whyNot) {
+UserDefaults::Verdict UserDefaults::tryOpenFile(const std::string& path, std::string& whyNot) {
+    const auto failed = [&](int code) {
+        whyNot = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        return meansDamage(code) ? Verdict::Damaged : Verdict::Unwritable;
+    };
     if (pathExists(path) && !isRegularFile(path)) {
         whyNot = "not a regular file";
-        return false;
+        return Verdict::Damaged;
     }
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        whyNot = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return false;
-    }
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) return failed(db_ ? sqlite3_extended_errcode(db_) : opened);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         whyNot = "it opens read-only";
-        return false;
+        return Verdict::Unwritable;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_handler(db_, &UserDefaults::onBusy, this);
 
     // Everything is checked before the first write: a file that is moved aside keeps the
     // bytes it had.
-    std::string verdict = singleText("PRAGMA quick_check");
+    int rc = SQLITE_OK;
+    std::string verdict = singleText("PRAGMA quick_check", &rc);
+    if (rc != SQLITE_ROW) return failed(rc);
     if (verdict != "ok") {
         // The check lists every fault on a line of its own; the message stays one line.
         std::replace(verdict.begin(), verdict.end(), '\n', ' ');
         if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
         whyNot = "check failed: " + verdict;
-        return false;
+        return Verdict::Damaged;
     }
-    if (singleText("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
-                   "name = 'defaults'") == "1") {
+    const std::string ours = singleText(
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'defaults'", &rc);
+    if (rc != SQLITE_ROW) return failed(rc);
+    const std::string tables =
+        singleText("SELECT count(*) FROM sqlite_schema WHERE type = 'table'", &rc);
+    if (rc != SQLITE_ROW) return failed(rc);
+    if (ours == "0" && tables != "0") {
+        // Another program's database: it is not given a table of ours.
+        whyNot = "it holds another program's tables";
+        return Verdict::Damaged;
+    }
+    if (ours == "1") {
         // Another program's table of that name shows here, when our statements do not fit it.
-        if (!prepare(whyNot)) return false;
+        if (!prepare(whyNot)) {
+            const int code = sqlite3_extended_errcode(db_);
+            return (code & 0xff) == SQLITE_ERROR || meansDamage(code) ? Verdict::Damaged
+                                                                      : Verdict::Unwritable;
+        }
         finalizeStatements();
     }
 
     // With a write-ahead log a commit is safe from a killed process once it returns; without
     // one (file systems that cannot share memory), the rollback journal needs full syncs.
-    const std::string mode = singleText("PRAGMA journal_mode=WAL");
+    const std::string mode = singleText("PRAGMA journal_mode=WAL", &rc);
+    if (rc != SQLITE_ROW) return failed(rc);
     const char* sync = mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
-    if (sqlite3_exec(db_, sync, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        whyNot = sqlite3_errmsg(db_);
-        return false;
-    }
-    if (!prepare(whyNot)) return false;
+    if (sqlite3_exec(db_, sync, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed(sqlite3_extended_errcode(db_));
+    if (!prepare(whyNot)) return failed(sqlite3_extended_errcode(db_));
     path_ = path;
     persistent_ = true;
-    return true;
+    return Verdict::Usable;
 }
 
-std::string UserDefaults::singleText(const char* sql) {
+int UserDefaults::openSnapshot(sqlite3* live) {
+    // Read-only, through the log if it can be read; else the main file alone, as it stands.
+    sqlite3* source = live;
+    int keys = -1;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (source) break;
+        if (sqlite3_open_v2(fileUri(path_, query).c_str(), &source,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            const bool readable =
+                sqlite3_prepare_v2(source, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW &&
+                std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+            sqlite3_finalize(st);
+            if (readable) continue;
+        }
+        sqlite3_close_v2(source);
+        source = nullptr;
+    }
+    finalizeStatements();
+    sqlite3* memory = nullptr;
+    if (sqlite3_open(":memory:", &memory) != SQLITE_OK) {
+        sqlite3_close_v2(memory);
+        memory = nullptr;
+    }
+    if (memory && source) {
+        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", source, "main");
+        const bool copied = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(copy);
+        if (!copied) {
+            // Start from nothing rather than from half a copy.
+            sqlite3_close_v2(memory);
+            memory = nullptr;
+            if (sqlite3_open(":memory:", &memory) != SQLITE_OK) {
+                sqlite3_close_v2(memory);
+                memory = nullptr;
+            }
+        } else {
+            keys = 0;
+        }
+    }
+    if (source && source != live) sqlite3_close_v2(source);
+    if (live) sqlite3_close_v2(live);
+    db_ = memory;
+    persistent_ = false;
+    std::string whyNot;
+    if (db_ && !prepare(whyNot)) {
+        finalizeStatements();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    if (db_ && keys == 0) {
+        const std::string n = singleText("SELECT count(*) FROM defaults");
+        std::from_chars(n.data(), n.data() + n.size(), keys);
+    }
+    return db_ ? keys : -1;
+}
+
+void UserDefaults::fallBackToMemory() {
+    std::fprintf(stderr,
+                 "UserDefaults: cannot write %s now (%s); keeping changes in memory and writing "
+                 "them once it can\n",
+                 path_.c_str(), sqlite3_errmsg(db_));
+    sqlite3* live = db_;
+    db_ = nullptr;
+    finalizeStatements();
+    openSnapshot(live);
+    nextRetry_ = steadyMillis() + kRetryInterval;
+}
+
+bool UserDefaults::flushPending() { return retry(true); }
+
+bool UserDefaults::retry(bool now) {
+    if (persistent_ || path_.empty()) return true;
+    if (!now && steadyMillis() < nextRetry_) return false;
+    nextRetry_ = steadyMillis() + kRetryInterval;
+
+    // The copy in memory is set aside while the file is tried.
+    sqlite3* memory = db_;
+    finalizeStatements();
+    db_ = nullptr;
+    const std::string path = path_;
+    std::string whyNot;
+    bool written = tryOpenFile(path, whyNot) == Verdict::Usable &&
+                   sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (written) {
+        sqlite3_stmt* pick = nullptr;
+        written =
+            memory && sqlite3_prepare_v2(memory, "SELECT type, value FROM defaults WHERE key = ?1",
+                                         -1, &pick, nullptr) == SQLITE_OK;
+        for (auto key = dirty_.begin(); written && key != dirty_.end(); ++key) {
+            sqlite3_bind_text(pick, 1, key->data(), static_cast<int>(key->size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_stmt* into = upsert_;
+            if (sqlite3_step(pick) == SQLITE_ROW) {
+                sqlite3_bind_value(upsert_, 2, sqlite3_column_value(pick, 0));
+                sqlite3_bind_value(upsert_, 3, sqlite3_column_value(pick, 1));
+            } else {
+                into = delete_;
+            }
+            sqlite3_bind_text(into, 1, key->data(), static_cast<int>(key->size()),
+                              SQLITE_TRANSIENT);
+            written = sqlite3_step(into) == SQLITE_DONE;
+            sqlite3_reset(into);
+            sqlite3_clear_bindings(into);
+            sqlite3_reset(pick);
+            sqlite3_clear_bindings(pick);
+        }
+        sqlite3_finalize(pick);
+        written = written && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!written) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (written) {
+        std::fprintf(stderr, "UserDefaults: writing to %s again (%zu settings caught up)\n",
+                     path.c_str(), dirty_.size());
+        dirty_.clear();
+        if (memory) sqlite3_close_v2(memory);
+        reportedError_ = false;
+        return true;
+    }
+    finalizeStatements();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = memory;
+    path_ = path;
+    persistent_ = false;
+    if (db_ && !prepare(whyNot)) {
+        finalizeStatements();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    return false;
+}
+
+int UserDefaults::onBusy(void* self, int count) {
+    // Only a closing store waits for another process's lock; a frame never does.
+    auto* store = static_cast<UserDefaults*>(self);
+    if (!store->patient_ || count >= kCloseWait) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
+std::string UserDefaults::singleText(const char* sql, int* rc) {
     sqlite3_stmt* st = nullptr;
     std::string out;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) return sqlite3_errmsg(db_);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+        if (rc) *rc = sqlite3_extended_errcode(db_);
+        return sqlite3_errmsg(db_);
+    }
+    const int step = sqlite3_step(st);
+    if (rc) *rc = step == SQLITE_ROW || step == SQLITE_DONE ? step : sqlite3_extended_errcode(db_);
+    if (step == SQLITE_ROW) {
         if (const auto* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
     } else {
-        out = rc == SQLITE_DONE ? "no result" : sqlite3_errmsg(db_);
+        out = step == SQLITE_DONE ? "no result" : sqlite3_errmsg(db_);
     }
     sqlite3_finalize(st);
     return out;
@@ -294,6 +528,7 @@ void UserDefaults::reportError(const char* what) {
 }
 
 bool UserDefaults::read(const std::string& key, Row& row) {
+    retry(false);
     if (!select_) return false;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(select_);
@@ -322,19 +557,25 @@ bool UserDefaults::read(const std::string& key, Row& row) {
 
 bool UserDefaults::write(const std::string& key, const char* type,
                          const std::function<void(sqlite3_stmt*)>& bind, const std::string& text) {
-    if (!upsert_) return false;
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(upsert_, 2, type, -1, SQLITE_STATIC);
-    bind(upsert_);
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        reportError("storing a setting");
-        return false;
+    retry(false);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!upsert_) return false;
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(upsert_, 2, type, -1, SQLITE_STATIC);
+        bind(upsert_);
+        const int rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc == SQLITE_DONE) {
+            if (!persistent_ && !path_.empty()) dirty_.insert(key);
+            if (writeObserver_) writeObserver_(key, text);
+            return true;
+        }
+        if (!persistent_ || !isRefusal(sqlite3_extended_errcode(db_))) break;
+        fallBackToMemory();
     }
-    if (writeObserver_) writeObserver_(key, text);
-    return true;
+    reportError("storing a setting");
+    return false;
 }
 
 int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -417,16 +658,22 @@ bool UserDefaults::hasKey(const std::string& key) {
 }
 
 bool UserDefaults::deleteValueForKey(const std::string& key) {
-    if (!delete_) return false;
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(delete_);
-    sqlite3_reset(delete_);
-    sqlite3_clear_bindings(delete_);
-    if (rc != SQLITE_DONE) {
-        reportError("deleting a setting");
-        return false;
+    retry(false);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!delete_) return false;
+        sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(delete_);
+        sqlite3_reset(delete_);
+        sqlite3_clear_bindings(delete_);
+        if (rc == SQLITE_DONE) {
+            if (!persistent_ && !path_.empty()) dirty_.insert(key);
+            return true;
+        }
+        if (!persistent_ || !isRefusal(sqlite3_extended_errcode(db_))) break;
+        fallBackToMemory();
     }
-    return true;
+    reportError("deleting a setting");
+    return false;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -15,10 +16,18 @@ namespace engine {
 /// It lives in one SQLite file, "UserDefaults.sqlite", in the data directory, one row per key
 /// (key, type, value). Every set is committed before it returns (write-ahead log, so a killed
 /// process loses nothing that was set; a power cut may lose the last sets but leaves the file
-/// sound). A file that cannot be used (not a database, damaged pages, a failed check, a
-/// directory in its place, opened read-only, a foreign table layout) is renamed to
-/// "UserDefaults.sqlite.broken-<UTC time>" and replaced by an empty store; if even that fails
-/// the store runs in memory, with the defaults. Either case says so in one line on stderr.
+/// sound).
+///
+/// A damaged file (SQLite finds it corrupt or not a database, its check fails, a directory
+/// stands in its place, another program's tables are in it) is renamed to
+/// "UserDefaults.sqlite.broken-<UTC time>" with its bytes as they were, and an empty store is
+/// made. A sound file that cannot be written (a full disk, a read-only file or directory, a
+/// lock held by another process, an I/O error) is never moved nor replaced: the store runs on
+/// a copy in memory of what it could read (else on the defaults), and writes every key set
+/// meanwhile to the file once the file takes writes again. It tries again at most once per
+/// `kRetryInterval`, at a get or a set, and once more, waiting up to `kCloseWait` for a lock,
+/// when it closes. No get or set ever waits on another process's lock. If no directory can be
+/// made the store runs in memory. Each case says so in one line on stderr.
 ///
 /// Reading a key stored with another type: integer and boolean read as each other (non-zero is
 /// true); float and double read as each other and read integers too; anything else, and a
@@ -26,6 +35,8 @@ namespace engine {
 class UserDefaults {
   public:
     static constexpr const char* kFileName = "UserDefaults.sqlite";
+    static constexpr int kRetryInterval = 1000;  // milliseconds
+    static constexpr int kCloseWait = 2000;      // milliseconds
 
     /// The process-wide store, opened on first use in the directory given to
     /// `setDataDirectory`, else in `defaultDataDirectory()`.
@@ -65,23 +76,44 @@ class UserDefaults {
         writeObserver_ = std::move(observer);
     }
 
-    /// False when the store runs in memory because no file could be used.
+    /// Writes what was set while the file could not take it, now, without waiting for the
+    /// retry interval (nor for a lock); true when nothing is left to write. Sets made in
+    /// memory only (no directory) count as written.
+    bool flushPending();
+    /// Keys set or deleted that the file does not hold yet.
+    [[nodiscard]] std::size_t pendingCount() const { return dirty_.size(); }
+
+    /// False while the store runs in memory: no file could be used, or the file cannot be
+    /// written for now.
     [[nodiscard]] bool isPersistent() const { return persistent_; }
-    /// The database file, "" in memory.
+    /// The database file, also while it cannot be written; "" when no directory could be made.
     [[nodiscard]] const std::string& getFilePath() const { return path_; }
 
   private:
     struct Row;
+    /// What opening the file found: usable, damaged (to be moved aside), or sound for all
+    /// one can tell but not writable now (to be kept).
+    enum class Verdict { Usable, Damaged, Unwritable };
 
     UserDefaults() = default;
     void openIn(const std::string& directory);
-    bool tryOpenFile(const std::string& path, std::string& whyNot);
+    Verdict tryOpenFile(const std::string& path, std::string& whyNot);
     bool prepare(std::string& whyNot);
     void finalizeStatements();
-    /// The first column of the first row of `sql`, or the error message.
-    std::string singleText(const char* sql);
+    /// The first column of the first row of `sql`, or the error message; `rc` gets SQLite's
+    /// code (SQLITE_ROW when a row came).
+    std::string singleText(const char* sql, int* rc = nullptr);
     void openInMemory();
+    /// Runs on a copy in memory of what the file at `path_` holds (read-only), else empty.
+    /// Returns how many keys the copy holds, -1 when nothing could be read.
+    int openSnapshot(sqlite3* live);
+    /// After a set or a delete the file refused for want of room, rights or the lock: runs on
+    /// a copy in memory from now on, until `retry` writes the file again.
+    void fallBackToMemory();
+    /// Tries the file again when due (or `now`) and writes the pending keys there.
+    bool retry(bool now);
     void close();
+    static int onBusy(void* self, int count);
     bool read(const std::string& key, Row& row);
     bool write(const std::string& key, const char* type,
                const std::function<void(sqlite3_stmt*)>& bind, const std::string& text);
@@ -94,6 +126,9 @@ class UserDefaults {
     std::string path_;
     bool persistent_ = false;
     bool reportedError_ = false;
+    bool patient_ = false;
+    long long nextRetry_ = 0;  // milliseconds on the steady clock
+    std::set<std::string> dirty_;
     std::function<void(const std::string&, const std::string&)> writeObserver_;
 };
 

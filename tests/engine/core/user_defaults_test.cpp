@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -23,6 +25,7 @@
 
 #include "engine/core/file_utils.h"
 #include "tests/support/scoped_app_config.h"
+#include "tests/support/sqlite_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -312,9 +315,160 @@ INSTANTIATE_TEST_SUITE_P(
                        SQLITE_OK);
                    sqlite3_close(db);
                }},
+        Damage{"anotherProgramsDatabase",
+               [](const TempDir& d) {
+                   sqlite3* db = nullptr;
+                   ASSERT_EQ(sqlite3_open(dbPath(d).c_str(), &db), SQLITE_OK);
+                   EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE scores (name, points)", nullptr,
+                                          nullptr, nullptr),
+                             SQLITE_OK);
+                   sqlite3_close(db);
+               }},
         Damage{"directory",
                [](const TempDir& d) { fs::create_directories(dbPath(d) + "/inside"); }}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Another process writing the store: it holds the write lock until it is let go, then
+// commits a key of its own.
+class ForeignWriter {
+  public:
+    explicit ForeignWriter(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(db_,
+                     "BEGIN IMMEDIATE; INSERT INTO defaults (key, type, value) VALUES "
+                     "('OTHER', 'int', 5) ON CONFLICT (key) DO UPDATE SET value = 5",
+                     nullptr, nullptr, nullptr);
+    }
+    ~ForeignWriter() {
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    ForeignWriter(const ForeignWriter&) = delete;
+    ForeignWriter& operator=(const ForeignWriter&) = delete;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// Each case keeps a sound store from being written while the returned object lives; null when
+// the case cannot be made here (chmod stops nothing for root).
+struct Refusal {
+    const char* name;
+    std::function<std::shared_ptr<void>(const TempDir&)> block;
+    bool lockedKeyArrives;
+};
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+std::shared_ptr<void> chmodWhileAlive(const std::string& path, fs::perms perms) {
+    const fs::perms before = fs::status(path).permissions();
+    fs::permissions(path, perms);
+    if (::access(path.c_str(), W_OK) == 0) {
+        fs::permissions(path, before);
+        return nullptr;
+    }
+    return std::shared_ptr<void>(nullptr, [path, before](void*) { fs::permissions(path, before); });
+}
+
+class RefusedStoreTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedStoreTest, KeepsTheFileRunsOnWhatItHoldsAndWritesOnceItCan) {
+    TempDir dir;
+    {
+        auto store = UserDefaults::open(dir.path());
+        store->setIntegerForKey("LEVEL_1", 7);
+        store->setStringForKey("NAME", "ann");
+        store->setBoolForKey("GONE", true);
+    }
+    const std::string before = readFile(dbPath(dir));
+    std::shared_ptr<void> block = GetParam().block(dir);
+    if (!block) GTEST_SKIP() << "this user can write whatever the file's mode says";
+
+    testing::internal::CaptureStderr();
+    auto store = UserDefaults::open(dir.path());
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 0), 7) << "the values it could read";
+    EXPECT_EQ(store->getStringForKey("NAME"), "ann");
+    EXPECT_TRUE(store->setIntegerForKey("LEVEL_1", 8));
+    EXPECT_TRUE(store->setIntegerForKey("CHAPTER", 2));
+    EXPECT_TRUE(store->deleteValueForKey("GONE"));
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 0), 8);
+    EXPECT_FALSE(store->hasKey("GONE"));
+    EXPECT_FALSE(store->flushPending());
+    EXPECT_EQ(store->pendingCount(), 3u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(err), 1u) << err;
+    EXPECT_NE(err.find(dbPath(dir)), std::string::npos) << err;
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(store->getFilePath(), dbPath(dir));
+    EXPECT_TRUE(brokenFiles(dir).empty()) << "a sound file is never moved aside";
+    EXPECT_TRUE(readFile(dbPath(dir)) == before) << "nor written over";
+
+    block.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store->flushPending());
+    EXPECT_EQ(lineCount(testing::internal::GetCapturedStderr()), 1u);
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->pendingCount(), 0u);
+    EXPECT_TRUE(store->setIntegerForKey("LEVEL_2", 1));
+    store.reset();
+
+    auto again = UserDefaults::open(dir.path());
+    EXPECT_TRUE(again->isPersistent());
+    EXPECT_EQ(again->getIntegerForKey("LEVEL_1", 0), 8);
+    EXPECT_EQ(again->getIntegerForKey("CHAPTER", 0), 2);
+    EXPECT_EQ(again->getIntegerForKey("LEVEL_2", 0), 1);
+    EXPECT_EQ(again->getStringForKey("NAME"), "ann");
+    EXPECT_FALSE(again->hasKey("GONE"));
+    if (GetParam().lockedKeyArrives) {
+        EXPECT_EQ(again->getIntegerForKey("OTHER", 0), 5) << "the other writer keeps its key";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStoreTest,
+    ::testing::Values(
+        Refusal{"fullDisk",
+                [](const TempDir&) {
+                    return std::make_shared<SqliteFaults>(SqliteFaults::Fault::FullDisk);
+                },
+                false},
+        Refusal{"readOnlyFile",
+                [](const TempDir&) {
+                    return std::make_shared<SqliteFaults>(SqliteFaults::Fault::ReadOnlyFile);
+                },
+                false},
+        Refusal{"lockedByAnotherProcess",
+                [](const TempDir& d) { return std::make_shared<ForeignWriter>(dbPath(d)); }, true},
+        Refusal{"mode0444",
+                [](const TempDir& d) {
+                    return chmodWhileAlive(dbPath(d), fs::perms::owner_read |
+                                                          fs::perms::group_read |
+                                                          fs::perms::others_read);
+                },
+                false},
+        Refusal{"readOnlyDirectory",
+                [](const TempDir& d) {
+                    return chmodWhileAlive(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
+                },
+                false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A store opened before another process took the lock: its sets wait in memory without
+// stalling, and a clean close writes them once the lock is gone.
+TEST(UserDefaultsTest, ALockTakenMidRunHoldsUpNoSetAndTheCloseWritesThem) {
+    TempDir dir;
+    auto store = UserDefaults::open(dir.path());
+    ASSERT_TRUE(store->setIntegerForKey("LEVEL_1", 1));
+    testing::internal::CaptureStderr();
+    auto writer = std::make_unique<ForeignWriter>(dbPath(dir));
+    for (int i = 2; i <= 5; ++i) EXPECT_TRUE(store->setIntegerForKey("LEVEL_1", i));
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 0), 5);
+    writer.reset();
+    store.reset();
+    EXPECT_EQ(lineCount(testing::internal::GetCapturedStderr()), 2u) << "refused, caught up";
+    auto again = UserDefaults::open(dir.path());
+    EXPECT_EQ(again->getIntegerForKey("LEVEL_1", 0), 5);
+    EXPECT_EQ(again->getIntegerForKey("OTHER", 0), 5);
+}
 
 // The log of a store that was never closed holds committed sets; when the main file is
 // unusable, the log goes aside with it and nothing of it reaches the new store.
