@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -94,6 +95,55 @@ bool exec(sqlite3* db, const char* sql) {
     return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+/// SQLite's code of the last failure on `db`.
+int codeOf(sqlite3* db) { return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN; }
+
+bool meansDamage(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+/// A write refused for want of room, rights or the lock: the file is sound, the change waits.
+bool isRefusal(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+long long steadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+constexpr const char* kOwnTables =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+    "('best_scores', 'score_history', 'achievements', 'saved_games')";
+constexpr const char* kAllTables =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'";
+
 }  // namespace
 
 // ----- LeaderboardStore -----
@@ -104,94 +154,233 @@ LeaderboardStore::LeaderboardStore(const std::string& directory) {
     engine::makeDirectories(dir);
     const std::string path = dir + "/" + kFileName;
     std::string whyNot;
-    if (openFile(path, whyNot)) return;
-
-    std::string aside = path + ".broken-" + utcStamp();
-    for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n)
-        aside = path + ".broken-" + utcStamp() + "-" + std::to_string(n);
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (!ec) {
-        // The journal files belong to the old file: they go with it.
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-            std::error_code ignored;
-            if (std::filesystem::exists(path + suffix, ignored))
-                std::filesystem::rename(path + suffix, aside + suffix, ignored);
-        }
-        std::fprintf(stderr, "lattice-leap: %s could not be used (%s); kept as %s, starting anew\n",
-                     path.c_str(), whyNot.c_str(), aside.c_str());
-        std::string again;
-        if (openFile(path, again)) return;
-        whyNot = again;
+    const Verdict verdict = openFile(path, whyNot);
+    if (verdict == Verdict::Usable) return;
+    if (verdict == Verdict::Unwritable && std::filesystem::is_directory(dir)) {
+        // The file may well be sound: it stays as it is, and what it holds is shown.
+        path_ = path;
+        openCopy(nullptr);
+        nextRetry_ = steadyMillis() + kRetryInterval;
+        std::fprintf(stderr,
+                     "lattice-leap: cannot write the leaderboards at %s (%s); left the file "
+                     "untouched, using what it holds and writing new scores once it can\n",
+                     path.c_str(), whyNot.c_str());
+        return;
     }
+
+    std::error_code ec;
+    if (verdict == Verdict::Damaged) {
+        std::string aside = path + ".broken-" + utcStamp();
+        for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n)
+            aside = path + ".broken-" + utcStamp() + "-" + std::to_string(n);
+        std::filesystem::rename(path, aside, ec);
+        if (!ec) {
+            // The journal files belong to the old file: they go with it.
+            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+                std::error_code ignored;
+                if (std::filesystem::exists(path + suffix, ignored))
+                    std::filesystem::rename(path + suffix, aside + suffix, ignored);
+            }
+            std::fprintf(stderr,
+                         "lattice-leap: %s could not be used (%s); kept as %s, starting anew\n",
+                         path.c_str(), whyNot.c_str(), aside.c_str());
+            std::string again;
+            if (openFile(path, again) == Verdict::Usable) return;
+            whyNot = again;
+        } else {
+            whyNot += ", and it cannot be moved aside: " + ec.message();
+        }
+    }
+    close();
     std::fprintf(stderr,
                  "lattice-leap: leaderboards at %s could not be used (%s); keeping them in memory "
                  "for this run\n",
                  path.c_str(), whyNot.c_str());
-    std::string memory;
-    if (sqlite3_open(":memory:", &db_) == SQLITE_OK && createSchema(memory)) {
-        path_.clear();
-        persistent_ = false;
-    } else {
-        close();
-    }
+    path_.clear();
+    openCopy(nullptr);
 }
 
-LeaderboardStore::~LeaderboardStore() { close(); }
+LeaderboardStore::~LeaderboardStore() {
+    if (!pending_.empty() && !path_.empty()) {
+        // A clean exit writes what is pending, waiting a little for another process's lock.
+        patient_ = true;
+        if (!retry(true))
+            std::fprintf(stderr,
+                         "lattice-leap: %zu leaderboard changes could not be written to %s\n",
+                         pending_.size(), path_.c_str());
+    }
+    close();
+}
 
 void LeaderboardStore::close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    persistent_ = false;
 }
 
-bool LeaderboardStore::openFile(const std::string& path, std::string& whyNot) {
+LeaderboardStore::Verdict LeaderboardStore::openFile(const std::string& path, std::string& whyNot) {
     close();
+    if (std::filesystem::exists(path) && !std::filesystem::is_regular_file(path)) {
+        whyNot = "not a regular file";
+        return Verdict::Damaged;
+    }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         whyNot = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        const int code = codeOf(db_);
         close();
-        return false;
+        return meansDamage(code) ? Verdict::Damaged : Verdict::Unwritable;
     }
-    sqlite3_busy_timeout(db_, 2000);
-    // Write-ahead log: a killed game loses nothing committed, and a score costs no full sync.
-    exec(db_, "PRAGMA journal_mode=WAL");
-    exec(db_, "PRAGMA synchronous=NORMAL");
-    if (!createSchema(whyNot)) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_handler(db_, &LeaderboardStore::onBusy, this);
+    const Verdict verdict = createSchema(whyNot);
+    if (verdict != Verdict::Usable) {
         close();
-        return false;
+        return verdict;
     }
     path_ = path;
     persistent_ = true;
-    return true;
+    return Verdict::Usable;
 }
 
-bool LeaderboardStore::createSchema(std::string& whyNot) {
+LeaderboardStore::Verdict LeaderboardStore::createSchema(std::string& whyNot) {
+    const auto failed = [&](const char* prefix) {
+        whyNot = std::string(prefix) + (db_ ? sqlite3_errmsg(db_) : "no database");
+        return meansDamage(codeOf(db_)) ? Verdict::Damaged : Verdict::Unwritable;
+    };
     {
         Statement check(db_, "PRAGMA quick_check");
-        if (!check || check.step() != SQLITE_ROW || check.text(0) != "ok") {
-            whyNot = db_ ? sqlite3_errmsg(db_) : "no database";
-            if (whyNot == "not an error") whyNot = "failed its integrity check";
-            return false;
+        if (!check) return failed("");
+        const int rc = check.step();
+        if (rc != SQLITE_ROW) return failed("");
+        if (check.text(0) != "ok") {
+            whyNot = "failed its integrity check";
+            return Verdict::Damaged;
         }
     }
+    long long own = 0;
+    long long all = 0;
+    for (auto [sql, into] : {std::pair{kOwnTables, &own}, std::pair{kAllTables, &all}}) {
+        Statement count(db_, sql);
+        if (!count || count.step() != SQLITE_ROW) return failed("");
+        *into = count.integer(0);
+    }
+    if (own == 0 && all > 0) {
+        whyNot = "it holds another program's tables";
+        return Verdict::Damaged;
+    }
+    // Write-ahead log: a killed game loses nothing committed, and a score costs no full sync.
+    exec(db_, "PRAGMA journal_mode=WAL");
+    exec(db_, "PRAGMA synchronous=NORMAL");
+    // The tables are made, and their layout checked, in one transaction: a file laid out by
+    // something else is left as it was. Taking the write lock also finds out now, rather than
+    // at the first score, that the file cannot be written.
+    if (!exec(db_, "BEGIN IMMEDIATE")) return failed("");
     if (!exec(db_, kSchema)) {
-        whyNot = sqlite3_errmsg(db_);
-        return false;
+        const Verdict verdict = failed("");
+        exec(db_, "ROLLBACK");
+        return verdict;
     }
     for (const char* sql : kLayoutChecks) {
         Statement layout(db_, sql);
         if (!layout) {
             whyNot = std::string("unexpected table layout: ") + sqlite3_errmsg(db_);
-            return false;
+            exec(db_, "ROLLBACK");
+            return Verdict::Damaged;
         }
     }
-    // A read-only file opens and reads fine; find out now rather than at the first score.
-    if (!exec(db_, "BEGIN IMMEDIATE; COMMIT;")) {
-        whyNot = sqlite3_errmsg(db_);
+    if (!exec(db_, "COMMIT")) {
+        const Verdict verdict = failed("");
         exec(db_, "ROLLBACK");
-        return false;
+        return verdict;
     }
-    return true;
+    return Verdict::Usable;
+}
+
+void LeaderboardStore::openCopy(sqlite3* live) {
+    sqlite3* source = live;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (source || path_.empty()) break;
+        if (sqlite3_open_v2(fileUri(path_, query).c_str(), &source,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            Statement check(source, "PRAGMA quick_check");
+            if (check && check.step() == SQLITE_ROW && check.text(0) == "ok") continue;
+        }
+        sqlite3_close_v2(source);
+        source = nullptr;
+    }
+    if (db_ != live) close();
+    db_ = nullptr;
+    persistent_ = false;
+    if (sqlite3_open(":memory:", &db_) == SQLITE_OK && source) {
+        sqlite3_backup* copy = sqlite3_backup_init(db_, "main", source, "main");
+        const bool copied = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(copy);
+        if (!copied) {
+            close();
+            sqlite3_open(":memory:", &db_);
+        }
+    }
+    if (source) sqlite3_close_v2(source);
+    if (!exec(db_, kSchema)) close();
+}
+
+int LeaderboardStore::onBusy(void* self, int count) {
+    // Only a closing store waits for another process's lock; a frame never does.
+    auto* store = static_cast<LeaderboardStore*>(self);
+    if (!store->patient_ || count >= kCloseWait) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
+void LeaderboardStore::apply(const Change& change, const char* what) {
+    retry(false);
+    if (!db_) return;
+    int rc = change(db_);
+    if (rc != SQLITE_OK && persistent_ && isRefusal(rc)) {
+        std::fprintf(stderr,
+                     "lattice-leap: cannot write the leaderboards at %s now (%s); keeping "
+                     "changes in memory and writing them once it can\n",
+                     path_.c_str(), sqlite3_errstr(rc));
+        openCopy(db_);
+        nextRetry_ = steadyMillis() + kRetryInterval;
+        rc = db_ ? change(db_) : rc;
+    }
+    if (rc != SQLITE_OK) {
+        reportError(what);
+        return;
+    }
+    if (!persistent_ && !path_.empty()) pending_.push_back(change);
+}
+
+bool LeaderboardStore::flushPending() { return retry(true); }
+
+bool LeaderboardStore::retry(bool now) {
+    if (persistent_ || path_.empty() || pending_.empty()) return pending_.empty() || path_.empty();
+    if (!now && steadyMillis() < nextRetry_) return false;
+    nextRetry_ = steadyMillis() + kRetryInterval;
+    sqlite3* memory = db_;
+    db_ = nullptr;
+    const std::string path = path_;
+    std::string whyNot;
+    bool written = openFile(path, whyNot) == Verdict::Usable && exec(db_, "BEGIN IMMEDIATE");
+    for (std::size_t i = 0; written && i < pending_.size(); ++i)
+        written = pending_[i](db_) == SQLITE_OK;
+    written = written && exec(db_, "COMMIT");
+    if (written) {
+        std::fprintf(stderr, "lattice-leap: writing the leaderboards to %s again (%zu changes)\n",
+                     path.c_str(), pending_.size());
+        pending_.clear();
+        sqlite3_close_v2(memory);
+        reported_ = false;
+        return true;
+    }
+    exec(db_, "ROLLBACK");
+    close();
+    db_ = memory;
+    path_ = path;
+    persistent_ = false;
+    return false;
 }
 
 void LeaderboardStore::reportError(const char* what) const {
@@ -204,52 +393,56 @@ void LeaderboardStore::reportError(const char* what) const {
 bool LeaderboardStore::submitScore(const std::string& leaderboard, const std::string& player,
                                    long score) {
     if (!db_) return false;
+    const std::optional<long> best = bestScore(leaderboard, player);
+    const bool newBest = !best || score > *best;
     const long long at = now();
-    exec(db_, "BEGIN");
-    bool ok = true;
-    {
-        Statement insert(db_,
-                         "INSERT INTO score_history(leaderboard, player, score, submitted_at) "
-                         "VALUES(?, ?, ?, ?)");
-        ok = insert.bind(leaderboard)
-                 .bind(player)
-                 .bind(static_cast<long long>(score))
-                 .bind(at)
-                 .step() == SQLITE_DONE;
-    }
-    if (ok) {
-        Statement trim(
-            db_,
-            "DELETE FROM score_history WHERE leaderboard = ? AND player = ? AND id NOT IN "
-            "(SELECT id FROM score_history WHERE leaderboard = ? AND player = ? "
-            "ORDER BY id DESC LIMIT ?)");
-        ok = trim.bind(leaderboard)
-                 .bind(player)
-                 .bind(leaderboard)
-                 .bind(player)
-                 .bind(static_cast<long long>(kHistoryLimit))
-                 .step() == SQLITE_DONE;
-    }
-    bool newBest = false;
-    if (ok) {
-        const std::optional<long> best = bestScore(leaderboard, player);
-        newBest = !best || score > *best;
-        if (newBest) {
-            Statement upsert(db_,
-                             "INSERT INTO best_scores(leaderboard, player, score, achieved_at) "
-                             "VALUES(?, ?, ?, ?) ON CONFLICT(leaderboard, player) DO UPDATE SET "
-                             "score = excluded.score, achieved_at = excluded.achieved_at");
-            ok = upsert.bind(leaderboard)
-                     .bind(player)
-                     .bind(static_cast<long long>(score))
-                     .bind(at)
-                     .step() == SQLITE_DONE;
-        }
-    }
-    if (ok && exec(db_, "COMMIT")) return newBest;
-    reportError("saving a score");
-    exec(db_, "ROLLBACK");
-    return false;
+    // Made again on the file later, the best still only rises.
+    apply(
+        [=](sqlite3* db) {
+            if (!exec(db, "SAVEPOINT score")) return codeOf(db);
+            Statement insert(db,
+                             "INSERT INTO score_history(leaderboard, player, score, submitted_at) "
+                             "VALUES(?, ?, ?, ?)");
+            bool ok = insert.bind(leaderboard)
+                          .bind(player)
+                          .bind(static_cast<long long>(score))
+                          .bind(at)
+                          .step() == SQLITE_DONE;
+            if (ok) {
+                Statement trim(
+                    db,
+                    "DELETE FROM score_history WHERE leaderboard = ? AND player = ? AND id NOT IN "
+                    "(SELECT id FROM score_history WHERE leaderboard = ? AND player = ? "
+                    "ORDER BY id DESC LIMIT ?)");
+                ok = trim.bind(leaderboard)
+                         .bind(player)
+                         .bind(leaderboard)
+                         .bind(player)
+                         .bind(static_cast<long long>(kHistoryLimit))
+                         .step() == SQLITE_DONE;
+            }
+            if (ok) {
+                Statement upsert(
+                    db,
+                    "INSERT INTO best_scores(leaderboard, player, score, achieved_at) "
+                    "VALUES(?, ?, ?, ?) ON CONFLICT(leaderboard, player) DO UPDATE SET "
+                    "score = excluded.score, achieved_at = excluded.achieved_at "
+                    "WHERE excluded.score > best_scores.score");
+                ok = upsert.bind(leaderboard)
+                         .bind(player)
+                         .bind(static_cast<long long>(score))
+                         .bind(at)
+                         .step() == SQLITE_DONE;
+            }
+            const int rc = ok ? SQLITE_OK : codeOf(db);
+            if (ok && exec(db, "RELEASE score")) return SQLITE_OK;
+            const int failed = rc == SQLITE_OK ? codeOf(db) : rc;
+            exec(db, "ROLLBACK TO score");
+            exec(db, "RELEASE score");
+            return failed;
+        },
+        "saving a score");
+    return newBest;
 }
 
 std::optional<long> LeaderboardStore::bestScore(const std::string& leaderboard,
@@ -294,34 +487,54 @@ std::vector<std::string> LeaderboardStore::leaderboards() const {
     return names;
 }
 
+namespace {
+/// One statement with its binds, as a change: SQLITE_OK or the code that stopped it.
+int runOnce(sqlite3* db, const char* sql, const std::string& name, std::optional<double> value) {
+    Statement st(db, sql);
+    st.bind(name);
+    if (value) st.bindDouble(*value);
+    return st.step() == SQLITE_DONE ? SQLITE_OK : codeOf(db);
+}
+}  // namespace
+
 bool LeaderboardStore::unlockAchievement(const std::string& name) {
     bool wasLocked = true;
     for (const Achievement& a : achievements())
         if (a.name == name) wasLocked = !a.unlocked;
-    Statement upsert(db_,
-                     "INSERT INTO achievements(name, steps, unlocked) VALUES(?, 0, 1) "
-                     "ON CONFLICT(name) DO UPDATE SET unlocked = 1");
-    if (upsert.bind(name).step() != SQLITE_DONE) reportError("unlocking an achievement");
+    apply(
+        [name](sqlite3* db) {
+            return runOnce(db,
+                           "INSERT INTO achievements(name, steps, unlocked) VALUES(?, 0, 1) "
+                           "ON CONFLICT(name) DO UPDATE SET unlocked = 1",
+                           name, std::nullopt);
+        },
+        "unlocking an achievement");
     return wasLocked;
 }
 
 double LeaderboardStore::incrementAchievement(const std::string& name, double increment) {
-    Statement upsert(db_,
-                     "INSERT INTO achievements(name, steps, unlocked) VALUES(?, ?, 0) "
-                     "ON CONFLICT(name) DO UPDATE SET steps = steps + excluded.steps");
-    if (upsert.bind(name).bindDouble(increment).step() != SQLITE_DONE)
-        reportError("stepping an achievement");
+    apply(
+        [name, increment](sqlite3* db) {
+            return runOnce(db,
+                           "INSERT INTO achievements(name, steps, unlocked) VALUES(?, ?, 0) "
+                           "ON CONFLICT(name) DO UPDATE SET steps = steps + excluded.steps",
+                           name, increment);
+        },
+        "stepping an achievement");
     for (const Achievement& a : achievements())
         if (a.name == name) return a.steps;
     return 0.0;
 }
 
 double LeaderboardStore::setAchievementSteps(const std::string& name, double steps) {
-    Statement upsert(db_,
-                     "INSERT INTO achievements(name, steps, unlocked) VALUES(?, ?, 0) "
-                     "ON CONFLICT(name) DO UPDATE SET steps = max(steps, excluded.steps)");
-    if (upsert.bind(name).bindDouble(steps).step() != SQLITE_DONE)
-        reportError("setting achievement steps");
+    apply(
+        [name, steps](sqlite3* db) {
+            return runOnce(db,
+                           "INSERT INTO achievements(name, steps, unlocked) VALUES(?, ?, 0) "
+                           "ON CONFLICT(name) DO UPDATE SET steps = max(steps, excluded.steps)",
+                           name, steps);
+        },
+        "setting achievement steps");
     for (const Achievement& a : achievements())
         if (a.name == name) return a.steps;
     return 0.0;
@@ -337,11 +550,17 @@ std::vector<LeaderboardStore::Achievement> LeaderboardStore::achievements() cons
 }
 
 void LeaderboardStore::saveGame(const std::string& key, const std::string& data) {
-    Statement upsert(db_,
-                     "INSERT INTO saved_games(key, data, saved_at) VALUES(?, ?, ?) "
-                     "ON CONFLICT(key) DO UPDATE SET data = excluded.data, "
-                     "saved_at = excluded.saved_at");
-    if (upsert.bind(key).bind(data).bind(now()).step() != SQLITE_DONE) reportError("saving a game");
+    const long long at = now();
+    apply(
+        [key, data, at](sqlite3* db) {
+            Statement upsert(db,
+                             "INSERT INTO saved_games(key, data, saved_at) VALUES(?, ?, ?) "
+                             "ON CONFLICT(key) DO UPDATE SET data = excluded.data, "
+                             "saved_at = excluded.saved_at");
+            return upsert.bind(key).bind(data).bind(at).step() == SQLITE_DONE ? SQLITE_OK
+                                                                              : codeOf(db);
+        },
+        "saving a game");
 }
 
 std::optional<std::string> LeaderboardStore::loadGame(const std::string& key) const {

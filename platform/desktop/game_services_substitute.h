@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,13 +24,21 @@ namespace desktop {
 ///                                                  submissions per leaderboard and player
 ///   achievements(name, steps, unlocked)
 ///   saved_games(key, data, saved_at)
-/// A file that cannot be used is put aside as "leaderboards.sqlite.broken-<UTC time>" and a
-/// new one is made; when even that fails the store lives in memory for this run. Each case
-/// says so in one line on stderr.
+/// A damaged file (SQLite finds it corrupt or not a database, its check fails, a directory
+/// stands in its place, its tables are laid out otherwise, it holds only another program's
+/// tables) is put aside as "leaderboards.sqlite.broken-<UTC time>" and a new one is made; the
+/// store never adds its tables to a file that is not its own. A sound file that cannot be
+/// written (a full disk, a read-only file or directory, another process's lock) is kept as it
+/// is: the store runs on a copy in memory of what it could read (else empty) and makes every
+/// change again in the file once the file takes writes, trying at most once per
+/// `kRetryInterval` and once more, waiting up to `kCloseWait` for a lock, when it closes. No
+/// call waits on another process's lock. Each case says so in one line on stderr.
 class LeaderboardStore {
   public:
     static constexpr const char* kFileName = "leaderboards.sqlite";
     static constexpr int kHistoryLimit = 20;
+    static constexpr int kRetryInterval = 1000;  // milliseconds
+    static constexpr int kCloseWait = 2000;      // milliseconds
 
     /// Opens (or creates) the store in `directory`.
     explicit LeaderboardStore(const std::string& directory);
@@ -66,18 +75,39 @@ class LeaderboardStore {
     void saveGame(const std::string& key, const std::string& data);
     [[nodiscard]] std::optional<std::string> loadGame(const std::string& key) const;
 
+    /// Makes the changes the file refused, now (without waiting for a lock); true when none
+    /// is left.
+    bool flushPending();
+    [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+
+    /// False while the store runs in memory (no file, or a file that cannot be written now).
     [[nodiscard]] bool isPersistent() const { return persistent_; }
     [[nodiscard]] const std::string& getFilePath() const { return path_; }
 
   private:
-    bool openFile(const std::string& path, std::string& whyNot);
-    bool createSchema(std::string& whyNot);
+    /// A change made on `db_`: SQLITE_OK, or the code that stopped it (rolled back).
+    using Change = std::function<int(sqlite3* db)>;
+    enum class Verdict { Usable, Damaged, Unwritable };
+
+    Verdict openFile(const std::string& path, std::string& whyNot);
+    Verdict createSchema(std::string& whyNot);
+    /// Runs on a copy in memory of `live` (closed after), else of the file read-only, else on
+    /// an empty store.
+    void openCopy(sqlite3* live);
+    /// Makes `change`; a refusal of the file moves the store to a copy, where the change is
+    /// made and kept for the file.
+    void apply(const Change& change, const char* what);
+    bool retry(bool now);
     void close();
     void reportError(const char* what) const;
+    static int onBusy(void* self, int count);
 
     sqlite3* db_ = nullptr;
     std::string path_;
     bool persistent_ = false;
+    bool patient_ = false;
+    long long nextRetry_ = 0;  // milliseconds on the steady clock
+    std::vector<Change> pending_;
     mutable bool reported_ = false;
 };
 

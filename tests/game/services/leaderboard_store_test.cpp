@@ -1,12 +1,16 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/game_services_substitute.h"
 #include "services_fixture.h"
+#include "tests/support/sqlite_faults.h"
 
 namespace {
 
@@ -156,6 +160,104 @@ TEST_F(LeaderboardStoreTest, AFileThatCannotBeUsedIsSetAsideAndANewOneMade) {
         LeaderboardStore reopened(dataDir_);
         EXPECT_EQ(reopened.bestScore("b", "p"), 8) << "the new file keeps what it was given";
         EXPECT_EQ(setAside().size(), 1u) << "a good file is not set aside";
+    }
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(LeaderboardStoreTest, AnotherProgramsDatabaseIsSetAsideWithoutOurTables) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+    const std::string before = bytesOf(file());
+    testing::internal::CaptureStderr();
+    {
+        LeaderboardStore store(dataDir_);
+        EXPECT_TRUE(store.isPersistent());
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(setAside().size(), 1u);
+    EXPECT_TRUE(bytesOf(dataDir_ + "/" + setAside()[0]) == before) << "no table was added to it";
+}
+
+// Another process writing the board: it holds the write lock until it is let go.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~LockHolder() {
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(LeaderboardStoreTest, ASoundFileThatCannotBeWrittenIsKeptAndWrittenOnceItCan) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>(const std::string& file)> block;
+    };
+    const Case cases[] = {
+        {"FullDisk",
+         [](const std::string&) {
+             return std::make_shared<SqliteFaults>(SqliteFaults::Fault::FullDisk);
+         }},
+        {"ReadOnlyFile",
+         [](const std::string&) {
+             return std::make_shared<SqliteFaults>(SqliteFaults::Fault::ReadOnlyFile);
+         }},
+        {"LockedByAnotherProcess",
+         [](const std::string& f) { return std::make_shared<LockHolder>(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dataDir_)) fs::remove_all(entry.path(), ec);
+        {
+            LeaderboardStore store(dataDir_);
+            store.submitScore("b", "p", 40);
+            store.unlockAchievement("a");
+        }
+        const std::string before = bytesOf(file());
+        std::shared_ptr<void> block = c.block(file());
+        testing::internal::CaptureStderr();
+        auto store = std::make_unique<LeaderboardStore>(dataDir_);
+        EXPECT_EQ(store->bestScore("b", "p"), 40) << "what the file holds is shown";
+        EXPECT_TRUE(store->submitScore("b", "p", 55));
+        EXPECT_TRUE(store->submitScore("b", "q", 3));
+        store->saveGame("slot", "run");
+        EXPECT_EQ(store->bestScore("b", "p"), 55);
+        EXPECT_FALSE(store->flushPending());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_TRUE(setAside().empty()) << "a sound file is never set aside";
+        EXPECT_TRUE(bytesOf(file()) == before) << "nor written over";
+
+        block.reset();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(store->flushPending());
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(store->isPersistent());
+        store.reset();
+        LeaderboardStore again(dataDir_);
+        EXPECT_EQ(again.bestScore("b", "p"), 55);
+        EXPECT_EQ(again.bestScore("b", "q"), 3);
+        EXPECT_EQ(again.history("b", "p"), (std::vector<long>{40, 55}));
+        EXPECT_EQ(again.loadGame("slot"), "run");
+        ASSERT_EQ(again.achievements().size(), 1u);
+        EXPECT_TRUE(again.achievements()[0].unlocked);
     }
 }
 
