@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <istream>
 #include <sstream>
 #include <string_view>
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/readable_text.h"
 
 namespace engine {
 
@@ -29,27 +32,52 @@ bool parseNumber(const std::string& word, double& out) {
 
 std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
                                                         std::string& error) {
+    std::istringstream in(text);
+    return parseInputScript(in, error);
+}
+
+std::optional<std::vector<InputEvent>> parseInputScript(std::istream& in, std::string& error) {
     std::vector<InputEvent> events;
     // A UTF-8 byte-order mark, as some editors write at the start, is not part of line 1.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
-                                                              : text);
     std::string line;
-    int number = 0;
+    std::size_t number = 0;
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(number) + ": " + what;
         return std::nullopt;
     };
-    while (std::getline(lines, line)) {
-        ++number;
+    auto quoted = [](const std::string& word) { return "'" + readableExcerpt(word) + "'"; };
+    for (;;) {
+        // One line, read no further than the longest a line may be.
+        line.clear();
+        bool ended = false;
+        for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
+            if (line.size() >= kMaxScriptLine) {
+                ++number;
+                return fail("longer than " + std::to_string(kMaxScriptLine) +
+                            " bytes: " + quoted(line));
+            }
+            line += static_cast<char>(c);
+        }
+        if (!ended && line.empty()) break;
+        if (number == 0 && std::string_view(line).starts_with(kByteOrderMark))
+            line.erase(0, kByteOrderMark.size());
+        if (++number > kMaxScriptLines)
+            return fail("more than " + std::to_string(kMaxScriptLines) + " lines");
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty()) continue;
+        if (events.size() >= kMaxScriptEvents)
+            return fail("more than " + std::to_string(kMaxScriptEvents) + " events");
         InputEvent e;
         if (!parseNumber(w[0], e.time) || e.time < 0.0)
-            return fail("expected a time in seconds (0 or more), got '" + w[0] + "'");
+            return fail("expected a time in seconds (0 or more), got " + quoted(w[0]));
         if (w.size() < 2) return fail("missing event after the time");
         const std::string& kind = w[1];
         if (kind == "down" || kind == "move" || kind == "up") {
@@ -68,11 +96,13 @@ std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
             e.kind =
                 kind == "background" ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
         } else {
-            return fail("unknown event '" + kind +
-                        "' (expected down, move, up, key, background or foreground)");
+            return fail("unknown event " + quoted(kind) +
+                        " (expected down, move, up, key, background or foreground)");
         }
         events.push_back(e);
+        if (!ended) break;
     }
+    if (in.bad()) return fail("cannot be read further");
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     return events;
@@ -80,15 +110,18 @@ std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
 
 std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path,
                                                        std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = readableExcerpt(path) + " is a directory, not an input script";
         return std::nullopt;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    auto events = parseInputScript(all.str(), error);
-    if (!events) error = path + ": " + error;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + readableExcerpt(path);
+        return std::nullopt;
+    }
+    auto events = parseInputScript(in, error);
+    if (!events) error = readableExcerpt(path) + ": " + error;
     return events;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +25,17 @@ struct InputEvent {
 ///   <seconds> key back
 ///   <seconds> background|foreground
 /// `#` starts a comment; blank lines are skipped. Events are returned sorted by time
-/// (stable, so equal times keep their order). On a malformed line `error` gets
-/// "line N: what is wrong" and the result is empty.
+/// (stable, so equal times keep their order). On a malformed line, a line longer than
+/// `kMaxScriptLine`, more than `kMaxScriptEvents` events or `kMaxScriptLines` lines, `error`
+/// gets "line N: what is wrong" (quoting at most a short, escaped part of the line) and the
+/// result is empty; reading stops there, so an endless input ends too.
+inline constexpr std::size_t kMaxScriptLine = 4096;         // bytes
+inline constexpr std::size_t kMaxScriptEvents = 1'000'000;  // events
+inline constexpr std::size_t kMaxScriptLines = 10'000'000;  // lines, comments and blanks too
 std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
                                                         std::string& error);
+std::optional<std::vector<InputEvent>> parseInputScript(std::istream& in, std::string& error);
+/// Reads the script at `path` (a file, a pipe or a device; a directory is refused).
 std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path, std::string& error);
 
 /// Plays scripted input into the director's event dispatcher and the application's

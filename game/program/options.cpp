@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/readable_text.h"
+
 namespace {
 
 /// The largest window side the program accepts, in screen coordinates.
@@ -150,8 +152,9 @@ std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
         if (name == "-h") name = "--help";
         const auto found = flags().find(name);
         if (found == flags().end()) {
-            error = arg.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
-                                           : "unexpected argument '" + arg + "'";
+            error = arg.rfind("-", 0) == 0
+                        ? "unknown option '" + engine::readableExcerpt(name) + "'"
+                        : "unexpected argument '" + engine::readableExcerpt(arg) + "'";
             return std::nullopt;
         }
         const Flag& flag = found->second;
@@ -165,9 +168,16 @@ std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             value = args[++i];
+            // "--data-dir --headless": the value forgotten, the next flag is no path.
+            if (flags().count(*value) != 0 || *value == "-h") {
+                error = "option " + name + " needs a value: " + flag.expected +
+                        ", not the option " + *value;
+                return std::nullopt;
+            }
         }
         if (!flag.apply(options, value.value_or(""))) {
-            error = "bad value '" + *value + "' for " + name + ": expected " + flag.expected;
+            error = "bad value '" + engine::readableExcerpt(*value) + "' for " + name +
+                    ": expected " + flag.expected;
             return std::nullopt;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/file_utils.h"
 #include "engine/core/notification_center.h"
+#include "engine/core/readable_text.h"
 #include "engine/core/user_defaults.h"
 #include "game/screens/layer_base.h"
 #include "game/services/helper_manager.h"
@@ -57,18 +58,7 @@ std::string Trace::resourcePath(const std::string& path) {
 }
 
 std::string Trace::oneLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return engine::readableExcerpt(text, kTraceExcerptBytes);
 }
 
 int TracingAudioEngine::play2d(const std::string& path, bool loop, float volume) {

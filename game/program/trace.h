@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -35,7 +36,10 @@ class Trace {
 
     /// A full path below the resource root written from the root on ("res/sounds/move.mp3").
     [[nodiscard]] static std::string resourcePath(const std::string& path);
-    /// Line breaks as "\n" and backslashes as "\\", so a value stays on its line.
+    /// The most of a value a line quotes.
+    static constexpr std::size_t kTraceExcerptBytes = 512;  // bytes
+    /// Line breaks as "\n", backslashes as "\\", other control bytes as "\xHH", and cut
+    /// after `kTraceExcerptBytes`, so a value stays on its line and the line stays readable.
     [[nodiscard]] static std::string oneLine(const std::string& text);
 
   private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -237,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "--screenshot"},
         BadCommand{"MissingInputFile",
                    {"--headless", "--input", "/nonexistent/in.txt"},
-                   "/nonexistent/in.txt"}),
+                   "/nonexistent/in.txt"},
+        BadCommand{"FlagForAValue", {"--data-dir", "--headless"}, "--data-dir"},
+        BadCommand{"InputIsADirectory", {"--headless", "--input", "/"}, "directory"},
+        BadCommand{"EndlessInput", {"--headless", "--input", "/dev/zero"}, "longer than"}),
     [](const ::testing::TestParamInfo<BadCommand>& param) {
         return std::string(param.param.label);
     });
@@ -310,6 +314,23 @@ TEST_F(ProgramTest, AMalformedScriptLineIsReportedWithItsNumber) {
     ASSERT_EQ(message.size(), 1u) << r.err;
     EXPECT_NE(message[0].find("line 3"), std::string::npos) << message[0];
     EXPECT_TRUE(r.out.empty());
+}
+
+// A hostile line is quoted in part, on one readable line.
+TEST_F(ProgramTest, AHugeMalformedLineIsQuotedShortAndEscaped) {
+    std::string junk = "\x1b[2J\x01!";
+    while (junk.size() < 3000) junk += "x\x07";
+    const std::string script = writeScript("junk.txt", "0.5 " + junk + " 1 2\n");
+    const Outcome r = run({"--headless", "--input", script, "--data-dir", dataDir()});
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> message = lines(r.err);
+    ASSERT_EQ(message.size(), 1u) << r.err;
+    EXPECT_LT(message[0].size(), 400u) << message[0];
+    EXPECT_EQ(std::count_if(message[0].begin(), message[0].end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+              0)
+        << message[0];
+    EXPECT_NE(message[0].find("\\x1B[2J\\x01!"), std::string::npos) << message[0];
 }
 
 // ----- help, version, display -----

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// The most of a piece of outside input that a message or a trace line quotes.
+inline constexpr std::size_t kExcerptBytes = 80;  // bytes
+
+/// `text` fit to be quoted on one line of a terminal: line breaks, tabs and the backslash
+/// written as "\n", "\t" and "\\", every other control byte as "\xHH"; longer than `maxBytes`,
+/// it is cut there and ends in "... (N bytes)". Never fails.
+std::string readableExcerpt(std::string_view text, std::size_t maxBytes = kExcerptBytes);
+
+}  // namespace engine
