@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
@@ -51,10 +54,46 @@ bool savePng(const std::string& path, int width, int height, const std::uint8_t*
         logLine("cannot write %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) logLine("cannot write %s: %s", path.c_str(), IMG_GetError());
+    // Encoded in memory first: the file is then written in one go and every step checked,
+    // so a full disk or a device that takes nothing (/dev/full) is a failure, not an empty
+    // picture.
+    std::vector<std::uint8_t> png;
+    SDL_RWops* sink = SDL_AllocRW();
+    bool ok = sink != nullptr;
+    if (sink) {
+        sink->hidden.unknown.data1 = &png;
+        sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+        sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+        sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            out->insert(out->end(), bytes, bytes + size * count);
+            return count;
+        };
+        sink->close = [](SDL_RWops* rw) -> int {
+            SDL_FreeRW(rw);
+            return 0;
+        };
+        ok = IMG_SavePNG_RW(s, sink, 1) == 0 && !png.empty();
+        if (!ok) logLine("cannot write %s: %s", path.c_str(), IMG_GetError());
+    }
     SDL_FreeSurface(s);
-    return ok;
+    if (!ok) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        logLine("cannot write %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool written =
+        std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        logLine("cannot write %s: %s", path.c_str(), std::strerror(!written ? writeError : errno));
+        return false;
+    }
+    return true;
 }
 
 bool saveScreenshotPng(const std::string& path) {

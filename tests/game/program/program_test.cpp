@@ -246,6 +246,24 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.label);
     });
 
+// A picture that cannot be written is a failure of the run, not an empty file.
+TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenEndsWithStatusOne) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("LL_REQUIRE_GL")) FAIL() << "no DISPLAY (LL_REQUIRE_GL=1)";
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    }
+    for (const std::string& target : {std::string("/dev/full"), dataDir() + "/missing/shot.png"}) {
+        SCOPED_TRACE(target);
+        const Outcome r = run(
+            {"--frames", "2", "--window", "64x96", "--screenshot", target, "--data-dir", dataDir()},
+            {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::vector<std::string> message = lines(r.err);
+        ASSERT_EQ(message.size(), 1u) << r.err;
+        EXPECT_NE(message[0].find("cannot write " + target), std::string::npos) << message[0];
+    }
+}
+
 // In a window the script plays on the run's clock too: the gear opens the options.
 TEST_F(ProgramTest, AScriptDrivesTheWindowedGameOnTheRunsClock) {
     if (!std::getenv("DISPLAY")) {
