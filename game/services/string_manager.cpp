@@ -3,6 +3,7 @@
 #include "engine/core/device.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/log.h"
 #include "engine/core/plist.h"
 #include "engine/core/user_defaults.h"
 #include "game/common/game_constants.h"
@@ -16,8 +17,12 @@ StringManager* StringManager::getInstance() {
 engine::Dictionary* StringManager::loadTable(LOCALETYPE locale) {
     const std::string path = std::string(kLocaleDirectory) + getLocaleFile(locale);
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(path)) return nullptr;
-    return engine::Dictionary::createWithContentsOfFile(files->fullPathForFilename(path));
+    engine::Dictionary* table =
+        files->isFileExist(path)
+            ? engine::Dictionary::createWithContentsOfFile(files->fullPathForFilename(path))
+            : nullptr;
+    if (!table) engine::logLine("cannot read the texts in %s (missing or damaged)", path.c_str());
+    return table;
 }
 
 void StringManager::replaceTable(engine::Dictionary* table) {

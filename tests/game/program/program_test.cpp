@@ -246,6 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.label);
     });
 
+TEST_F(ProgramTest, ResourcesPointingNowhereStopTheStartWithOneLine) {
+    const Outcome r = run({"--headless", "--frames", "2", "--data-dir", dataDir()},
+                          {"LATTICE_LEAP_RESOURCES=" + dataDir() + "/nowhere"});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> message = lines(r.err);
+    ASSERT_EQ(message.size(), 1u) << r.err;
+    EXPECT_NE(message[0].find("LATTICE_LEAP_RESOURCES"), std::string::npos) << message[0];
+}
+
 // A picture that cannot be written is a failure of the run, not an empty file.
 TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenEndsWithStatusOne) {
     if (!std::getenv("DISPLAY")) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,11 @@ TEST_F(StringManagerTest, LookupsWithATable) {
 
 TEST_F(StringManagerTest, WithoutALocaleFileEveryLookupAnswersWithItsKey) {
     useLocaleFiles({});
+    testing::internal::CaptureStderr();
     strings()->initManager();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("en.xml"), std::string::npos) << "the missing file is named: " << err;
     EXPECT_FALSE(strings()->hasTable());
     EXPECT_EQ(strings()->getString("message_share"), "message_share");
     EXPECT_EQ(strings()->getString("gamename"), "gamename");
