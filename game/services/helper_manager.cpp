@@ -272,8 +272,10 @@ std::string HelperManager::getMoreAppsLink() {
 void HelperManager::openLink(const std::string& url) {
     engine::Device* device = engine::Director::getInstance()->getDevice();
     if (!device) return;
-    reportService("openURL", url);
-    if (device->openURL(url)) return;
+    // A link the device will not open (not a web address, no opener) is traced as refused.
+    const bool opened = device->openURL(url);
+    reportService(opened ? "openURL" : "openURL refused", url);
+    if (opened) return;
     // A copy: the handler may replace itself.
     if (const LinkFailureHandler handler = linkFailureHandler()) handler(url);
 }

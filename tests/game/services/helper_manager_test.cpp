@@ -286,6 +286,14 @@ TEST_F(HelperManagerTest, TheThreeLinksOpenInTheBrowserWithDefaultsOrTheEnvironm
                                                              HelperManager::kDefaultWebLink}));
 }
 
+TEST_F(HelperManagerTest, ALinkTheDeviceRefusesIsTracedAsRefused) {
+    ::setenv("LATTICE_LEAP_STORE_URL", "file:///etc/passwd", 1);
+    helper()->openStore();
+    ::unsetenv("LATTICE_LEAP_STORE_URL");
+    EXPECT_TRUE(device().openedUrls.empty());
+    EXPECT_EQ(services, (Lines{"openStore", "openURL refused file:///etc/passwd"}));
+}
+
 TEST_F(HelperManagerTest, ShareSendsTheMessageALineBreakAndTheStoreLink) {
     helper()->shareApp();
     const std::string text = StringManager::getInstance()->getString("message_share") + "\n" +
