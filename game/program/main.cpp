@@ -16,6 +16,7 @@
 #include "engine/headless/headless_platform.h"
 #include "engine/sdl_gl/sdl_input.h"
 #include "engine/sdl_gl/sdl_runner.h"
+#include "game/autoplay/autoplay_driver.h"
 #include "game/field/debug_shapes.h"
 #include "game/program/desktop_texts.h"
 #include "game/program/link_failures.h"
@@ -37,12 +38,14 @@ constexpr double kBackgroundEndSlack = 1e-6;
 
 /// The game's delegate, with the program's own step before the game starts: once the backend
 /// has installed its services, the audio engine is wrapped for the trace. In a window, F2
-/// turns the play field's debug overlay on and off. Trips to the background are traced.
+/// turns the play field's debug overlay on and off. Trips to the background are traced. With
+/// an autoplay, its driver joins the running scene once the game has launched.
 class ProgramApp : public AppDelegate {
   public:
     /// `launched` runs once the game has started (its texts are loaded by then).
-    ProgramApp(Trace* trace, std::function<void()> launched, bool debugKey = false)
-        : trace_(trace), launched_(std::move(launched)), debugKey_(debugKey) {}
+    ProgramApp(Trace* trace, const ProgramOptions& options, std::function<void()> launched,
+               bool debugKey = false)
+        : trace_(trace), options_(options), launched_(std::move(launched)), debugKey_(debugKey) {}
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
@@ -61,6 +64,13 @@ class ProgramApp : public AppDelegate {
             director->getEventDispatcher().addEventListenerWithSceneGraphPriority(
                 keys, director->getRunningScene());
         }
+        if (launched && !options_.autoplay.empty() && director->getRunningScene()) {
+            autoplay_ = AutoplayDriver::create(options_.autoplay == "infinite"
+                                                   ? AutoplayDriver::Mode::Infinite
+                                                   : AutoplayDriver::Mode::Basic,
+                                               options_.autoplayTo);
+            if (autoplay_) director->getRunningScene()->addChild(autoplay_.get());
+        }
         return launched;
     }
 
@@ -72,6 +82,15 @@ class ProgramApp : public AppDelegate {
     void applicationWillEnterForeground() override {
         if (trace_) trace_->write("app", "foreground");
         AppDelegate::applicationWillEnterForeground();
+    }
+
+    /// After the run: the autoplay's line on stdout, and the status it gives (1 when a basic
+    /// autoplay has not cleared its levels); `status` as it is otherwise.
+    int reportAutoplay(int status) const {
+        if (!autoplay_ || status != 0) return status;
+        std::printf("%s\n", autoplay_->getReport().c_str());
+        const bool infinite = options_.autoplay == "infinite";
+        return infinite || autoplay_->getOutcome() == AutoplayDriver::Outcome::Cleared ? 0 : 1;
     }
 
     ~ProgramApp() override {
@@ -86,8 +105,10 @@ class ProgramApp : public AppDelegate {
 
   private:
     Trace* trace_;
+    const ProgramOptions& options_;
     std::function<void()> launched_;
     bool debugKey_;
+    engine::RefPtr<AutoplayDriver> autoplay_;
     std::unique_ptr<TracingAudioEngine> tracingAudio_;
 };
 
@@ -140,8 +161,8 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
     }
     int status = 0;
     {
-        ProgramApp app(trace.get(), launched);
-        status = platform.run(app);
+        ProgramApp app(trace.get(), options, launched);
+        status = app.reportAutoplay(platform.run(app));
     }
     if (trace) trace->uninstall();
     return status;
@@ -166,8 +187,8 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
     }
     int status = 0;
     {
-        ProgramApp app(trace.get(), launched, true);
-        status = engine::runSdlApplication(app, run);
+        ProgramApp app(trace.get(), options, launched, true);
+        status = app.reportAutoplay(engine::runSdlApplication(app, run));
     }
     if (trace) trace->uninstall();
     return status;

@@ -12,6 +12,8 @@ namespace {
 
 /// The largest window side the program accepts, in screen coordinates.
 constexpr int kMaxWindowSide = 16384;
+/// The highest level `--autoplay-to` accepts: the catalogue's last.
+constexpr std::uint64_t kAutoplayMaxLevel = 90;
 
 bool parseUnsigned(const std::string& text, std::uint64_t& value) {
     if (text.empty()) return false;
@@ -129,6 +131,21 @@ const std::map<std::string, Flag>& flags() {
               return !v.empty();
           }}},
         {"--debug-shapes", {false, "", [](O& o, V) { return o.debugShapes = true; }}},
+        {"--autoplay",
+         {true, "basic or infinite",
+          [](O& o, V v) {
+              if (v != "basic" && v != "infinite") return false;
+              o.autoplay = v;
+              return true;
+          }}},
+        {"--autoplay-to",
+         {true, "a level from 1 to 90",
+          [](O& o, V v) {
+              std::uint64_t n = 0;
+              if (!parseUnsigned(v, n) || n < 1 || n > kAutoplayMaxLevel) return false;
+              o.autoplayTo = static_cast<std::int32_t>(n);
+              return true;
+          }}},
         {"--version", {false, "", [](O& o, V) { return o.version = true; }}},
         {"--help", {false, "", [](O& o, V) { return o.help = true; }}},
     };
@@ -182,6 +199,10 @@ std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
         }
     }
     if (options.help || options.version) return options;
+    if (options.autoplayTo != 0 && options.autoplay != "basic") {
+        error = "--autoplay-to goes with --autoplay basic";
+        return std::nullopt;
+    }
     if (!options.screenshot.empty() && options.headless) {
         error = "--screenshot needs a window, it cannot be used with --headless";
         return std::nullopt;
@@ -227,6 +248,16 @@ Options:
   --debug-shapes      draw the play field's areas over it: every point's success and perfect
                       diamonds, the piece's diamond and what of each obstacle kills (F2 in
                       the window turns it on and off)
+  --autoplay MODE     the game plays itself in MODE (basic or infinite): it presses the
+                      mode's button on the title and plays through touches, in the window
+                      (to watch) or with --headless as fast as the machine allows; it ends
+                      with one line, for basic
+                        autoplay: cleared levels 1-90 in N attempts (F failures), T s of game time
+                        autoplay: stuck at level L after N attempts         (exit status 1)
+                      and for infinite, which plays until --frames or --seconds ends it and
+                      restarts after each failure,
+                        autoplay: infinite best S over R runs, T s of game time
+  --autoplay-to L     with --autoplay basic: stop once level L is cleared
   --version           print the version and exit
   --help, -h          print this help and exit
 
@@ -234,6 +265,7 @@ In the window the mouse is the finger; Escape is the phone's back key (during a 
 and closes the options, on the title screen it asks whether to quit), F11 toggles fullscreen.
 
 Exit status: 0 when the run ends normally, 1 when no display can be opened or the game
-cannot start, 2 for a bad option, value or input script.
+cannot start (or a basic autoplay does not clear its levels), 2 for a bad option, value or
+input script.
 )";
 }

@@ -28,6 +28,10 @@ struct ProgramOptions {
     std::string screenshot;
     /// Draw the play field's debug overlay from the start (F2 in the window toggles it).
     bool debugShapes = false;
+    /// The game plays itself in this mode ("basic" or "infinite"); empty: a person plays.
+    std::string autoplay;
+    /// With `--autoplay basic`: the last level to clear (0: the catalogue's last).
+    std::int32_t autoplayTo = 0;
     bool version = false;
     bool help = false;
 };

@@ -241,7 +241,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "/nonexistent/in.txt"},
         BadCommand{"FlagForAValue", {"--data-dir", "--headless"}, "--data-dir"},
         BadCommand{"InputIsADirectory", {"--headless", "--input", "/"}, "directory"},
-        BadCommand{"EndlessInput", {"--headless", "--input", "/dev/zero"}, "longer than"}),
+        BadCommand{"EndlessInput", {"--headless", "--input", "/dev/zero"}, "longer than"},
+        BadCommand{"AutoplayOfNoMode", {"--headless", "--autoplay", "walk"}, "--autoplay"},
+        BadCommand{"AutoplayToLevelZero",
+                   {"--headless", "--autoplay", "basic", "--autoplay-to", "0"},
+                   "--autoplay-to"},
+        BadCommand{"AutoplayPastTheLastLevel",
+                   {"--headless", "--autoplay", "basic", "--autoplay-to", "91"},
+                   "--autoplay-to"},
+        BadCommand{"AutoplayToInInfinite",
+                   {"--headless", "--autoplay", "infinite", "--autoplay-to", "3"},
+                   "--autoplay-to"},
+        BadCommand{
+            "AutoplayToWithoutAutoplay", {"--headless", "--autoplay-to", "3"}, "--autoplay-to"}),
     [](const ::testing::TestParamInfo<BadCommand>& param) {
         return std::string(param.param.label);
     });
@@ -360,14 +372,45 @@ TEST_F(ProgramTest, AHugeMalformedLineIsQuotedShortAndEscaped) {
     EXPECT_NE(message[0].find("\\x1B[2J\\x01!"), std::string::npos) << message[0];
 }
 
+// ----- the autoplay -----
+
+TEST_F(ProgramTest, AutoplayPressesTheModesButtonAndPlaysThroughTouches) {
+    struct Case {
+        const char* mode;
+        const char* lastPlay;  // the mode the title stores when its button is pressed
+        int status;
+        const char* report;
+    };
+    // Cut short by the time limit, a basic autoplay has not cleared its levels: it says where
+    // it stopped, with status 1. Infinite plays until the limit by design.
+    const Case cases[] = {
+        {"basic", "store LAST_PLAY 1", 1,
+         R"(autoplay: stopped at level \d+ after \d+ attempts \(\d+ failures\), 8\.0 s of game time)"},
+        {"infinite", "store LAST_PLAY 2", 0,
+         R"(autoplay: infinite best \d+ over 1 runs, 8\.0 s of game time)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const Outcome r = run({"--headless", "--autoplay", c.mode, "--trace", "--seconds", "8",
+                               "--seed", "3", "--data-dir", dataDir()});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.lastPlay), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("notify START_GAME"), std::string::npos) << r.out;
+        const std::vector<std::string> out = lines(r.out);
+        ASSERT_FALSE(out.empty());
+        EXPECT_TRUE(std::regex_match(out.back(), std::regex(c.report))) << out.back();
+    }
+}
+
 // ----- help, version, display -----
 
 TEST_F(ProgramTest, HelpListsEveryFlag) {
     const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--input", "--trace", "--seed",
-                             "--data-dir", "--lang", "--window", "--fullscreen", "--screenshot",
-                             "--debug-shapes", "--version", "--help"})
+    for (const char* flag :
+         {"--headless", "--frames", "--seconds", "--input", "--trace", "--seed", "--data-dir",
+          "--lang", "--window", "--fullscreen", "--screenshot", "--debug-shapes", "--autoplay",
+          "--autoplay-to", "--version", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

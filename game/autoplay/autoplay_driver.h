@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "game/autoplay/autoplay_plan.h"
+#include "game/common/point_array.h"
+#include "game/field/slot_coord.h"
+#include "game/obstacles/lethal_shape.h"
+
+class GroundNode;
+class MainScene;
+class PlayerNode;
+class PointNode;
+
+/// The game playing itself: on the title it presses the mode's button, then for each jump it
+/// watches the corridor of the jump (`autoplay_plan.h`), presses when the watch says the jump
+/// goes through, holds for the charge that lands and lets go; after a failure it tries again
+/// with another timing. It plays only through touches in design coordinates, handed to the
+/// engine's event dispatcher as a finger would; it reads the scene as a player sees it (where
+/// things are, the obstacles' lethal shapes, the points' discs) and never the random source.
+///
+/// Added to the running scene beside the main scene; its update runs once a frame. It observes
+/// "DEAD_LEVEL" and "UPDATE_LEVEL" while on stage. When the run is decided (every level up to
+/// the last asked for cleared, or stuck) it ends the director; `getReport` then says how it
+/// went in one line.
+class AutoplayDriver : public engine::Node {
+  public:
+    enum class Mode { Basic, Infinite };
+    enum class Outcome { Playing, Cleared, Stuck };
+
+    /// Failures on one level after which the driver gives up.
+    static constexpr std::uint32_t kMaxFailuresPerLevel = 40;
+    /// Seconds of game time on one level without a landing or a failure after which the
+    /// driver gives up (a jump that never ends, a press that is never taken).
+    static constexpr double kMaxQuietSeconds = 60.0;
+    /// Seconds after the start before the first tap on the title, and between taps while no
+    /// run begins.
+    static constexpr double kTitleTapSeconds = 2.5;
+    /// Where the finger holds for a jump: the middle of the screen, inside the play band.
+    static constexpr float kHoldX = 320.f;
+    static constexpr float kHoldY = 480.f;
+    /// Seconds of watch kept at most.
+    static constexpr float kHistorySeconds = 8.f;
+
+    /// None when the node cannot be initialised. `lastLevel` is the last level of a basic run
+    /// to clear (the catalogue's last when 0 or beyond it).
+    static AutoplayDriver* create(Mode mode, std::int32_t lastLevel);
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    [[nodiscard]] Outcome getOutcome() const { return outcome_; }
+    /// The one line that ends a run (without its line break); a run cut short by a frame or
+    /// time limit before it was decided says where it stopped.
+    [[nodiscard]] std::string getReport() const;
+
+    AutoplayDriver() = default;
+
+  protected:
+    ~AutoplayDriver() override;
+
+  private:
+    void tap(const engine::Vec2& at);
+    void pressTitleButton(MainScene* scene);
+    void playJump(GroundNode* ground, float dt);
+    /// Fills `sample` for a jump with `charge` from the piece as it stands now; false when no
+    /// jump can be worked out (no next point, no charge that lands, too long a flight).
+    bool sampleCorridor(GroundNode* ground, float charge, PointNode* target, JumpChecks& checks,
+                        CorridorSample& sample);
+    /// Whether the piece stands settled on the goal of the last level to clear.
+    [[nodiscard]] bool isOnLastGoal(GroundNode* ground) const;
+    /// The piece's diamond around `piece`, into `diamond_`.
+    void placeDiamond(const engine::Vec2& piece);
+    bool isBlocked(const engine::Vec2& piece, PointNode* target);
+    void onFailure();
+    void onLevelReached(std::int32_t level);
+    void finish(Outcome outcome);
+    void forgetWatch();
+
+    Mode mode_ = Mode::Basic;
+    std::int32_t lastLevel_ = 0;
+    Outcome outcome_ = Outcome::Playing;
+    bool observing_ = false;
+
+    double clock_ = 0.0;
+    double nextTitleTap_ = kTitleTapSeconds;
+    double lastEvent_ = 0.0;
+    int touchId_ = 0;
+    bool tapPending_ = false;
+    engine::Vec2 tapAt_;
+
+    // The jump under way.
+    bool holding_ = false;
+    std::uint32_t heldFrames_ = 0;
+    std::uint32_t holdFrames_ = 0;
+
+    // The watch of the next jump, forgotten when the piece moves on or fails.
+    bool watching_ = false;
+    SlotCoord watchedFrom_;
+    std::int32_t watchedLevel_ = 0;
+    std::vector<CorridorSample> history_;
+    std::size_t period_ = 0;
+
+    // What the corridor test reads each frame.
+    std::vector<LethalShape> shapes_;
+    std::vector<bool> shapeGuardsTarget_;
+    engine::RefPtr<PointArray> diamond_;
+    std::vector<engine::Vec2> diamondOffsets_;
+    engine::Vec2 centreOffset_;
+
+    // The tally.
+    std::int32_t level_ = 1;
+    std::uint32_t attempts_ = 0;
+    std::uint32_t attemptsHere_ = 0;
+    std::uint32_t failures_ = 0;
+    std::uint32_t failuresHere_ = 0;
+    std::int32_t firstLevel_ = 0;
+    std::int32_t clearedTo_ = 0;
+    bool inRun_ = false;
+    std::int32_t runs_ = 0;
+    std::int32_t landingsThisRun_ = 0;
+    std::int32_t best_ = 0;
+};

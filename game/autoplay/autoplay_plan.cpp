@@ -1,0 +1,88 @@
+#include "game/autoplay/autoplay_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/field/charge.h"
+#include "game/field/jump_path.h"
+
+namespace {
+
+/// Seconds the first try watches the field before it presses.
+constexpr float kFirstWatchSeconds = 1.f;
+/// Seconds each failure adds to the watch: not a divisor of the obstacles' whole-second and
+/// quarter-second rhythms, so successive tries press in different phases.
+constexpr float kWatchStepSeconds = 0.37f;
+/// The margin of the first try, in frames, and what each second failure adds.
+constexpr std::uint32_t kFirstMarginFrames = 2;
+constexpr std::uint32_t kMarginStepFrames = 2;
+/// The margin stops growing after this many steps (and starts again from the first).
+constexpr std::uint32_t kMarginSteps = 4;
+
+}  // namespace
+
+std::optional<float> getChargeForNextJump(SlotCoord from, SlotCoord next, bool nextHidden,
+                                          std::optional<SlotCoord> after) {
+    if (!nextHidden) return getChargeForStraightJump(from, next);
+    if (!after) return std::nullopt;
+    return getChargeForCornerJump(from, next, *after);
+}
+
+std::uint32_t getHoldFrames(float charge, float frameSeconds) {
+    if (!(frameSeconds > 0.f)) return 0;
+    const float clamped = Charge(charge, false).value();
+    const float frames = clamped / Charge::kRatePerSecond / frameSeconds;
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(frames)));
+}
+
+Temper getTemper(std::uint32_t failuresHere, float frameSeconds) {
+    Temper temper;
+    if (!(frameSeconds > 0.f)) return temper;
+    const float watch = kFirstWatchSeconds + kWatchStepSeconds * static_cast<float>(failuresHere);
+    temper.watchFrames = static_cast<std::uint32_t>(std::lround(watch / frameSeconds));
+    temper.marginFrames =
+        kFirstMarginFrames + kMarginStepFrames * ((failuresHere / 2) % kMarginSteps);
+    return temper;
+}
+
+std::optional<std::size_t> findRepeatPeriod(const std::vector<CorridorSample>& history,
+                                            std::size_t minOverlap, std::size_t tolerance) {
+    const std::size_t size = history.size();
+    if (size <= minOverlap) return std::nullopt;
+    for (std::size_t p = 1; p + minOverlap <= size; ++p) {
+        std::size_t mismatches = 0;
+        for (std::size_t i = p; i < size && mismatches <= tolerance; ++i)
+            if (history[i] != history[i - p]) ++mismatches;
+        if (mismatches <= tolerance) return p;
+    }
+    return std::nullopt;
+}
+
+bool isCheckFailingAhead(const std::vector<CorridorSample>& history, std::size_t period,
+                         std::size_t check, std::size_t ahead) {
+    const std::size_t size = history.size();
+    if (size == 0 || period == 0 || period > size || check >= kMaxCorridorChecks) return false;
+    const std::size_t last = size - 1;
+    // Frames past the last sample fold back by whole periods into the last period.
+    std::size_t back = 0;
+    if (ahead > 0) back = period * ((ahead + period - 1) / period);
+    return history[last + ahead - back][check];
+}
+
+bool isPressSafe(const std::vector<CorridorSample>& history, std::size_t period,
+                 const JumpChecks& jump, std::uint32_t margin) {
+    if (!jump.fits()) return false;
+    auto clearAround = [&](std::size_t check, std::size_t from, std::size_t to) {
+        const std::size_t first = from > margin ? from - margin : 0;
+        for (std::size_t ahead = first; ahead <= to + margin; ++ahead)
+            if (isCheckFailingAhead(history, period, check, ahead)) return false;
+        return true;
+    };
+    if (!clearAround(0, 0, jump.holdFrames)) return false;
+    for (std::size_t f = 1; f <= jump.flightFrames; ++f) {
+        const std::size_t at = jump.holdFrames + f;
+        if (!clearAround(f, at, at)) return false;
+    }
+    const std::size_t landing = jump.holdFrames + jump.flightFrames;
+    return clearAround(jump.landingCheck(), landing, landing);
+}

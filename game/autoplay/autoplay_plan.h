@@ -1,0 +1,82 @@
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "game/field/slot_coord.h"
+
+/// How the autoplay decides a jump: the charge that lands, how long to hold for it, and the
+/// moment to press, worked out from what a player sees on the field. Pure functions on plain
+/// values; the driver reads the field and feeds them.
+///
+/// The moment is read from a watch of the jump's corridor. Each frame the driver records one
+/// `CorridorSample`: for every check of the jump (the piece standing while it charges, each
+/// frame of the flight, and whether the landing would be a miss) whether it would fail if it
+/// happened at that frame. The obstacles and the moving discs repeat their motion, so once the
+/// record repeats itself with a period, the frames ahead read as the frames one period back.
+
+/// The most checks one jump has: the piece standing, up to 3 s of flight at 60 frames a
+/// second, the landing.
+inline constexpr std::size_t kMaxCorridorChecks = 192;
+
+/// One frame of the watch: bit i set when check i would fail at that frame.
+using CorridorSample = std::bitset<kMaxCorridorChecks>;
+
+/// The charge the next jump needs: toward `next` straight, or, when `next` is a hidden turning
+/// point, through it toward `after`. None when no charge up to the peak lands (or a hidden
+/// point has nothing after it).
+[[nodiscard]] std::optional<float> getChargeForNextJump(SlotCoord from, SlotCoord next,
+                                                        bool nextHidden,
+                                                        std::optional<SlotCoord> after);
+
+/// Frames to hold, from the press, for the charge to reach `charge` while it still rises
+/// (charge / 1.5 s), rounded to the nearest frame; at least 1 so that a press and its release
+/// fall in different frames. 0 for a frame time that is not positive.
+[[nodiscard]] std::uint32_t getHoldFrames(float charge, float frameSeconds);
+
+/// The checks of one jump as the watch lays them out: check 0 is the piece standing on its
+/// point, checks 1 to `flightFrames` the frames of the flight, the last the landing. A press
+/// now puts the standing check at frames 0 to `holdFrames` ahead, flight check f at
+/// `holdFrames` + f, and the landing at `holdFrames` + `flightFrames`.
+struct JumpChecks {
+    std::uint32_t holdFrames = 0;
+    std::uint32_t flightFrames = 0;
+    /// Index of the landing check.
+    [[nodiscard]] std::size_t landingCheck() const { return flightFrames + 1; }
+    /// Whether the checks fit a `CorridorSample`.
+    [[nodiscard]] bool fits() const { return landingCheck() < kMaxCorridorChecks; }
+};
+
+/// How a learner varies its timing after each failure on the same level.
+struct Temper {
+    /// Frames to watch before any press.
+    std::uint32_t watchFrames = 0;
+    /// Frames on each side of a check that must be clear too.
+    std::uint32_t marginFrames = 0;
+};
+
+/// The first try watches 1 s with a margin of 2 frames; each failure watches a little longer
+/// (so the press falls in another phase of the motion) and, in turn, widens the margin.
+[[nodiscard]] Temper getTemper(std::uint32_t failuresHere, float frameSeconds);
+
+/// The shortest period, in frames, with which the last frames of `history` repeat: the
+/// smallest p from 1 up to history size − `minOverlap` such that sample i equals sample
+/// i − p for all but `tolerance` of the frames i from p on. None when no p does.
+[[nodiscard]] std::optional<std::size_t> findRepeatPeriod(
+    const std::vector<CorridorSample>& history, std::size_t minOverlap, std::size_t tolerance);
+
+/// Whether check `check` fails `ahead` frames after the last sample of `history` (0: the last
+/// sample itself), read one period at a time back into the last `period` frames. An empty
+/// history, a period of 0 or beyond the history, or a check past the sample's size reads as
+/// clear.
+[[nodiscard]] bool isCheckFailingAhead(const std::vector<CorridorSample>& history,
+                                       std::size_t period, std::size_t check, std::size_t ahead);
+
+/// Whether a press at the last sample of `history` would see every check of `jump` clear, each
+/// with `margin` frames on either side (a margin that would reach before the press is cut at
+/// it). False when the checks do not fit a sample.
+[[nodiscard]] bool isPressSafe(const std::vector<CorridorSample>& history, std::size_t period,
+                               const JumpChecks& jump, std::uint32_t margin);

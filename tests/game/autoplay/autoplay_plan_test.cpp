@@ -1,0 +1,125 @@
+// The autoplay's decisions: the charge and the hold for a jump, the rhythm read from a watch
+// of the corridor, and whether a press now goes through.
+#include "game/autoplay/autoplay_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "game/field/jump_path.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;  // seconds
+
+/// A watch of `frames` frames in which check `check` fails for `on` frames of every `period`,
+/// starting at frame `phase` of it.
+std::vector<CorridorSample> squareWave(std::size_t frames, std::size_t period, std::size_t on,
+                                       std::size_t phase, std::size_t check) {
+    std::vector<CorridorSample> history(frames);
+    for (std::size_t i = 0; i < frames; ++i) history[i][check] = (i + period - phase) % period < on;
+    return history;
+}
+
+}  // namespace
+
+TEST(AutoplayPlanTest, ChargeForTheNextJump) {
+    // A rise of 6 rows is a charge of 1, whichever way it goes.
+    EXPECT_FLOAT_EQ(getChargeForNextJump({2, 10}, {5, 16}, false, std::nullopt).value(), 1.f);
+    EXPECT_FLOAT_EQ(getChargeForNextJump({5, 16}, {2, 10}, false, std::nullopt).value(), 1.f);
+    // Through a hidden turn, the corner jump's charge.
+    EXPECT_EQ(getChargeForNextJump({2, 10}, {4, 14}, true, SlotCoord{2, 18}),
+              getChargeForCornerJump({2, 10}, {4, 14}, {2, 18}));
+    // A hidden turn with nothing after it, or a jump beyond a full charge, has none.
+    EXPECT_FALSE(getChargeForNextJump({2, 10}, {4, 14}, true, std::nullopt));
+    EXPECT_FALSE(getChargeForNextJump({0, 0}, {10, 20}, false, std::nullopt));
+}
+
+TEST(AutoplayPlanTest, HoldFramesFollowTheRisingCharge) {
+    struct Case {
+        float charge;
+        float frame;
+        std::uint32_t frames;
+    };
+    for (const Case& c : {Case{1.5f, kFrame, 60}, Case{3.f, kFrame, 120},
+                          Case{1.f / 6.f, kFrame, 7},  // 6.7 frames, to the nearest
+                          Case{1.5f, 0.025f, 40},      // battery saving
+                          Case{0.f, kFrame, 1},    // a press and its release never share a frame
+                          Case{5.f, kFrame, 120},  // beyond the peak: the peak
+                          Case{1.f, 0.f, 0}}) {
+        EXPECT_EQ(getHoldFrames(c.charge, c.frame), c.frames) << c.charge << " at " << c.frame;
+    }
+}
+
+TEST(AutoplayPlanTest, EachFailureTriesAnotherTiming) {
+    std::set<std::uint32_t> watches;
+    for (std::uint32_t failures = 0; failures < 12; ++failures) {
+        const Temper temper = getTemper(failures, kFrame);
+        EXPECT_GE(temper.marginFrames, 2u);
+        watches.insert(temper.watchFrames);
+    }
+    EXPECT_EQ(watches.size(), 12u) << "no two tries press after the same watch";
+    EXPECT_EQ(getTemper(0, kFrame).watchFrames, 60u);
+}
+
+TEST(AutoplayPlanTest, RhythmOfTheWatch) {
+    // A bar that blocks 20 frames of every 90 repeats with 90 once seen over the overlap.
+    EXPECT_EQ(findRepeatPeriod(squareWave(200, 90, 20, 5, 3), 45, 0), 90u);
+    // All clear repeats at once.
+    EXPECT_EQ(findRepeatPeriod(std::vector<CorridorSample>(100), 45, 0), 1u);
+    // Too short a watch, or one step that never comes back, has no rhythm.
+    EXPECT_FALSE(findRepeatPeriod(squareWave(40, 90, 20, 5, 3), 45, 0));
+    std::vector<CorridorSample> step(120);
+    for (std::size_t i = 60; i < 120; ++i) step[i][0] = true;
+    EXPECT_FALSE(findRepeatPeriod(step, 45, 0));
+    // A motion whose period is not a whole number of frames slips a frame now and then.
+    std::vector<CorridorSample> slipping = squareWave(200, 90, 20, 5, 3);
+    slipping[190][3] = !slipping[190][3];
+    EXPECT_FALSE(findRepeatPeriod(slipping, 45, 0));
+    EXPECT_EQ(findRepeatPeriod(slipping, 45, 1), 90u);
+}
+
+TEST(AutoplayPlanTest, FramesAheadFoldBackByPeriods) {
+    // Period 10, failing on frames 0 to 2 of each period; the watch ends on frame 29 (9 of 10).
+    const std::vector<CorridorSample> history = squareWave(30, 10, 3, 0, 1);
+    struct Case {
+        std::size_t ahead;
+        bool failing;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{3, true}, Case{4, false},
+                          Case{11, true}, Case{14, false}, Case{21, true}}) {
+        EXPECT_EQ(isCheckFailingAhead(history, 10, 1, c.ahead), c.failing) << c.ahead;
+    }
+    EXPECT_FALSE(isCheckFailingAhead(history, 10, 0, 1)) << "another check";
+    EXPECT_FALSE(isCheckFailingAhead(history, 0, 1, 1)) << "no period";
+    EXPECT_FALSE(isCheckFailingAhead(history, 31, 1, 1)) << "a period beyond the watch";
+    EXPECT_FALSE(isCheckFailingAhead({}, 10, 1, 1)) << "no watch";
+}
+
+TEST(AutoplayPlanTest, PressWaitsForTheCorridorToClear) {
+    // A jump held 10 frames and flying 20; flight check 5 (reached 15 frames after the press)
+    // is blocked for 10 frames of every 60.
+    const JumpChecks jump{10, 20};
+    auto watchWithBlockAt = [](std::size_t framesAheadOfLast) {
+        // Blocked from `framesAheadOfLast` to 9 frames later, one period ahead of the watch.
+        const std::size_t frames = 120;
+        const std::size_t phase = (frames - 1 + framesAheadOfLast) % 60;
+        return squareWave(frames, 60, 10, phase, 5);
+    };
+    EXPECT_FALSE(isPressSafe(watchWithBlockAt(10), 60, jump, 0)) << "the bar is there at 15";
+    EXPECT_TRUE(isPressSafe(watchWithBlockAt(16), 60, jump, 0)) << "it comes just after";
+    EXPECT_FALSE(isPressSafe(watchWithBlockAt(16), 60, jump, 2)) << "too close for the margin";
+    EXPECT_TRUE(isPressSafe(watchWithBlockAt(30), 60, jump, 2));
+
+    // The standing check covers the whole hold, the landing the end of the flight.
+    std::vector<CorridorSample> standing = squareWave(120, 60, 1, (119 + 7) % 60, 0);
+    EXPECT_FALSE(isPressSafe(standing, 60, jump, 0));
+    std::vector<CorridorSample> landing = squareWave(120, 60, 1, (119 + 30) % 60, 21);
+    EXPECT_FALSE(isPressSafe(landing, 60, jump, 0));
+    EXPECT_TRUE(isPressSafe(landing, 60, JumpChecks{10, 19}, 0)) << "landing check 20 is clear";
+
+    // Checks that do not fit a sample are never safe.
+    EXPECT_FALSE(
+        isPressSafe(std::vector<CorridorSample>(120), 1, JumpChecks{10, kMaxCorridorChecks}, 0));
+}
