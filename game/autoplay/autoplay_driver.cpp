@@ -26,9 +26,6 @@ using engine::Vec2;
 
 namespace {
 
-/// Frames of the watch that may break the rhythm (a motion whose period is not a whole number
-/// of frames slips by one now and then).
-constexpr std::size_t kRhythmTolerance = 3;
 /// Seconds a rhythm must be seen to hold at least.
 constexpr float kMinOverlapSeconds = 0.75f;
 
@@ -160,7 +157,7 @@ void AutoplayDriver::pressTitleButton(MainScene* scene) {
 void AutoplayDriver::forgetWatch() {
     watching_ = false;
     history_.clear();
-    period_ = 0;
+    periods_.clear();
 }
 
 void AutoplayDriver::playJump(GroundNode* ground, float dt) {
@@ -172,7 +169,7 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
             // The field changes under the jump: the next watch starts afresh, from the same
             // point when the jump comes to nothing.
             history_.clear();
-            period_ = 0;
+            periods_.clear();
         }
         return;
     }
@@ -227,20 +224,35 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
     if (history_.size() >= maxHistory) history_.erase(history_.begin());
     history_.push_back(sample);
 
-    const Temper temper = getTemper(failuresHere_, dt);
+    const Temper temper = getTemper(failuresHere_, dt, getFirstWatchSeconds(ground, target));
     if (history_.size() < temper.watchFrames) return;
-    // The rhythm seen so far, looked for again only when the newest frame breaks it.
-    const std::size_t n = history_.size();
-    if (period_ == 0 || period_ >= n || history_[n - 1] != history_[n - 1 - period_]) {
-        const auto overlap = static_cast<std::size_t>(std::lround(kMinOverlapSeconds / dt));
-        period_ = findRepeatPeriod(history_, overlap, kRhythmTolerance).value_or(0);
+    // The rhythm of each check, looked for again only when the newest frame breaks it.
+    const auto overlap = static_cast<std::size_t>(std::lround(kMinOverlapSeconds / dt));
+    periods_.resize(kMaxCorridorChecks, 0);
+    for (std::size_t check = 0; check <= checks.landingCheck(); ++check) {
+        if (keepsRhythm(history_, check, periods_[check])) continue;
+        periods_[check] = findRepeatPeriod(history_, check, overlap).value_or(0);
     }
-    if (period_ == 0 || !isPressSafe(history_, period_, checks, temper.marginFrames)) return;
+    if (!isPressSafe(history_, periods_, checks, temper.marginFrames)) return;
 
     events.dispatchTouchBegan(++touchId_, Vec2(kHoldX, kHoldY));
     holding_ = true;
     heldFrames_ = 0;
     holdFrames_ = checks.holdFrames;
+}
+
+float AutoplayDriver::getFirstWatchSeconds(GroundNode* ground, const PointNode* target) const {
+    bool guarded = false;
+    for (ObstacleBase* obstacle : ground->getObstacleNodes()) {
+        if (!obstacle->getEnableCollision()) continue;
+        // A count on the target leaves no time for a long watch.
+        if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT &&
+            obstacle->getTargetPoint() == target)
+            return kCountWatchSeconds;
+        guarded = true;
+    }
+    if (target->isMovingPoint()) return kMovingDiscWatchSeconds;
+    return guarded ? kObstacleWatchSeconds : kClearWatchSeconds;
 }
 
 bool AutoplayDriver::isOnLastGoal(GroundNode* ground) const {

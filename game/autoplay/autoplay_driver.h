@@ -43,8 +43,17 @@ class AutoplayDriver : public engine::Node {
     /// Where the finger holds for a jump: the middle of the screen, inside the play band.
     static constexpr float kHoldX = 320.f;
     static constexpr float kHoldY = 480.f;
-    /// Seconds of watch kept at most.
-    static constexpr float kHistorySeconds = 8.f;
+    /// Seconds of watch kept at most: more than the slowest rhythm on the field (a moving disc
+    /// goes and comes back in 10 s) and the overlap that confirms it.
+    static constexpr float kHistorySeconds = 12.f;
+    /// Seconds the first try at a jump watches: with no obstacle on the field and a still
+    /// target, with obstacles (their slowest rhythm is 5.5 s, a full cycle shows in less as
+    /// soon as the jump's corridor meets them), toward a moving disc, and with a count on the
+    /// target (it ends the attempt in a few seconds).
+    static constexpr float kClearWatchSeconds = 0.25f;
+    static constexpr float kObstacleWatchSeconds = 4.5f;
+    static constexpr float kMovingDiscWatchSeconds = 11.f;
+    static constexpr float kCountWatchSeconds = 1.f;
 
     /// None when the node cannot be initialised. `lastLevel` is the last level of a basic run
     /// to clear (the catalogue's last when 0 or beyond it).
@@ -72,6 +81,8 @@ class AutoplayDriver : public engine::Node {
     /// jump can be worked out (no next point, no charge that lands, too long a flight).
     bool sampleCorridor(GroundNode* ground, float charge, PointNode* target, JumpChecks& checks,
                         CorridorSample& sample);
+    /// How long the first try at the jump toward `target` watches the field.
+    [[nodiscard]] float getFirstWatchSeconds(GroundNode* ground, const PointNode* target) const;
     /// Whether the piece stands settled on the goal of the last level to clear.
     [[nodiscard]] bool isOnLastGoal(GroundNode* ground) const;
     /// The piece's diamond around `piece`, into `diamond_`.
@@ -104,7 +115,8 @@ class AutoplayDriver : public engine::Node {
     SlotCoord watchedFrom_;
     std::int32_t watchedLevel_ = 0;
     std::vector<CorridorSample> history_;
-    std::size_t period_ = 0;
+    /// The rhythm of each check, in frames (0: not known yet).
+    std::vector<std::size_t> periods_;
 
     // What the corridor test reads each frame.
     std::vector<LethalShape> shapes_;

@@ -8,8 +8,6 @@
 
 namespace {
 
-/// Seconds the first try watches the field before it presses.
-constexpr float kFirstWatchSeconds = 1.f;
 /// Seconds each failure adds to the watch: not a divisor of the obstacles' whole-second and
 /// quarter-second rhythms, so successive tries press in different phases.
 constexpr float kWatchStepSeconds = 0.37f;
@@ -35,27 +33,68 @@ std::uint32_t getHoldFrames(float charge, float frameSeconds) {
     return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(frames)));
 }
 
-Temper getTemper(std::uint32_t failuresHere, float frameSeconds) {
+Temper getTemper(std::uint32_t failuresHere, float frameSeconds, float firstWatchSeconds) {
     Temper temper;
     if (!(frameSeconds > 0.f)) return temper;
-    const float watch = kFirstWatchSeconds + kWatchStepSeconds * static_cast<float>(failuresHere);
+    const float watch =
+        std::max(0.f, firstWatchSeconds) + kWatchStepSeconds * static_cast<float>(failuresHere);
     temper.watchFrames = static_cast<std::uint32_t>(std::lround(watch / frameSeconds));
     temper.marginFrames =
         kFirstMarginFrames + kMarginStepFrames * ((failuresHere / 2) % kMarginSteps);
     return temper;
 }
 
+namespace {
+
+/// How check `check` at frame i reads against frame i − p.
+enum class Repeat { Same, Slip, Break };
+
+Repeat repeatAt(const std::vector<CorridorSample>& history, std::size_t check, std::size_t p,
+                std::size_t i) {
+    const bool now = history[i][check];
+    const std::size_t back = i - p;
+    if (now == history[back][check]) return Repeat::Same;
+    if (back > 0 && now == history[back - 1][check]) return Repeat::Slip;
+    if (back + 1 < i && now == history[back + 1][check]) return Repeat::Slip;
+    return Repeat::Break;
+}
+
+/// The slips of period p over the whole history; none when it breaks.
+std::optional<std::size_t> slipsOf(const std::vector<CorridorSample>& history, std::size_t check,
+                                   std::size_t p) {
+    std::size_t slips = 0;
+    for (std::size_t i = p; i < history.size(); ++i) {
+        const Repeat r = repeatAt(history, check, p, i);
+        if (r == Repeat::Break) return std::nullopt;
+        if (r == Repeat::Slip) ++slips;
+    }
+    return slips;
+}
+
+}  // namespace
+
 std::optional<std::size_t> findRepeatPeriod(const std::vector<CorridorSample>& history,
-                                            std::size_t minOverlap, std::size_t tolerance) {
+                                            std::size_t check, std::size_t minOverlap) {
     const std::size_t size = history.size();
-    if (size <= minOverlap) return std::nullopt;
+    if (size <= minOverlap || check >= kMaxCorridorChecks) return std::nullopt;
     for (std::size_t p = 1; p + minOverlap <= size; ++p) {
-        std::size_t mismatches = 0;
-        for (std::size_t i = p; i < size && mismatches <= tolerance; ++i)
-            if (history[i] != history[i - p]) ++mismatches;
-        if (mismatches <= tolerance) return p;
+        const std::optional<std::size_t> slips = slipsOf(history, check, p);
+        if (!slips) continue;
+        // A period one frame short slips at every edge; the next one may fit better.
+        if (*slips > 0 && p + 1 + minOverlap <= size) {
+            const std::optional<std::size_t> next = slipsOf(history, check, p + 1);
+            if (next && *next < *slips) return p + 1;
+        }
+        return p;
     }
     return std::nullopt;
+}
+
+bool keepsRhythm(const std::vector<CorridorSample>& history, std::size_t check,
+                 std::size_t period) {
+    const std::size_t size = history.size();
+    if (period == 0 || period >= size || check >= kMaxCorridorChecks) return false;
+    return repeatAt(history, check, period, size - 1) != Repeat::Break;
 }
 
 bool isCheckFailingAhead(const std::vector<CorridorSample>& history, std::size_t period,
@@ -69,10 +108,13 @@ bool isCheckFailingAhead(const std::vector<CorridorSample>& history, std::size_t
     return history[last + ahead - back][check];
 }
 
-bool isPressSafe(const std::vector<CorridorSample>& history, std::size_t period,
-                 const JumpChecks& jump, std::uint32_t margin) {
-    if (!jump.fits()) return false;
+bool isPressSafe(const std::vector<CorridorSample>& history,
+                 const std::vector<std::size_t>& periods, const JumpChecks& jump,
+                 std::uint32_t margin) {
+    if (!jump.fits() || periods.size() <= jump.landingCheck()) return false;
     auto clearAround = [&](std::size_t check, std::size_t from, std::size_t to) {
+        const std::size_t period = periods[check];
+        if (period == 0) return false;
         const std::size_t first = from > margin ? from - margin : 0;
         for (std::size_t ahead = first; ahead <= to + margin; ++ahead)
             if (isCheckFailingAhead(history, period, check, ahead)) return false;

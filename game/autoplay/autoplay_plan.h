@@ -58,15 +58,25 @@ struct Temper {
     std::uint32_t marginFrames = 0;
 };
 
-/// The first try watches 1 s with a margin of 2 frames; each failure watches a little longer
-/// (so the press falls in another phase of the motion) and, in turn, widens the margin.
-[[nodiscard]] Temper getTemper(std::uint32_t failuresHere, float frameSeconds);
+/// The first try watches `firstWatchSeconds` with a margin of 2 frames; each failure watches
+/// 0.37 s longer (so the press falls in another phase of the motion) and, every second one,
+/// widens the margin by 2 frames, up to 8, then starts again from 2.
+[[nodiscard]] Temper getTemper(std::uint32_t failuresHere, float frameSeconds,
+                               float firstWatchSeconds);
 
-/// The shortest period, in frames, with which the last frames of `history` repeat: the
-/// smallest p from 1 up to history size − `minOverlap` such that sample i equals sample
-/// i − p for all but `tolerance` of the frames i from p on. None when no p does.
+/// The shortest period, in frames, with which check `check` of `history` repeats: the
+/// smallest p from 1 up to history size − `minOverlap` such that at every frame i from p on
+/// the check reads as at frame i − p, or at one of its neighbours i − p − 1 and i − p + 1 (a
+/// motion whose period is not a whole number of frames slips by one now and then). None when
+/// no p does, or the check is past the sample's size. Each check has its own rhythm: a moving
+/// disc under the landing and a bar across the flight need not share one.
 [[nodiscard]] std::optional<std::size_t> findRepeatPeriod(
-    const std::vector<CorridorSample>& history, std::size_t minOverlap, std::size_t tolerance);
+    const std::vector<CorridorSample>& history, std::size_t check, std::size_t minOverlap);
+
+/// Whether the newest frame of `history` keeps check `check` in the rhythm `period` (read as
+/// `findRepeatPeriod` reads it); false for a period of 0 or beyond the history.
+[[nodiscard]] bool keepsRhythm(const std::vector<CorridorSample>& history, std::size_t check,
+                               std::size_t period);
 
 /// Whether check `check` fails `ahead` frames after the last sample of `history` (0: the last
 /// sample itself), read one period at a time back into the last `period` frames. An empty
@@ -76,7 +86,9 @@ struct Temper {
                                        std::size_t period, std::size_t check, std::size_t ahead);
 
 /// Whether a press at the last sample of `history` would see every check of `jump` clear, each
-/// with `margin` frames on either side (a margin that would reach before the press is cut at
-/// it). False when the checks do not fit a sample.
-[[nodiscard]] bool isPressSafe(const std::vector<CorridorSample>& history, std::size_t period,
-                               const JumpChecks& jump, std::uint32_t margin);
+/// read with its own period from `periods` (by check) and with `margin` frames on either side
+/// (a margin that would reach before the press is cut at it). False when the checks do not fit
+/// a sample or a check's period is not known (0 or missing).
+[[nodiscard]] bool isPressSafe(const std::vector<CorridorSample>& history,
+                               const std::vector<std::size_t>& periods, const JumpChecks& jump,
+                               std::uint32_t margin);

@@ -55,29 +55,49 @@ TEST(AutoplayPlanTest, HoldFramesFollowTheRisingCharge) {
 TEST(AutoplayPlanTest, EachFailureTriesAnotherTiming) {
     std::set<std::uint32_t> watches;
     for (std::uint32_t failures = 0; failures < 12; ++failures) {
-        const Temper temper = getTemper(failures, kFrame);
+        const Temper temper = getTemper(failures, kFrame, 1.f);
         EXPECT_GE(temper.marginFrames, 2u);
         watches.insert(temper.watchFrames);
     }
     EXPECT_EQ(watches.size(), 12u) << "no two tries press after the same watch";
-    EXPECT_EQ(getTemper(0, kFrame).watchFrames, 60u);
+    EXPECT_EQ(getTemper(0, kFrame, 1.f).watchFrames, 60u);
+    EXPECT_EQ(getTemper(0, kFrame, 5.f).watchFrames, 300u);
+    EXPECT_EQ(getTemper(0, 0.f, 1.f).watchFrames, 0u);
 }
 
 TEST(AutoplayPlanTest, RhythmOfTheWatch) {
     // A bar that blocks 20 frames of every 90 repeats with 90 once seen over the overlap.
-    EXPECT_EQ(findRepeatPeriod(squareWave(200, 90, 20, 5, 3), 45, 0), 90u);
-    // All clear repeats at once.
-    EXPECT_EQ(findRepeatPeriod(std::vector<CorridorSample>(100), 45, 0), 1u);
+    const std::vector<CorridorSample> bar = squareWave(200, 90, 20, 5, 3);
+    EXPECT_EQ(findRepeatPeriod(bar, 3, 45), 90u);
+    EXPECT_TRUE(keepsRhythm(bar, 3, 90));
+    EXPECT_FALSE(keepsRhythm(bar, 3, 0));
+    // A check the bar never reaches is clear in every frame: it repeats at once.
+    EXPECT_EQ(findRepeatPeriod(bar, 4, 45), 1u);
+    // Each check has its own rhythm: a second bar on another check.
+    std::vector<CorridorSample> two = bar;
+    for (std::size_t i = 0; i < two.size(); ++i) two[i][7] = i % 50 < 10;
+    EXPECT_EQ(findRepeatPeriod(two, 3, 45), 90u);
+    EXPECT_EQ(findRepeatPeriod(two, 7, 45), 50u);
     // Too short a watch, or one step that never comes back, has no rhythm.
-    EXPECT_FALSE(findRepeatPeriod(squareWave(40, 90, 20, 5, 3), 45, 0));
+    EXPECT_FALSE(findRepeatPeriod(squareWave(40, 90, 20, 5, 3), 3, 45));
     std::vector<CorridorSample> step(120);
     for (std::size_t i = 60; i < 120; ++i) step[i][0] = true;
-    EXPECT_FALSE(findRepeatPeriod(step, 45, 0));
-    // A motion whose period is not a whole number of frames slips a frame now and then.
-    std::vector<CorridorSample> slipping = squareWave(200, 90, 20, 5, 3);
-    slipping[190][3] = !slipping[190][3];
-    EXPECT_FALSE(findRepeatPeriod(slipping, 45, 0));
-    EXPECT_EQ(findRepeatPeriod(slipping, 45, 1), 90u);
+    EXPECT_FALSE(findRepeatPeriod(step, 0, 45));
+    // A bar that shows once, for a frame, breaks the rhythm of a clear corridor.
+    std::vector<CorridorSample> flash(120);
+    flash[100][0] = true;
+    EXPECT_FALSE(findRepeatPeriod(flash, 0, 45));
+    EXPECT_FALSE(
+        keepsRhythm(std::vector<CorridorSample>(flash.begin(), flash.begin() + 101), 0, 1));
+    // A motion whose period is not a whole number of frames slips a frame at an edge now and
+    // then; a change in the middle of a stretch is no slip.
+    std::vector<CorridorSample> slipping = bar;
+    slipping[185][3] = false;  // the bar comes a frame late
+    EXPECT_EQ(findRepeatPeriod(slipping, 3, 45), 90u);
+    std::vector<CorridorSample> broken = bar;
+    broken[190][3] = false;
+    EXPECT_FALSE(findRepeatPeriod(broken, 3, 45));
+    EXPECT_FALSE(findRepeatPeriod(bar, kMaxCorridorChecks, 45)) << "no such check";
 }
 
 TEST(AutoplayPlanTest, FramesAheadFoldBackByPeriods) {
@@ -99,27 +119,39 @@ TEST(AutoplayPlanTest, FramesAheadFoldBackByPeriods) {
 
 TEST(AutoplayPlanTest, PressWaitsForTheCorridorToClear) {
     // A jump held 10 frames and flying 20; flight check 5 (reached 15 frames after the press)
-    // is blocked for 10 frames of every 60.
+    // is blocked for 10 frames of every 60, every other check is clear.
     const JumpChecks jump{10, 20};
+    std::vector<std::size_t> periods(kMaxCorridorChecks, 1);
+    periods[5] = 60;
     auto watchWithBlockAt = [](std::size_t framesAheadOfLast) {
         // Blocked from `framesAheadOfLast` to 9 frames later, one period ahead of the watch.
         const std::size_t frames = 120;
         const std::size_t phase = (frames - 1 + framesAheadOfLast) % 60;
         return squareWave(frames, 60, 10, phase, 5);
     };
-    EXPECT_FALSE(isPressSafe(watchWithBlockAt(10), 60, jump, 0)) << "the bar is there at 15";
-    EXPECT_TRUE(isPressSafe(watchWithBlockAt(16), 60, jump, 0)) << "it comes just after";
-    EXPECT_FALSE(isPressSafe(watchWithBlockAt(16), 60, jump, 2)) << "too close for the margin";
-    EXPECT_TRUE(isPressSafe(watchWithBlockAt(30), 60, jump, 2));
+    EXPECT_FALSE(isPressSafe(watchWithBlockAt(10), periods, jump, 0)) << "the bar is there at 15";
+    EXPECT_TRUE(isPressSafe(watchWithBlockAt(16), periods, jump, 0)) << "it comes just after";
+    EXPECT_FALSE(isPressSafe(watchWithBlockAt(16), periods, jump, 2)) << "too close for the margin";
+    EXPECT_TRUE(isPressSafe(watchWithBlockAt(30), periods, jump, 2));
 
     // The standing check covers the whole hold, the landing the end of the flight.
-    std::vector<CorridorSample> standing = squareWave(120, 60, 1, (119 + 7) % 60, 0);
-    EXPECT_FALSE(isPressSafe(standing, 60, jump, 0));
-    std::vector<CorridorSample> landing = squareWave(120, 60, 1, (119 + 30) % 60, 21);
-    EXPECT_FALSE(isPressSafe(landing, 60, jump, 0));
-    EXPECT_TRUE(isPressSafe(landing, 60, JumpChecks{10, 19}, 0)) << "landing check 20 is clear";
+    std::vector<std::size_t> standingPeriods(kMaxCorridorChecks, 1);
+    standingPeriods[0] = 60;
+    const std::vector<CorridorSample> standing = squareWave(120, 60, 1, (119 + 7) % 60, 0);
+    EXPECT_FALSE(isPressSafe(standing, standingPeriods, jump, 0));
+    std::vector<std::size_t> landingPeriods(kMaxCorridorChecks, 1);
+    landingPeriods[21] = 60;
+    const std::vector<CorridorSample> landing = squareWave(120, 60, 1, (119 + 30) % 60, 21);
+    EXPECT_FALSE(isPressSafe(landing, landingPeriods, jump, 0));
+    EXPECT_TRUE(isPressSafe(landing, landingPeriods, JumpChecks{10, 19}, 0))
+        << "a shorter flight does not read check 21";
 
-    // Checks that do not fit a sample are never safe.
-    EXPECT_FALSE(
-        isPressSafe(std::vector<CorridorSample>(120), 1, JumpChecks{10, kMaxCorridorChecks}, 0));
+    // A check whose rhythm is not known yet, or checks that do not fit a sample, are never
+    // safe.
+    std::vector<std::size_t> unknown = periods;
+    unknown[12] = 0;
+    EXPECT_FALSE(isPressSafe(watchWithBlockAt(30), unknown, jump, 2));
+    EXPECT_FALSE(isPressSafe(watchWithBlockAt(30), {}, jump, 2));
+    EXPECT_FALSE(isPressSafe(std::vector<CorridorSample>(120), periods,
+                             JumpChecks{10, kMaxCorridorChecks}, 0));
 }
