@@ -194,7 +194,10 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
     PointNode* current = player->getCurPointNode();
     PointNode* next = current ? ground->getNextPointNode(current) : nullptr;
     if (!next) return;
-    if (watching_ && !(watchedFrom_ == slotOf(current))) ++landingsThisRun_;
+    if (watching_ && !(watchedFrom_ == slotOf(current))) {
+        ++landingsThisRun_;
+        lastEvent_ = clock_;
+    }
     const bool hidden = next->pointType == PointNode::POINT_HIDDEN;
     PointNode* after = hidden ? ground->getNextPointNode(next) : nullptr;
     PointNode* target = hidden ? after : next;
@@ -214,9 +217,11 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
         watchedFrom_ = slotOf(current);
         watchedLevel_ = ground->getCurrentLevel();
     }
+    const Watch watch = getWatch(ground);
+    const Temper temper = getTemper(failuresHere_, dt, watch.seconds);
     JumpChecks checks;
     CorridorSample sample;
-    if (!sampleCorridor(ground, *charge, target, checks, sample)) {
+    if (!sampleCorridor(ground, *charge, target, temper.marginFrames, checks, sample)) {
         finish(Outcome::Stuck);
         return;
     }
@@ -224,16 +229,20 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
     if (history_.size() >= maxHistory) history_.erase(history_.begin());
     history_.push_back(sample);
 
-    const Temper temper = getTemper(failuresHere_, dt, getFirstWatchSeconds(ground, target));
     if (history_.size() < temper.watchFrames) return;
     // The rhythm of each check, looked for again only when the newest frame breaks it.
     const auto overlap = static_cast<std::size_t>(std::lround(kMinOverlapSeconds / dt));
     periods_.resize(kMaxCorridorChecks, 0);
     for (std::size_t check = 0; check <= checks.landingCheck(); ++check) {
         if (keepsRhythm(history_, check, periods_[check])) continue;
-        periods_[check] = findRepeatPeriod(history_, check, overlap).value_or(0);
+        periods_[check] = findRepeatPeriod(history_, check, overlap, !watch.hurry).value_or(0);
     }
-    if (!isPressSafe(history_, periods_, checks, temper.marginFrames)) return;
+    // In a hurry, a check whose rhythm has not shown by then is read as it is now: the way
+    // looks clear or it does not.
+    if (watch.hurry && static_cast<float>(history_.size()) * dt >= kHurryLimitSeconds)
+        for (std::size_t check = 0; check <= checks.landingCheck(); ++check)
+            if (periods_[check] == 0) periods_[check] = 1;
+    if (!discLands_ || !isPressSafe(history_, periods_, checks, temper.marginFrames)) return;
 
     events.dispatchTouchBegan(++touchId_, Vec2(kHoldX, kHoldY));
     holding_ = true;
@@ -241,18 +250,20 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
     holdFrames_ = checks.holdFrames;
 }
 
-float AutoplayDriver::getFirstWatchSeconds(GroundNode* ground, const PointNode* target) const {
+AutoplayDriver::Watch AutoplayDriver::getWatch(GroundNode* ground) const {
+    // A dead line chasing the piece, or a count on its level, leaves no time for a long
+    // watch: a rhythm seen once will do.
+    if (ground->getActiveDeadLine()) return {kHurryWatchSeconds, true};
     bool guarded = false;
     for (ObstacleBase* obstacle : ground->getObstacleNodes()) {
-        if (!obstacle->getEnableCollision()) continue;
-        // A count on the target leaves no time for a long watch.
+        // A count ends the attempt by its clock, not by contact: on a level with one, every
+        // jump hurries.
         if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT &&
-            obstacle->getTargetPoint() == target)
-            return kCountWatchSeconds;
-        guarded = true;
+            obstacle->getLevel() == ground->getCurrentLevel())
+            return {kHurryWatchSeconds, true};
+        if (obstacle->getEnableCollision()) guarded = true;
     }
-    if (target->isMovingPoint()) return kMovingDiscWatchSeconds;
-    return guarded ? kObstacleWatchSeconds : kClearWatchSeconds;
+    return {guarded ? kObstacleWatchSeconds : kClearWatchSeconds, false};
 }
 
 bool AutoplayDriver::isOnLastGoal(GroundNode* ground) const {
@@ -264,7 +275,8 @@ bool AutoplayDriver::isOnLastGoal(GroundNode* ground) const {
 }
 
 bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode* target,
-                                    JumpChecks& checks, CorridorSample& sample) {
+                                    std::uint32_t margin, JumpChecks& checks,
+                                    CorridorSample& sample) {
     PlayerNode* player = ground->getPlayerNode();
     PointNode* current = player->getCurPointNode();
     PointNode* next = ground->getNextPointNode(current);
@@ -292,6 +304,9 @@ bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode*
     shapeGuardsTarget_.clear();
     for (ObstacleBase* obstacle : ground->getObstacleNodes()) {
         if (!obstacle->getEnableCollision()) continue;
+        // The dead line rises behind the piece and never ahead of a jump: what it asks for is
+        // haste, not a rhythm.
+        if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_LINE) continue;
         shapes_.emplace_back();
         obstacle->collectLethalShape(shapes_.back());
         shapeGuardsTarget_.push_back(obstacle->getTargetPoint() == target);
@@ -301,10 +316,33 @@ bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode*
     sample[0] = isBlocked(piece, nullptr);
     for (std::uint32_t f = 1; f <= checks.flightFrames; ++f)
         sample[f] = isBlocked(positionInJump(piece, plan, static_cast<float>(f) * dt), target);
-    // The landing: the jump must end inside the target's disc where it is at that moment.
+    // The landing: the jump must end inside the target's disc where it is at that moment. A
+    // disc that slides is seen sliding: where it will be is read from its track and its way.
     const Vec2 end = positionInJump(piece, plan, plan.totalSeconds());
-    placeDiamond(end);
-    sample[checks.landingCheck()] = !target->isSuccessContainCollision(diamond_.get());
+    const Vec2 disc = target->getBaseOffset();
+    const bool sliding = watchedDisc_ == slotOf(target) && !(disc == lastDiscOffset_);
+    const bool outward = disc.length() > lastDiscOffset_.length();
+    watchedDisc_ = slotOf(target);
+    lastDiscOffset_ = disc;
+    sample[checks.landingCheck()] = false;
+    if (!sliding) {
+        placeDiamond(end);
+        discLands_ = target->isSuccessContainCollision(diamond_.get());
+        return true;
+    }
+    const engine::Size& content = target->getContentSize();
+    const Vec2 track = target->getMoveTarget() - Vec2(content.width / 2.f, content.height / 2.f);
+    discLands_ = true;
+    for (int m = -static_cast<int>(margin); m <= static_cast<int>(margin); ++m) {
+        const float ahead =
+            static_cast<float>(static_cast<int>(checks.holdFrames + checks.flightFrames) + m) * dt;
+        const Vec2 later =
+            getSlidingDiscOffset(disc, track, outward, ahead, PointNode::kMoveDuration);
+        // The success area moves with the disc: the piece's end, moved back by the disc's
+        // way, against the area where it stands now.
+        placeDiamond(end - (later - disc));
+        if (!target->isSuccessContainCollision(diamond_.get())) discLands_ = false;
+    }
     return true;
 }
 

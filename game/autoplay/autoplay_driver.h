@@ -34,8 +34,8 @@ class AutoplayDriver : public engine::Node {
 
     /// Failures on one level after which the driver gives up.
     static constexpr std::uint32_t kMaxFailuresPerLevel = 40;
-    /// Seconds of game time on one level without a landing or a failure after which the
-    /// driver gives up (a jump that never ends, a press that is never taken).
+    /// Seconds of game time without a landing, a new level or a failure after which the driver
+    /// gives up (a jump that never ends, a press that is never taken, a jump never safe).
     static constexpr double kMaxQuietSeconds = 60.0;
     /// Seconds after the start before the first tap on the title, and between taps while no
     /// run begins.
@@ -43,17 +43,21 @@ class AutoplayDriver : public engine::Node {
     /// Where the finger holds for a jump: the middle of the screen, inside the play band.
     static constexpr float kHoldX = 320.f;
     static constexpr float kHoldY = 480.f;
-    /// Seconds of watch kept at most: more than the slowest rhythm on the field (a moving disc
-    /// goes and comes back in 10 s) and the overlap that confirms it.
-    static constexpr float kHistorySeconds = 12.f;
-    /// Seconds the first try at a jump watches: with no obstacle on the field and a still
-    /// target, with obstacles (their slowest rhythm is 5.5 s, a full cycle shows in less as
-    /// soon as the jump's corridor meets them), toward a moving disc, and with a count on the
-    /// target (it ends the attempt in a few seconds).
+    /// Seconds of watch kept at most: more than twice the slowest rhythm a check of a corridor
+    /// shows (some take more than 7 s to come round), since a rhythm counts once it has come
+    /// round twice. A sliding disc is not watched for a rhythm: its way along its track is read
+    /// from where it is and where it goes.
+    static constexpr float kHistorySeconds = 24.f;
+    /// Seconds the first try at a jump watches: with no obstacle on the field, with obstacles
+    /// (a full cycle of a check shows in less as soon as the jump's corridor meets them), and
+    /// with a count on the level or a dead line behind the piece (either ends the attempt in a
+    /// few seconds).
     static constexpr float kClearWatchSeconds = 0.25f;
     static constexpr float kObstacleWatchSeconds = 4.5f;
-    static constexpr float kMovingDiscWatchSeconds = 11.f;
-    static constexpr float kCountWatchSeconds = 1.f;
+    static constexpr float kHurryWatchSeconds = 1.f;
+    /// Seconds a hurried watch waits for the rhythm of every check before it reads the ones
+    /// still unknown as they are now.
+    static constexpr float kHurryLimitSeconds = 3.f;
 
     /// None when the node cannot be initialised. `lastLevel` is the last level of a basic run
     /// to clear (the catalogue's last when 0 or beyond it).
@@ -77,12 +81,18 @@ class AutoplayDriver : public engine::Node {
     void tap(const engine::Vec2& at);
     void pressTitleButton(MainScene* scene);
     void playJump(GroundNode* ground, float dt);
-    /// Fills `sample` for a jump with `charge` from the piece as it stands now; false when no
+    /// Fills `sample` for a jump with `charge` from the piece as it stands now, and whether a
+    /// press now lands on the target's disc (with `margin` frames either way); false when no
     /// jump can be worked out (no next point, no charge that lands, too long a flight).
-    bool sampleCorridor(GroundNode* ground, float charge, PointNode* target, JumpChecks& checks,
-                        CorridorSample& sample);
-    /// How long the first try at the jump toward `target` watches the field.
-    [[nodiscard]] float getFirstWatchSeconds(GroundNode* ground, const PointNode* target) const;
+    bool sampleCorridor(GroundNode* ground, float charge, PointNode* target, std::uint32_t margin,
+                        JumpChecks& checks, CorridorSample& sample);
+    /// How the first try at the next jump watches the field: for how long, and
+    /// whether in a hurry (a rhythm seen once is trusted).
+    struct Watch {
+        float seconds = 0.f;
+        bool hurry = false;
+    };
+    [[nodiscard]] Watch getWatch(GroundNode* ground) const;
     /// Whether the piece stands settled on the goal of the last level to clear.
     [[nodiscard]] bool isOnLastGoal(GroundNode* ground) const;
     /// The piece's diamond around `piece`, into `diamond_`.
@@ -117,6 +127,11 @@ class AutoplayDriver : public engine::Node {
     std::vector<CorridorSample> history_;
     /// The rhythm of each check, in frames (0: not known yet).
     std::vector<std::size_t> periods_;
+
+    // The target's disc as last seen, and whether a press now lands on it.
+    SlotCoord watchedDisc_{-1, -1};
+    engine::Vec2 lastDiscOffset_;
+    bool discLands_ = false;
 
     // What the corridor test reads each frame.
     std::vector<LethalShape> shapes_;

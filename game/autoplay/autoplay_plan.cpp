@@ -33,6 +33,18 @@ std::uint32_t getHoldFrames(float charge, float frameSeconds) {
     return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(frames)));
 }
 
+engine::Vec2 getSlidingDiscOffset(const engine::Vec2& offset, const engine::Vec2& track,
+                                  bool outward, float aheadSeconds, float legSeconds) {
+    const float reach = track.length();
+    if (!(reach > 0.f) || !(legSeconds > 0.f)) return engine::Vec2();
+    // The way round as a phase from 0 to 2: out from 0 to 1, back from 1 to 2.
+    const float along = std::clamp(offset.length() / reach, 0.f, 1.f);
+    float phase = outward ? along : 2.f - along;
+    phase = std::fmod(phase + std::max(0.f, aheadSeconds) / legSeconds, 2.f);
+    const float share = phase <= 1.f ? phase : 2.f - phase;
+    return track * share;
+}
+
 Temper getTemper(std::uint32_t failuresHere, float frameSeconds, float firstWatchSeconds) {
     Temper temper;
     if (!(frameSeconds > 0.f)) return temper;
@@ -74,14 +86,17 @@ std::optional<std::size_t> slipsOf(const std::vector<CorridorSample>& history, s
 }  // namespace
 
 std::optional<std::size_t> findRepeatPeriod(const std::vector<CorridorSample>& history,
-                                            std::size_t check, std::size_t minOverlap) {
+                                            std::size_t check, std::size_t minOverlap, bool twice) {
     const std::size_t size = history.size();
     if (size <= minOverlap || check >= kMaxCorridorChecks) return std::nullopt;
-    for (std::size_t p = 1; p + minOverlap <= size; ++p) {
+    auto seen = [&](std::size_t p) {
+        return p + (twice ? std::max(p, minOverlap) : minOverlap) <= size;
+    };
+    for (std::size_t p = 1; seen(p); ++p) {
         const std::optional<std::size_t> slips = slipsOf(history, check, p);
         if (!slips) continue;
         // A period one frame short slips at every edge; the next one may fit better.
-        if (*slips > 0 && p + 1 + minOverlap <= size) {
+        if (*slips > 0 && seen(p + 1)) {
             const std::optional<std::size_t> next = slipsOf(history, check, p + 1);
             if (next && *next < *slips) return p + 1;
         }

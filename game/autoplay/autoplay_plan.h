@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "game/field/slot_coord.h"
 
 /// How the autoplay decides a jump: the charge that lands, how long to hold for it, and the
@@ -50,6 +51,14 @@ struct JumpChecks {
     [[nodiscard]] bool fits() const { return landingCheck() < kMaxCorridorChecks; }
 };
 
+/// Where a sliding disc will be, `aheadSeconds` from now, as an offset from its home: it
+/// slides from home to `track` (its far end, from home) in `legSeconds`, back in as long, and
+/// so on; `offset` is where it is now and `outward` whether it is on its way out. A track of
+/// no length keeps the disc home.
+[[nodiscard]] engine::Vec2 getSlidingDiscOffset(const engine::Vec2& offset,
+                                                const engine::Vec2& track, bool outward,
+                                                float aheadSeconds, float legSeconds);
+
 /// How a learner varies its timing after each failure on the same level.
 struct Temper {
     /// Frames to watch before any press.
@@ -65,13 +74,15 @@ struct Temper {
                                float firstWatchSeconds);
 
 /// The shortest period, in frames, with which check `check` of `history` repeats: the
-/// smallest p from 1 up to history size − `minOverlap` such that at every frame i from p on
-/// the check reads as at frame i − p, or at one of its neighbours i − p − 1 and i − p + 1 (a
-/// motion whose period is not a whole number of frames slips by one now and then). None when
-/// no p does, or the check is past the sample's size. Each check has its own rhythm: a moving
-/// disc under the landing and a bar across the flight need not share one.
+/// smallest p seen to hold over `minOverlap` frames (and, when `twice`, to come round at
+/// least twice: p + the larger of p and `minOverlap` within the history's size) such that at
+/// every frame i from p on the check reads as at frame i − p, or at one of its neighbours
+/// i − p − 1 and i − p + 1 (a motion whose period is not a whole number of frames slips by one now
+/// and then). None when no p does, or the check is past the sample's size. Each check has its own
+/// rhythm: a moving disc under the landing and a bar across the flight need not share one.
 [[nodiscard]] std::optional<std::size_t> findRepeatPeriod(
-    const std::vector<CorridorSample>& history, std::size_t check, std::size_t minOverlap);
+    const std::vector<CorridorSample>& history, std::size_t check, std::size_t minOverlap,
+    bool twice = true);
 
 /// Whether the newest frame of `history` keeps check `check` in the rhythm `period` (read as
 /// `findRepeatPeriod` reads it); false for a period of 0 or beyond the history.

@@ -52,6 +52,28 @@ TEST(AutoplayPlanTest, HoldFramesFollowTheRisingCharge) {
     }
 }
 
+TEST(AutoplayPlanTest, ASlidingDiscGoesOutAndBackAlongItsTrack) {
+    // A track of 100 to the right, 5 s each way; the disc is 20 out.
+    const engine::Vec2 track(100.f, 0.f);
+    const engine::Vec2 at(20.f, 0.f);
+    struct Case {
+        bool outward;
+        float ahead;
+        float x;
+    };
+    for (const Case& c : {Case{true, 0.f, 20.f}, Case{true, 2.f, 60.f}, Case{true, 4.f, 100.f},
+                          Case{true, 6.f, 60.f}, Case{true, 9.f, 0.f}, Case{true, 10.f, 20.f},
+                          Case{false, 1.f, 0.f}, Case{false, 2.f, 20.f}, Case{false, 11.f, 0.f},
+                          Case{true, -1.f, 20.f}}) {  // no way back in time
+        const engine::Vec2 later = getSlidingDiscOffset(at, track, c.outward, c.ahead, 5.f);
+        EXPECT_NEAR(later.x, c.x, 1e-3f) << c.outward << " " << c.ahead;
+        EXPECT_NEAR(later.y, 0.f, 1e-3f);
+    }
+    // Without a track, or a time for its way, the disc stays home.
+    EXPECT_EQ(getSlidingDiscOffset(at, engine::Vec2(), true, 1.f, 5.f), engine::Vec2());
+    EXPECT_EQ(getSlidingDiscOffset(at, track, true, 1.f, 0.f), engine::Vec2());
+}
+
 TEST(AutoplayPlanTest, EachFailureTriesAnotherTiming) {
     std::set<std::uint32_t> watches;
     for (std::uint32_t failures = 0; failures < 12; ++failures) {
