@@ -42,6 +42,9 @@ struct KnownRun {
     const char* script;
     const char* seconds;  // how long the run lasts, on its clock
     std::uint64_t hash;   // of the trace when it was recorded
+    /// When set, no script: the game plays itself in basic mode up to this level, and the run
+    /// ends when it is cleared.
+    const char* autoplayTo = nullptr;
 };
 
 // Taps are at the middle of the buttons in design units: the gear (584, 904); the switches of
@@ -88,6 +91,9 @@ const KnownRun kRuns[] = {
      "16.0 background\n"
      "16.5 foreground\n",
      "18", 0xf7fb234b15d6e839ull},
+    // The game playing levels 1 to 3 by itself: every press, landing and level entry of the
+    // autoplay, from the title on.
+    {"AutoplayOfLevelsOneToThree", "", "300", 0x03acfccd278938ceull, "3"},
 };
 
 void PrintTo(const KnownRun& known, std::ostream* os) { *os << known.name; }
@@ -96,14 +102,19 @@ class KnownTrace : public ProgramTest, public ::testing::WithParamInterface<Know
 
 TEST_P(KnownTrace, IsTheRecordedOne) {
     const KnownRun& known = GetParam();
-    const std::string script = writeScript("input.txt", known.script);
+    std::vector<std::string> args = {"--headless", "--trace", "--seconds", known.seconds,
+                                     "--seed",     "1",       "--lang",    "en",
+                                     "--data-dir", dataDir()};
+    if (known.autoplayTo) {
+        args.insert(args.end(), {"--autoplay", "basic", "--autoplay-to", known.autoplayTo});
+    } else {
+        args.insert(args.end(), {"--input", writeScript("input.txt", known.script)});
+    }
     // Nothing of the machine's may reach the run: the links, the stand-in video's length and
     // the resources are the program's own.
     const Outcome r =
-        run({"--headless", "--input", script, "--trace", "--seconds", known.seconds, "--seed", "1",
-             "--lang", "en", "--data-dir", dataDir()},
-            {"LATTICE_LEAP_WEB_URL", "LATTICE_LEAP_STORE_URL", "LATTICE_LEAP_MORE_APPS_URL",
-             "LATTICE_LEAP_AD_SECONDS", "LATTICE_LEAP_RESOURCES"});
+        run(args, {"LATTICE_LEAP_WEB_URL", "LATTICE_LEAP_STORE_URL", "LATTICE_LEAP_MORE_APPS_URL",
+                   "LATTICE_LEAP_AD_SECONDS", "LATTICE_LEAP_RESOURCES"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> trace = lines(r.out);
     const std::uint64_t hash = traceHash(trace);

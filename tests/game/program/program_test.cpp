@@ -374,6 +374,18 @@ TEST_F(ProgramTest, AHugeMalformedLineIsQuotedShortAndEscaped) {
 
 // ----- the autoplay -----
 
+TEST_F(ProgramTest, AutoplayClearsTheFirstLevelsFromFreshSettings) {
+    const Outcome r = run({"--headless", "--autoplay", "basic", "--autoplay-to", "5", "--seed", "1",
+                           "--data-dir", dataDir()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 1u) << r.out;
+    EXPECT_TRUE(std::regex_match(
+        out[0], std::regex(R"(autoplay: cleared levels 1-5 in \d+ attempts \(\d+ failures\), )"
+                           R"(\d+\.\d s of game time)")))
+        << out[0];
+}
+
 TEST_F(ProgramTest, AutoplayPressesTheModesButtonAndPlaysThroughTouches) {
     struct Case {
         const char* mode;
