@@ -303,7 +303,8 @@ bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode*
     shapes_.clear();
     shapeGuardsTarget_.clear();
     for (ObstacleBase* obstacle : ground->getObstacleNodes()) {
-        if (!obstacle->getEnableCollision()) continue;
+        // What is not on display, or harmless, kills nothing.
+        if (!obstacle->isVisible() || !obstacle->getEnableCollision()) continue;
         // The dead line rises behind the piece and never ahead of a jump: what it asks for is
         // haste, not a rhythm.
         if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_LINE) continue;
