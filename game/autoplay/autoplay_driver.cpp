@@ -28,6 +28,20 @@ namespace {
 
 /// Seconds a rhythm must be seen to hold at least.
 constexpr float kMinOverlapSeconds = 0.75f;
+/// Frames between two looks for a rhythm not found yet.
+constexpr std::size_t kRescanFrames = 10;
+
+/// The box around a lethal shape.
+AutoplayDriver::Box boxOf(const LethalShape& shape) {
+    AutoplayDriver::Box box{1e30f, 1e30f, -1e30f, -1e30f};
+    for (std::size_t i = 0; i < shape.segmentCount(); ++i) {
+        box.add(shape.segment(i).start);
+        box.add(shape.segment(i).end);
+    }
+    for (std::size_t i = 0; i < shape.regionCount(); ++i)
+        for (const Vec2& corner : shape.region(i).corners) box.add(corner);
+    return box;
+}
 
 MainScene* findMainScene() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -233,8 +247,11 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
     // The rhythm of each check, looked for again only when the newest frame breaks it.
     const auto overlap = static_cast<std::size_t>(std::lround(kMinOverlapSeconds / dt));
     periods_.resize(kMaxCorridorChecks, 0);
+    const bool rescan = history_.size() % kRescanFrames == 0;
     for (std::size_t check = 0; check <= checks.landingCheck(); ++check) {
         if (keepsRhythm(history_, check, periods_[check])) continue;
+        // A rhythm not found yet is looked for a few times a second, not every frame.
+        if (periods_[check] == 0 && !rescan) continue;
         periods_[check] = findRepeatPeriod(history_, check, overlap, !watch.hurry).value_or(0);
     }
     // In a hurry, a check whose rhythm has not shown by then is read as it is now: the way
@@ -301,6 +318,7 @@ bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode*
     if (diamondOffsets_.size() != 4) return false;
     centreOffset_ = player->getGlobalCenterVert() - piece;
     shapes_.clear();
+    shapeBoxes_.clear();
     shapeGuardsTarget_.clear();
     for (ObstacleBase* obstacle : ground->getObstacleNodes()) {
         // What is not on display, or harmless, kills nothing.
@@ -310,6 +328,11 @@ bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode*
         if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_LINE) continue;
         shapes_.emplace_back();
         obstacle->collectLethalShape(shapes_.back());
+        if (shapes_.back().empty()) {
+            shapes_.pop_back();
+            continue;
+        }
+        shapeBoxes_.push_back(boxOf(shapes_.back()));
         shapeGuardsTarget_.push_back(obstacle->getTargetPoint() == target);
     }
 
@@ -356,8 +379,11 @@ bool AutoplayDriver::isBlocked(const Vec2& piece, PointNode* target) {
     placeDiamond(piece);
     // The obstacles guarding the target are off once the piece is inside its success area.
     const bool arrived = target && target->isSuccessContainCollision(diamond_.get());
+    Box around{1e30f, 1e30f, -1e30f, -1e30f};
+    for (const Vec2& offset : diamondOffsets_) around.add(piece + offset);
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         if (arrived && shapeGuardsTarget_[i]) continue;
+        if (!shapeBoxes_[i].meets(around)) continue;
         if (shapes_[i].isTouchedBy(diamond_.get(), piece + centreOffset_)) return true;
     }
     return false;

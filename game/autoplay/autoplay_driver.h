@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +73,23 @@ class AutoplayDriver : public engine::Node {
     /// time limit before it was decided says where it stopped.
     [[nodiscard]] std::string getReport() const;
 
+    /// An upright box, to skip the shapes a piece cannot touch.
+    struct Box {
+        float minX = 0.f;
+        float minY = 0.f;
+        float maxX = 0.f;
+        float maxY = 0.f;
+        void add(const engine::Vec2& p) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        [[nodiscard]] bool meets(const Box& o) const {
+            return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+        }
+    };
+
     AutoplayDriver() = default;
 
   protected:
@@ -135,6 +153,7 @@ class AutoplayDriver : public engine::Node {
 
     // What the corridor test reads each frame.
     std::vector<LethalShape> shapes_;
+    std::vector<Box> shapeBoxes_;
     std::vector<bool> shapeGuardsTarget_;
     engine::RefPtr<PointArray> diamond_;
     std::vector<engine::Vec2> diamondOffsets_;
