@@ -131,6 +131,17 @@ void AutoplayDriver::update(float dt) {
     }
     MainScene* scene = findMainScene();
     if (!scene) return;
+    if (mode_ == Mode::Infinite && scene->getGameOverLayer()) {
+        // After a failure the game-over screen offers a restart: a new run.
+        pressRestartButton(scene->getGameOverLayer());
+        return;
+    }
+    if (restartPending_) {
+        restartPending_ = false;
+        ++runs_;
+        landingsThisRun_ = 0;
+        forgetWatch();
+    }
     PlayLayer* play = scene->getPlayLayer();
     if (!play) {
         inRun_ = false;
@@ -149,16 +160,6 @@ void AutoplayDriver::update(float dt) {
 void AutoplayDriver::pressTitleButton(MainScene* scene) {
     if (clock_ < nextTitleTap_) return;
     nextTitleTap_ = clock_ + kTitleTapSeconds;
-    if (mode_ == Mode::Infinite) {
-        // After a failure the game-over screen offers a restart.
-        if (GameOverLayer* over = scene->getGameOverLayer()) {
-            if (TextButtonNode* restart = over->getRestartButton()) {
-                if (engine::Node* parent = restart->getParent())
-                    tap(parent->convertToWorldSpace(restart->getPosition()));
-                return;
-            }
-        }
-    }
     MainMenuLayer* menu = scene->getMainMenuLayer();
     if (!menu) return;
     StartButtonNode* button =
@@ -166,6 +167,16 @@ void AutoplayDriver::pressTitleButton(MainScene* scene) {
     if (!button || !button->getParent()) return;
     tap(button->getParent()->convertToWorldSpace(button->getPosition()));
     lastEvent_ = clock_;
+}
+
+void AutoplayDriver::pressRestartButton(GameOverLayer* over) {
+    lastEvent_ = clock_;
+    if (clock_ < nextTitleTap_) return;
+    nextTitleTap_ = clock_ + kTitleTapSeconds;
+    TextButtonNode* restart = over->getRestartButton();
+    if (!restart || !restart->getParent()) return;
+    tap(restart->getParent()->convertToWorldSpace(restart->getPosition()));
+    restartPending_ = true;
 }
 
 void AutoplayDriver::forgetWatch() {
@@ -254,9 +265,10 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
         if (periods_[check] == 0 && !rescan) continue;
         periods_[check] = findRepeatPeriod(history_, check, overlap, !watch.hurry).value_or(0);
     }
-    // In a hurry, a check whose rhythm has not shown by then is read as it is now: the way
-    // looks clear or it does not.
-    if (watch.hurry && static_cast<float>(history_.size()) * dt >= kHurryLimitSeconds)
+    // A check whose rhythm has not shown by then (a motion without one, or too slow to see
+    // twice) is read as it is now: the way looks clear or it does not.
+    const float patience = watch.hurry ? kHurryLimitSeconds : kPatienceSeconds;
+    if (static_cast<float>(history_.size()) * dt >= patience)
         for (std::size_t check = 0; check <= checks.landingCheck(); ++check)
             if (periods_[check] == 0) periods_[check] = 1;
     if (!discLands_ || !isPressSafe(history_, periods_, checks, temper.marginFrames)) return;

@@ -12,6 +12,7 @@
 #include "game/field/slot_coord.h"
 #include "game/obstacles/lethal_shape.h"
 
+class GameOverLayer;
 class GroundNode;
 class MainScene;
 class PlayerNode;
@@ -39,7 +40,7 @@ class AutoplayDriver : public engine::Node {
     /// gives up (a jump that never ends, a press that is never taken, a jump never safe).
     static constexpr double kMaxQuietSeconds = 60.0;
     /// Seconds after the start before the first tap on the title, and between taps while no
-    /// run begins.
+    /// run begins (or, on the game-over screen, between taps of its restart).
     static constexpr double kTitleTapSeconds = 2.5;
     /// Where the finger holds for a jump: the middle of the screen, inside the play band.
     static constexpr float kHoldX = 320.f;
@@ -56,9 +57,10 @@ class AutoplayDriver : public engine::Node {
     static constexpr float kClearWatchSeconds = 0.25f;
     static constexpr float kObstacleWatchSeconds = 4.5f;
     static constexpr float kHurryWatchSeconds = 1.f;
-    /// Seconds a hurried watch waits for the rhythm of every check before it reads the ones
-    /// still unknown as they are now.
+    /// Seconds a hurried watch, and any other, waits for the rhythm of every check before it
+    /// reads the ones still unknown as they are now.
     static constexpr float kHurryLimitSeconds = 3.f;
+    static constexpr float kPatienceSeconds = 16.f;
 
     /// None when the node cannot be initialised. `lastLevel` is the last level of a basic run
     /// to clear (the catalogue's last when 0 or beyond it).
@@ -98,6 +100,8 @@ class AutoplayDriver : public engine::Node {
   private:
     void tap(const engine::Vec2& at);
     void pressTitleButton(MainScene* scene);
+    /// Taps the restart of the game-over screen (once every `kTitleTapSeconds`).
+    void pressRestartButton(GameOverLayer* over);
     void playJump(GroundNode* ground, float dt);
     /// Fills `sample` for a jump with `charge` from the piece as it stands now, and whether a
     /// press now lands on the target's disc (with `margin` frames either way); false when no
@@ -168,6 +172,7 @@ class AutoplayDriver : public engine::Node {
     std::int32_t firstLevel_ = 0;
     std::int32_t clearedTo_ = 0;
     bool inRun_ = false;
+    bool restartPending_ = false;
     std::int32_t runs_ = 0;
     std::int32_t landingsThisRun_ = 0;
     std::int32_t best_ = 0;
