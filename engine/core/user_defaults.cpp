@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "engine/core/file_utils.h"
+#include "engine/core/sqlite_store_support.h"
 
 namespace engine {
 
@@ -81,34 +82,6 @@ bool isRefusal(int code) {
         default:
             return false;
     }
-}
-
-/// Only SQLite's own word makes a file damaged; a full disk, missing rights, a lock or an
-/// I/O error say nothing about the bytes already in it.
-bool meansDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-long long steadyMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-/// `path` as a "file:" URI: the characters URIs give a meaning to are escaped.
-std::string fileUri(const std::string& path, const char* query) {
-    std::string uri = "file:";
-    for (const char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            uri += hex;
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?" + query;
 }
 
 std::string floatText(double v) {
@@ -213,7 +186,7 @@ void UserDefaults::openIn(const std::string& directory) {
         // The file may well be sound: it stays as it is, and what it holds is used.
         path_ = path;
         const int keys = openSnapshot(nullptr);
-        nextRetry_ = steadyMillis() + kRetryInterval;
+        nextRetry_ = engine::steadyMillis() + kRetryInterval;
         if (keys >= 0) {
             std::fprintf(stderr,
                          "UserDefaults: cannot write %s (%s); using the %d settings it holds "
@@ -263,7 +236,7 @@ void UserDefaults::openIn(const std::string& directory) {
 UserDefaults::Verdict UserDefaults::tryOpenFile(const std::string& path, std::string& whyNot) {
     const auto failed = [&](int code) {
         whyNot = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return meansDamage(code) ? Verdict::Damaged : Verdict::Unwritable;
+        return engine::isSqliteDamage(code) ? Verdict::Damaged : Verdict::Unwritable;
     };
     if (pathExists(path) && !isRegularFile(path)) {
         whyNot = "not a regular file";
@@ -306,8 +279,9 @@ UserDefaults::Verdict UserDefaults::tryOpenFile(const std::string& path, std::st
         // Another program's table of that name shows here, when our statements do not fit it.
         if (!prepare(whyNot)) {
             const int code = sqlite3_extended_errcode(db_);
-            return (code & 0xff) == SQLITE_ERROR || meansDamage(code) ? Verdict::Damaged
-                                                                      : Verdict::Unwritable;
+            return (code & 0xff) == SQLITE_ERROR || engine::isSqliteDamage(code)
+                       ? Verdict::Damaged
+                       : Verdict::Unwritable;
         }
         finalizeStatements();
     }
@@ -331,7 +305,7 @@ int UserDefaults::openSnapshot(sqlite3* live) {
     int keys = -1;
     for (const char* query : {"mode=ro", "immutable=1"}) {
         if (source) break;
-        if (sqlite3_open_v2(fileUri(path_, query).c_str(), &source,
+        if (sqlite3_open_v2(engine::sqliteFileUri(path_, query).c_str(), &source,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
             const bool readable =
@@ -392,15 +366,15 @@ void UserDefaults::fallBackToMemory() {
     db_ = nullptr;
     finalizeStatements();
     openSnapshot(live);
-    nextRetry_ = steadyMillis() + kRetryInterval;
+    nextRetry_ = engine::steadyMillis() + kRetryInterval;
 }
 
 bool UserDefaults::flushPending() { return retry(true); }
 
 bool UserDefaults::retry(bool now) {
     if (persistent_ || path_.empty()) return true;
-    if (!now && steadyMillis() < nextRetry_) return false;
-    nextRetry_ = steadyMillis() + kRetryInterval;
+    if (!now && engine::steadyMillis() < nextRetry_) return false;
+    nextRetry_ = engine::steadyMillis() + kRetryInterval;
 
     // The copy in memory is set aside while the file is tried.
     sqlite3* memory = db_;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/file_utils.h"
+#include "engine/core/sqlite_store_support.h"
 #include "platform/desktop/overlay_texts.h"
 
 namespace desktop {
@@ -98,10 +99,6 @@ bool exec(sqlite3* db, const char* sql) {
 /// SQLite's code of the last failure on `db`.
 int codeOf(sqlite3* db) { return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN; }
 
-bool meansDamage(int code) {
-    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
-}
-
 /// A write refused for want of room, rights or the lock: the file is sound, the change waits.
 bool isRefusal(int code) {
     switch (code & 0xff) {
@@ -116,26 +113,6 @@ bool isRefusal(int code) {
         default:
             return false;
     }
-}
-
-long long steadyMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-std::string fileUri(const std::string& path, const char* query) {
-    std::string uri = "file:";
-    for (const char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            uri += hex;
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?" + query;
 }
 
 constexpr const char* kOwnTables =
@@ -160,7 +137,7 @@ LeaderboardStore::LeaderboardStore(const std::string& directory) {
         // The file may well be sound: it stays as it is, and what it holds is shown.
         path_ = path;
         openCopy(nullptr);
-        nextRetry_ = steadyMillis() + kRetryInterval;
+        nextRetry_ = engine::steadyMillis() + kRetryInterval;
         std::fprintf(stderr,
                      "lattice-leap: cannot write the leaderboards at %s (%s); left the file "
                      "untouched, using what it holds and writing new scores once it can\n",
@@ -229,7 +206,7 @@ LeaderboardStore::Verdict LeaderboardStore::openFile(const std::string& path, st
         whyNot = db_ ? sqlite3_errmsg(db_) : "out of memory";
         const int code = codeOf(db_);
         close();
-        return meansDamage(code) ? Verdict::Damaged : Verdict::Unwritable;
+        return engine::isSqliteDamage(code) ? Verdict::Damaged : Verdict::Unwritable;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &LeaderboardStore::onBusy, this);
@@ -246,7 +223,7 @@ LeaderboardStore::Verdict LeaderboardStore::openFile(const std::string& path, st
 LeaderboardStore::Verdict LeaderboardStore::createSchema(std::string& whyNot) {
     const auto failed = [&](const char* prefix) {
         whyNot = std::string(prefix) + (db_ ? sqlite3_errmsg(db_) : "no database");
-        return meansDamage(codeOf(db_)) ? Verdict::Damaged : Verdict::Unwritable;
+        return engine::isSqliteDamage(codeOf(db_)) ? Verdict::Damaged : Verdict::Unwritable;
     };
     {
         Statement check(db_, "PRAGMA quick_check");
@@ -301,7 +278,7 @@ void LeaderboardStore::openCopy(sqlite3* live) {
     sqlite3* source = live;
     for (const char* query : {"mode=ro", "immutable=1"}) {
         if (source || path_.empty()) break;
-        if (sqlite3_open_v2(fileUri(path_, query).c_str(), &source,
+        if (sqlite3_open_v2(engine::sqliteFileUri(path_, query).c_str(), &source,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             Statement check(source, "PRAGMA quick_check");
             if (check && check.step() == SQLITE_ROW && check.text(0) == "ok") continue;
@@ -343,7 +320,7 @@ void LeaderboardStore::apply(const Change& change, const char* what) {
                      "changes in memory and writing them once it can\n",
                      path_.c_str(), sqlite3_errstr(rc));
         openCopy(db_);
-        nextRetry_ = steadyMillis() + kRetryInterval;
+        nextRetry_ = engine::steadyMillis() + kRetryInterval;
         rc = db_ ? change(db_) : rc;
     }
     if (rc != SQLITE_OK) {
@@ -357,8 +334,8 @@ bool LeaderboardStore::flushPending() { return retry(true); }
 
 bool LeaderboardStore::retry(bool now) {
     if (persistent_ || path_.empty() || pending_.empty()) return pending_.empty() || path_.empty();
-    if (!now && steadyMillis() < nextRetry_) return false;
-    nextRetry_ = steadyMillis() + kRetryInterval;
+    if (!now && engine::steadyMillis() < nextRetry_) return false;
+    nextRetry_ = engine::steadyMillis() + kRetryInterval;
     sqlite3* memory = db_;
     db_ = nullptr;
     const std::string path = path_;
