@@ -21,6 +21,8 @@
 #include "engine/core/texture.h"
 #include "engine/core/user_defaults.h"
 #include "engine/sdl_gl/screenshot.h"
+#include "game/obstacles/lethal_shape.h"
+#include "game/obstacles/obstacle_base.h"
 #include "game/screens/game_over_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/option_layer.h"
@@ -329,6 +331,40 @@ TEST_F(ScreensRenderTest, PlayScreenOfLevelOneAssembled) {
         engine::Vec2(ground->getPowerNode()->getContentSize().width * 0.5f,
                      ground->getPowerNode()->getContentSize().height * 0.5f));
     EXPECT_FALSE(near(at(img, gauge.x, gauge.y), kBackground, 10)) << "the gauge";
+}
+
+TEST_F(ScreensRenderTest, PlayScreenOfALevelWithSeveralObstacleKinds) {
+    // Level 45: a sliced line, a half outline, bars around a rhombus, a spike and a count.
+    engine::UserDefaults::getInstance()->setIntegerForKey("LEVEL_1", 44);
+    run(3.0);
+    MainMenuLayer* menu = game_->getMainMenuLayer();
+    ASSERT_NE(menu, nullptr);
+    const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
+    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    const engine::FrameImage img = run(6.5);
+    save(img, "obstacles.png");
+    GroundNode* ground = game_->getPlayLayer() ? game_->getPlayLayer()->getGroundNode() : nullptr;
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(ground->getCurrentLevel(), 45);
+
+    // What kills is drawn: the middle of every lethal segment of a shown obstacle on screen
+    // is not the background.
+    int segments = 0;
+    LethalShape shape;
+    for (const ObstacleBase* obstacle : ground->getObstacleNodes()) {
+        if (!obstacle->isVisible() || obstacle->getLevel() != 45) continue;
+        obstacle->collectLethalShape(shape);
+        for (std::size_t i = 0; i < shape.segmentCount(); ++i) {
+            const CollideSegment& s = shape.segment(i);
+            const engine::Vec2 mid = ground->convertToWorldSpace((s.start + s.end) * 0.5f);
+            if (mid.x < 2.f || mid.x > 638.f || mid.y < 2.f || mid.y > 958.f) continue;
+            ++segments;
+            EXPECT_FALSE(near(at(img, mid.x, mid.y), kBackground, 10))
+                << "a lethal segment of the obstacle on (" << obstacle->getSlotX() << ", "
+                << obstacle->getSlotY() << ") is not drawn";
+        }
+    }
+    EXPECT_GT(segments, 2);
 }
 
 TEST_F(ScreensRenderTest, InfiniteRunRevealed) {
