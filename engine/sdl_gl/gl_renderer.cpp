@@ -1,5 +1,7 @@
 #include "engine/sdl_gl/gl_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -10,6 +12,8 @@
 #include "engine/sdl_gl/gl_functions.h"
 #include "engine/sdl_gl/gl_program.h"
 #include "engine/sdl_gl/gl_texture_factory.h"
+#include "engine/sdl_gl/stencil_shape.h"
+#include "engine/sdl_gl/vertex_bounds.h"
 
 namespace engine {
 
@@ -51,6 +55,9 @@ void main() {
 }
 )";
 
+/// Room around the frame before a triangle counts as off screen, in design points.
+constexpr float kCullMargin = 1.f;
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -58,8 +65,8 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() { releaseGl(); }
 
 void GlRenderer::releaseGl() {
-    const bool live = context_ != 0 && context_ == gl::currentContext();
-    if (live && vbo_ != 0) gl::DeleteBuffers(1, &vbo_);
+    const bool isLive = live();
+    if (isLive && vbo_ != 0) gl::DeleteBuffers(1, &vbo_);
     vbo_ = 0;
     defaultProgram_.reset();  // each deletes its GL object only in its own live context
     alphaTestProgram_.reset();
@@ -67,8 +74,11 @@ void GlRenderer::releaseGl() {
     context_ = 0;
     boundProgram_ = 0;
     boundTexture_ = 0;
-    batch_.clear();
+    frame_.clear();
+    recording_ = false;
 }
+
+bool GlRenderer::live() const { return context_ != 0 && context_ == gl::currentContext(); }
 
 bool GlRenderer::ensureGl() {
     const std::uint64_t ctx = gl::currentContext();
@@ -89,6 +99,9 @@ bool GlRenderer::ensureGl() {
         logLine("the stencil shader does not build: %s", error.c_str());
     white_ = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     gl::GenBuffers(1, &vbo_);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    stencilBits_ = std::clamp(static_cast<int>(stencilBits), 0, kMaxClipDepth);
     context_ = ctx;
     boundProgram_ = 0;
     boundTexture_ = 0;
@@ -96,13 +109,24 @@ bool GlRenderer::ensureGl() {
     return true;
 }
 
+// ----- recording -----
+
 void GlRenderer::beginFrame(const View* view) {
     current_ = GlRenderStats{};
-    batch_.clear();
+    frame_.clear();
     clips_.clear();
-    ignoredClips_ = 0;
-    stencilPass_ = false;
-    if (!ensureGl()) return;
+    collecting_ = -1;
+    stencilSubmissions_.clear();
+    stencilVertices_.clear();
+    hasClipRect_ = false;
+    scissorWrittenOn_ = false;
+    showNothing_ = 0;
+    bitsInUse_ = 0;
+    isDirty_.fill(false);
+    testWritten_ = true;  // a frame starts without a stencil test
+    testBits_ = 0;
+    testRef_ = 0;
+    recording_ = ensureGl();
 
     Size frame;
     Rect viewport;
@@ -111,7 +135,7 @@ void GlRenderer::beginFrame(const View* view) {
         frame = view->getFrameSize();
         viewport = view->getViewportRect();
         design = view->getDesignResolutionSize();
-    } else {
+    } else if (recording_) {
         GLint current[4] = {};
         glGetIntegerv(GL_VIEWPORT, current);
         frame = Size(static_cast<float>(current[2]), static_cast<float>(current[3]));
@@ -120,88 +144,38 @@ void GlRenderer::beginFrame(const View* view) {
     }
     if (frame.width <= 0.f || frame.height <= 0.f) frame = Size(1.f, 1.f);
     // Design point → frame pixel (viewport origin + point × scale) → clip space.
-    const float sx = design.width > 0.f ? viewport.size.width / design.width : 1.f;
-    const float sy = design.height > 0.f ? viewport.size.height / design.height : 1.f;
-    float m[16] = {};
-    m[0] = 2.f * sx / frame.width;
-    m[5] = 2.f * sy / frame.height;
+    scaleX_ = design.width > 0.f ? viewport.size.width / design.width : 1.f;
+    scaleY_ = design.height > 0.f ? viewport.size.height / design.height : 1.f;
+    if (scaleX_ <= 0.f) scaleX_ = 1.f;
+    if (scaleY_ <= 0.f) scaleY_ = 1.f;
+    originPx_ = viewport.origin;
+    float* m = frame_.mvp;
+    for (int i = 0; i < 16; ++i) m[i] = 0.f;
+    m[0] = 2.f * scaleX_ / frame.width;
+    m[5] = 2.f * scaleY_ / frame.height;
     m[10] = 1.f;
     m[12] = 2.f * viewport.origin.x / frame.width - 1.f;
     m[13] = 2.f * viewport.origin.y / frame.height - 1.f;
     m[15] = 1.f;
-    bool changed = false;
-    for (int i = 0; i < 16; ++i) changed = changed || m[i] != mvp_[i];
-    if (changed) {
-        for (int i = 0; i < 16; ++i) mvp_[i] = m[i];
-        ++projectionSerial_;
-    }
-
-    glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glStencilMask(0);
-
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::EnableVertexAttribArray(GlProgram::kPositionAttribute);
-    gl::EnableVertexAttribArray(GlProgram::kTexCoordAttribute);
-    gl::EnableVertexAttribArray(GlProgram::kColorAttribute);
-    gl::ActiveTexture(GL_TEXTURE0);
+    frame_.frameWidth = static_cast<int>(frame.width);
+    frame_.frameHeight = static_cast<int>(frame.height);
+    visible_ = Rect(-originPx_.x / scaleX_, -originPx_.y / scaleY_, frame.width / scaleX_,
+                    frame.height / scaleY_);
+    cullRect_ =
+        Rect(visible_.getMinX() - kCullMargin, visible_.getMinY() - kCullMargin,
+             visible_.size.width + 2.f * kCullMargin, visible_.size.height + 2.f * kCullMargin);
 }
 
-void GlRenderer::endFrame() {
-    flush();
-    if (context_ != 0 && context_ == gl::currentContext()) {
-        // A frame that left regions open must not clip the next one.
-        if (!clips_.empty() || stencilPass_) {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glDisable(GL_STENCIL_TEST);
-        }
-    }
-    clips_.clear();
-    ignoredClips_ = 0;
-    stencilPass_ = false;
-    last_ = current_;
+unsigned int GlRenderer::textureName(Texture* texture) {
+    if (!texture) return white_ ? white_->name() : 0;
+    auto* gt = dynamic_cast<GlTexture*>(texture->getBackendResource());
+    return gt ? gt->name() : 0;  // 0: not a picture this backend can draw
 }
 
-void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Vertex* vertices,
-                               std::size_t count) {
-    count -= count % 3;
-    if (!vertices || count == 0) return;
-    ++current_.submissions;
-    unsigned int name = 0;
-    if (texture) {
-        if (texture == batchTexture_ && !batch_.empty()) {
-            name = batchTextureName_;
-        } else {
-            auto* gt = dynamic_cast<GlTexture*>(texture->getBackendResource());
-            name = gt ? gt->name() : 0;
-            if (name == 0) return;  // not a picture this backend can draw
-        }
-    }
-    if (!batch_.empty() && (name != batchTextureName_ || program != batchState_)) flush();
-    batchTexture_ = texture;
-    batchTextureName_ = name;
-    batchState_ = program;
-    batch_.insert(batch_.end(), vertices, vertices + count);
-}
-
-GlProgram* GlRenderer::programFor(ProgramState* state) {
-    if (stencilPass_ && !clips_.empty() && clips_.back().alphaThreshold < 1.f &&
-        alphaTestProgram_) {
-        return alphaTestProgram_.get();
-    }
-    if (!state) return defaultProgram_.get();
+GlProgram* GlRenderer::customProgramFor(ProgramState* state) {
+    if (!state) return nullptr;
     ShaderProgram* sp = state->getProgram();
-    if (!sp || sp->hasFailed()) return defaultProgram_.get();
+    if (!sp || sp->hasFailed()) return nullptr;
     auto* gp = dynamic_cast<GlProgram*>(sp->getBackendResource());
     if (gp && gp->isLive()) return gp;
     std::string error;
@@ -212,11 +186,322 @@ GlProgram* GlRenderer::programFor(ProgramState* state) {
         logLine("shader program failed, drawing without it: %s", error.c_str());
         sp->setFailed(true);
         sp->setBackendResource(nullptr);
-        return defaultProgram_.get();
+        return nullptr;
     }
     gp = built.get();
     sp->setBackendResource(std::move(built));
     return gp;
+}
+
+void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Vertex* vertices,
+                               std::size_t count) {
+    count -= count % 3;
+    if (!vertices || count == 0) return;
+    ++current_.submissions;
+    if (!recording_) return;
+    const unsigned int name = textureName(texture);
+    if (name == 0) return;
+
+    if (collecting_ >= 0) {
+        const ClipLevel& top = clips_.back();
+        if (top.kind == ClipKind::Nested && !top.content) return;  // a nested stencil: unused
+        stencilSubmissions_.push_back(
+            {name, texture == nullptr, program, stencilVertices_.size(), count});
+        stencilVertices_.insert(stencilVertices_.end(), vertices, vertices + count);
+        return;
+    }
+    if (showNothing_ > 0) return;
+    const Rect box = boundsOfVertices(vertices, count);
+    if (!rectsTouch(box, cullRect_)) return;
+
+    GlProgram* custom = customProgramFor(program);
+    const GlCommand::Program kind =
+        custom ? GlCommand::Program::Custom : GlCommand::Program::Default;
+    const Vertex* v = vertices;
+    const std::size_t n = count;
+    // Regions that clip through the stencil draw theirs now that something needs it.
+    for (ClipLevel& level : clips_)
+        if (level.kind == ClipKind::Stencil && !level.drawn) drawStencilOf(level);
+    syncContentTest();
+    syncScissor(box, hasClipRect_, clipRect_, scissor_);
+    appendDraw(kind, custom, program, name, v, n, 1.f);
+}
+
+void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
+                            unsigned int texture, const Vertex* vertices, std::size_t count,
+                            float alphaThreshold) {
+    const auto first = static_cast<std::uint32_t>(frame_.vertices.size());
+    frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + count);
+    // The uniforms this draw needs, at the end of the list until it is known to be new.
+    const std::size_t uniformFirst = frame_.uniforms.size();
+    if (kind == GlCommand::Program::Custom && state)
+        for (const auto& [uniform, value] : state->getVec3Uniforms())
+            frame_.uniforms.push_back(
+                {custom->uniformLocation(uniform), value.x, value.y, value.z});
+    const std::size_t uniformCount = frame_.uniforms.size() - uniformFirst;
+
+    if (!frame_.commands.empty()) {
+        GlCommand& last = frame_.commands.back();
+        const bool sameUniforms =
+            last.uniformCount == uniformCount &&
+            std::equal(frame_.uniforms.begin() + static_cast<std::ptrdiff_t>(last.uniformFirst),
+                       frame_.uniforms.begin() +
+                           static_cast<std::ptrdiff_t>(last.uniformFirst + last.uniformCount),
+                       frame_.uniforms.begin() + static_cast<std::ptrdiff_t>(uniformFirst));
+        if (last.type == GlCommand::Type::Draw && last.program == kind &&
+            last.customProgram == custom && last.texture == texture &&
+            last.alphaThreshold == alphaThreshold && last.first + last.count == first &&
+            sameUniforms) {
+            last.count += static_cast<std::uint32_t>(count);
+            frame_.uniforms.resize(uniformFirst);
+            return;
+        }
+    }
+    GlCommand c;
+    c.type = GlCommand::Type::Draw;
+    c.program = kind;
+    c.customProgram = custom;
+    c.programName = custom ? custom->name() : 0;
+    c.texture = texture;
+    c.first = first;
+    c.count = static_cast<std::uint32_t>(count);
+    c.uniformFirst = static_cast<std::uint32_t>(uniformFirst);
+    c.uniformCount = static_cast<std::uint32_t>(uniformCount);
+    c.alphaThreshold = alphaThreshold;
+    frame_.commands.push_back(c);
+}
+
+PixelRect GlRenderer::pixelsCovered(const Rect& r) const {
+    // A pixel is in when its centre is: from the first centre at or right of the edge.
+    const auto first = [](float edge, int hi) {
+        return std::clamp(static_cast<int>(std::ceil(edge - 0.5f)), 0, hi);
+    };
+    const int x0 = first(originPx_.x + r.getMinX() * scaleX_, frame_.frameWidth);
+    const int x1 = first(originPx_.x + r.getMaxX() * scaleX_, frame_.frameWidth);
+    const int y0 = first(originPx_.y + r.getMinY() * scaleY_, frame_.frameHeight);
+    const int y1 = first(originPx_.y + r.getMaxY() * scaleY_, frame_.frameHeight);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void GlRenderer::syncScissor(const Rect& box, bool hasClip, const Rect& clip,
+                             const PixelRect& scissor) {
+    bool on = false;
+    PixelRect wanted;
+    if (hasClip && !rectHolds(clip, box)) {
+        on = true;
+        wanted = scissor;
+    } else {
+        // Unclipped here: any scissor holding every pixel it may touch will do.
+        const PixelRect touched = toPixels(box);
+        const PixelRect& w = scissorWritten_;
+        if (!scissorWrittenOn_ ||
+            (touched.x >= w.x && touched.y >= w.y && touched.x + touched.width <= w.x + w.width &&
+             touched.y + touched.height <= w.y + w.height))
+            return;
+        on = hasClip;  // the region's own rectangle, which holds it, or none
+        wanted = scissor;
+    }
+    if (on == scissorWrittenOn_ && (!on || wanted == scissorWritten_)) return;
+    GlCommand c;
+    c.type = GlCommand::Type::Scissor;
+    c.ref = on ? 1 : 0;
+    c.rect = on ? wanted : PixelRect{};
+    frame_.commands.push_back(c);
+    scissorWrittenOn_ = on;
+    scissorWritten_ = c.rect;
+}
+
+PixelRect GlRenderer::toPixels(const Rect& r) const {
+    const auto clampTo = [](float v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.f, static_cast<float>(hi)));
+    };
+    const int x0 = clampTo(std::floor(originPx_.x + r.getMinX() * scaleX_), frame_.frameWidth);
+    const int x1 = clampTo(std::ceil(originPx_.x + r.getMaxX() * scaleX_), frame_.frameWidth);
+    const int y0 = clampTo(std::floor(originPx_.y + r.getMinY() * scaleY_), frame_.frameHeight);
+    const int y1 = clampTo(std::ceil(originPx_.y + r.getMaxY() * scaleY_), frame_.frameHeight);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool GlRenderer::countsWhole(const ClipLevel& level, const StencilSubmission& s) const {
+    if (level.alphaThreshold >= 1.f) return true;  // the whole geometry counts
+    if (!s.opaque) return false;
+    const std::optional<std::uint8_t> a = uniformAlpha(&stencilVertices_[s.first], s.count);
+    return a && static_cast<float>(*a) / 255.f > level.alphaThreshold;
+}
+
+void GlRenderer::drawStencilOf(ClipLevel& level) {
+    int bit = -1;
+    for (int i = 0; i < stencilBits_; ++i)
+        if (!(bitsInUse_ & (1u << i))) {
+            bit = i;
+            break;
+        }
+    if (bit < 0) {
+        if (!reportedDepth_) {
+            logLine("clipping nested deeper than %d levels is ignored", stencilBits_);
+            reportedDepth_ = true;
+        }
+        level.kind = ClipKind::None;
+        return;
+    }
+    const auto mask = 1u << bit;
+    bitsInUse_ |= mask;
+    level.bit = bit;
+    level.drawn = true;
+    frame_.usesStencil = true;
+    ++current_.stencilPasses;
+    const auto ubit = static_cast<std::size_t>(bit);
+    if (isDirty_[ubit]) {
+        // An earlier region left this bit set somewhere: clear it there, and only there.
+        GlCommand clear;
+        clear.type = GlCommand::Type::StencilClear;
+        clear.bits = mask;
+        clear.rect = toPixels(dirty_[ubit]);
+        if (!clear.rect.empty()) frame_.commands.push_back(clear);
+    }
+    dirty_[ubit] = level.bounds;
+    isDirty_[ubit] = true;
+
+    GlCommand write;
+    write.type = GlCommand::Type::StencilWrite;
+    write.bits = mask;
+    write.ref = static_cast<std::int32_t>(mask);
+    // The stencil serves all of the region's content: cut by nothing narrower than what
+    // encloses the region.
+    syncScissor(level.bounds, level.hadClipRect, level.clipRect, level.scissor);
+    frame_.commands.push_back(write);
+    testWritten_ = false;
+    const bool alphaTest = level.alphaThreshold < 1.f && alphaTestProgram_;
+    for (std::size_t i = level.stencilFirst; i < level.stencilEnd; ++i) {
+        const StencilSubmission& s = stencilSubmissions_[i];
+        const Vertex* v = &stencilVertices_[s.first];
+        if (alphaTest) {
+            appendDraw(GlCommand::Program::AlphaTest, nullptr, nullptr, s.texture, v, s.count,
+                       level.alphaThreshold);
+            continue;
+        }
+        GlProgram* custom = customProgramFor(s.program);
+        appendDraw(custom ? GlCommand::Program::Custom : GlCommand::Program::Default, custom,
+                   s.program, s.texture, v, s.count, 1.f);
+    }
+}
+
+void GlRenderer::syncContentTest() {
+    std::uint32_t bits = 0;
+    std::int32_t ref = 0;
+    for (const ClipLevel& level : clips_) {
+        if (level.kind != ClipKind::Stencil || !level.drawn) continue;
+        bits |= 1u << level.bit;
+        if (!level.inverted) ref |= static_cast<std::int32_t>(1u << level.bit);
+    }
+    if (testWritten_ && bits == testBits_ && ref == testRef_) return;
+    GlCommand test;
+    test.type = GlCommand::Type::StencilTest;
+    test.bits = bits;
+    test.ref = ref;
+    frame_.commands.push_back(test);
+    testWritten_ = true;
+    testBits_ = bits;
+    testRef_ = ref;
+}
+
+void GlRenderer::beginStencil(float alphaThreshold, bool inverted) {
+    ++current_.clipRegions;
+    ClipLevel level;
+    level.inverted = inverted;
+    level.alphaThreshold = alphaThreshold;
+    level.hadClipRect = hasClipRect_;
+    level.clipRect = clipRect_;
+    level.scissor = scissor_;
+    level.cullRect = cullRect_;
+    if (collecting_ >= 0) {
+        level.kind = ClipKind::Nested;
+        clips_.push_back(level);
+        return;
+    }
+    level.kind = ClipKind::Collecting;
+    level.stencilFirst = stencilSubmissions_.size();
+    level.stencilVertexFirst = stencilVertices_.size();
+    clips_.push_back(level);
+    collecting_ = static_cast<int>(clips_.size()) - 1;
+}
+
+void GlRenderer::beginClippedContent() {
+    if (clips_.empty()) return;
+    ClipLevel& level = clips_.back();
+    if (level.kind == ClipKind::Nested) {
+        level.content = true;
+        return;
+    }
+    if (level.kind != ClipKind::Collecting) return;
+    collecting_ = -1;
+    level.content = true;
+    level.stencilEnd = stencilSubmissions_.size();
+    if (level.stencilEnd == level.stencilFirst) {
+        // Nothing counts as stencil: a plain region shows nothing, an inverted one all.
+        level.kind = level.inverted ? ClipKind::None : ClipKind::Nothing;
+        if (level.kind == ClipKind::Nothing) ++showNothing_;
+        return;
+    }
+    const Vertex* first = &stencilVertices_[level.stencilVertexFirst];
+    level.bounds = boundsOfVertices(first, stencilVertices_.size() - level.stencilVertexFirst);
+    if (level.stencilEnd - level.stencilFirst == 1 && !level.inverted) {
+        const StencilSubmission& s = stencilSubmissions_[level.stencilFirst];
+        const std::optional<Rect> rect =
+            s.program ? std::nullopt : rectangleOfTriangles(&stencilVertices_[s.first], s.count);
+        if (rect && countsWhole(level, s)) {
+            if (rect->size.width <= 0.f || rect->size.height <= 0.f) {
+                level.kind = ClipKind::Nothing;
+                ++showNothing_;
+                return;
+            }
+            level.kind = ClipKind::Rectangle;
+            PixelRect px = pixelsCovered(*rect);
+            if (hasClipRect_) {
+                const int x1 = std::min(px.x + px.width, scissor_.x + scissor_.width);
+                const int y1 = std::min(px.y + px.height, scissor_.y + scissor_.height);
+                px.x = std::max(px.x, scissor_.x);
+                px.y = std::max(px.y, scissor_.y);
+                px.width = std::max(0, x1 - px.x);
+                px.height = std::max(0, y1 - px.y);
+            }
+            clipRect_ = hasClipRect_ ? intersectRects(clipRect_, *rect) : *rect;
+            hasClipRect_ = true;
+            scissor_ = px;
+            cullRect_ = intersectRects(cullRect_, *rect);
+            return;
+        }
+    }
+    level.kind = ClipKind::Stencil;
+    if (!level.inverted) cullRect_ = intersectRects(cullRect_, level.bounds);
+}
+
+void GlRenderer::endClip() {
+    if (clips_.empty()) return;
+    const ClipLevel level = clips_.back();
+    clips_.pop_back();
+    if (level.kind == ClipKind::Nested) return;
+    if (level.kind == ClipKind::Collecting) collecting_ = -1;
+    if (level.kind == ClipKind::Nothing) --showNothing_;
+    if (level.kind == ClipKind::Stencil && level.drawn) bitsInUse_ &= ~(1u << level.bit);
+    hasClipRect_ = level.hadClipRect;
+    clipRect_ = level.clipRect;
+    scissor_ = level.scissor;
+    cullRect_ = level.cullRect;
+    // Its stencil (and those of the regions inside it) are no longer needed.
+    stencilSubmissions_.resize(level.stencilFirst);
+    stencilVertices_.resize(level.stencilVertexFirst);
+}
+
+// ----- drawing -----
+
+void GlRenderer::endFrame() {
+    if (recording_ && live()) replay();
+    clips_.clear();
+    collecting_ = -1;
+    showNothing_ = 0;
+    recording_ = false;
+    last_ = current_;
 }
 
 void GlRenderer::useProgram(GlProgram* program) {
@@ -226,7 +511,7 @@ void GlRenderer::useProgram(GlProgram* program) {
         ++current_.programChanges;
     }
     if (program->projectionSerial != projectionSerial_) {
-        gl::UniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, mvp_);
+        gl::UniformMatrix4fv(program->mvpLocation(), 1, GL_FALSE, appliedMvp_);
         program->projectionSerial = projectionSerial_;
     }
 }
@@ -241,29 +526,40 @@ void GlRenderer::bindTexture(unsigned int name) {
     ++current_.textureChanges;
 }
 
-void GlRenderer::flush() {
-    if (batch_.empty()) return;
-    if (context_ == 0 || context_ != gl::currentContext()) {
-        batch_.clear();
-        return;
+void GlRenderer::replay() {
+    bool changed = false;
+    for (int i = 0; i < 16; ++i) changed = changed || frame_.mvp[i] != appliedMvp_[i];
+    if (changed) {
+        for (int i = 0; i < 16; ++i) appliedMvp_[i] = frame_.mvp[i];
+        ++projectionSerial_;
     }
-    const unsigned int texture = batchTexture_ ? batchTextureName_ : white_->name();
-    GlProgram* program = programFor(batchState_);
-    if (texture == 0 || !program) {
-        batch_.clear();
-        return;
+
+    glViewport(0, 0, frame_.frameWidth, frame_.frameHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    if (frame_.usesStencil) {
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glStencilMask(0);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
     }
-    useProgram(program);
-    if (program == alphaTestProgram_.get())
-        gl::Uniform1f(alphaThresholdLocation_, clips_.back().alphaThreshold);
-    else if (batchState_ && program != defaultProgram_.get())
-        for (const auto& [uniform, value] : batchState_->getVec3Uniforms())
-            gl::Uniform3f(program->uniformLocation(uniform), value.x, value.y, value.z);
-    bindTexture(texture);
+    if (frame_.commands.empty()) return;
 
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
-                   batch_.data(), GL_STREAM_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(frame_.vertices.size() * sizeof(Vertex)),
+                   frame_.vertices.data(), GL_STREAM_DRAW);
+    gl::EnableVertexAttribArray(GlProgram::kPositionAttribute);
+    gl::EnableVertexAttribArray(GlProgram::kTexCoordAttribute);
+    gl::EnableVertexAttribArray(GlProgram::kColorAttribute);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     gl::VertexAttribPointer(GlProgram::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offsetof(Vertex, x)));
@@ -271,78 +567,76 @@ void GlRenderer::flush() {
                             reinterpret_cast<const void*>(offsetof(Vertex, color)));
     gl::VertexAttribPointer(GlProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-    ++current_.drawCalls;
-    current_.vertices += batch_.size();
-    batch_.clear();
-}
+    gl::ActiveTexture(GL_TEXTURE0);
 
-// ----- clipping -----
-// Level n (1-based) owns stencil bit n − 1. While content is drawn, a pixel passes when, for
-// every open level, its bit is set (or, for an inverted level, clear).
-
-void GlRenderer::applyContentTest() {
-    if (clips_.empty()) {
-        glDisable(GL_STENCIL_TEST);
-        return;
-    }
-    GLuint mask = 0;
-    GLint ref = 0;
-    for (std::size_t i = 0; i < clips_.size(); ++i) {
-        const GLuint bit = 1u << i;
-        mask |= bit;
-        if (!clips_[i].inverted) ref |= static_cast<GLint>(bit);
-    }
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(0);
-    glStencilFunc(GL_EQUAL, ref, mask);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-}
-
-void GlRenderer::beginStencil(float alphaThreshold, bool inverted) {
-    flush();
-    ++current_.clipRegions;
-    if (ignoredClips_ > 0 || static_cast<int>(clips_.size()) >= kMaxClipDepth) {
-        if (!reportedDepth_) {
-            logLine("clipping nested deeper than %d levels is ignored", kMaxClipDepth);
-            reportedDepth_ = true;
+    const GlCommand* scissor = nullptr;  // in force
+    for (const GlCommand& c : frame_.commands) {
+        switch (c.type) {
+            case GlCommand::Type::Draw: {
+                GlProgram* program = defaultProgram_.get();
+                if (c.program == GlCommand::Program::AlphaTest && alphaTestProgram_)
+                    program = alphaTestProgram_.get();
+                else if (c.program == GlCommand::Program::Custom && c.customProgram)
+                    program = c.customProgram;
+                useProgram(program);
+                if (program == alphaTestProgram_.get())
+                    gl::Uniform1f(alphaThresholdLocation_, c.alphaThreshold);
+                for (std::uint32_t i = 0; i < c.uniformCount; ++i) {
+                    const GlUniformValue& u = frame_.uniforms[c.uniformFirst + i];
+                    gl::Uniform3f(u.location, u.x, u.y, u.z);
+                }
+                bindTexture(c.texture);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first),
+                             static_cast<GLsizei>(c.count));
+                ++current_.drawCalls;
+                current_.vertices += c.count;
+                break;
+            }
+            case GlCommand::Type::StencilWrite:
+                glEnable(GL_STENCIL_TEST);
+                glStencilMask(c.bits);
+                glStencilFunc(GL_ALWAYS, c.ref, c.bits);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                break;
+            case GlCommand::Type::StencilTest:
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilMask(0);
+                if (c.bits == 0) {
+                    glDisable(GL_STENCIL_TEST);
+                } else {
+                    glEnable(GL_STENCIL_TEST);
+                    glStencilFunc(GL_EQUAL, c.ref, c.bits);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                }
+                break;
+            case GlCommand::Type::StencilClear:
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+                glStencilMask(c.bits);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                glStencilMask(0);
+                if (scissor)  // the one in force again
+                    glScissor(scissor->rect.x, scissor->rect.y, scissor->rect.width,
+                              scissor->rect.height);
+                else
+                    glDisable(GL_SCISSOR_TEST);
+                break;
+            case GlCommand::Type::Scissor:
+                scissor = c.ref ? &c : nullptr;
+                if (scissor) {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+                } else {
+                    glDisable(GL_SCISSOR_TEST);
+                }
+                break;
         }
-        ++ignoredClips_;
-        stencilPass_ = true;
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        return;
     }
-    clips_.push_back({inverted, alphaThreshold});
-    stencilPass_ = true;
-    if (context_ == 0 || context_ != gl::currentContext()) return;
-    const GLuint bit = 1u << (clips_.size() - 1);
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(bit);
-    glClear(GL_STENCIL_BUFFER_BIT);  // only this level's bit: the write mask limits it
-    glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-}
-
-void GlRenderer::beginClippedContent() {
-    flush();
-    stencilPass_ = false;
-    if (context_ == 0 || context_ != gl::currentContext()) return;
+    // The next frame starts from plain drawing.
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    applyContentTest();
-}
-
-void GlRenderer::endClip() {
-    flush();
-    stencilPass_ = false;
-    if (ignoredClips_ > 0) {
-        --ignoredClips_;
-    } else if (!clips_.empty()) {
-        clips_.pop_back();
-    }
-    if (context_ == 0 || context_ != gl::currentContext()) return;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    applyContentTest();
+    glDisable(GL_STENCIL_TEST);
 }
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/renderer.h"
+#include "engine/sdl_gl/gl_frame_list.h"
 
 namespace engine {
 
@@ -19,6 +21,7 @@ struct GlRenderStats {
     int submissions = 0;       ///< drawTriangles calls by the nodes
     std::size_t vertices = 0;  ///< vertices drawn
     int clipRegions = 0;       ///< clipping regions opened
+    int stencilPasses = 0;     ///< regions that drew their stencil into the stencil buffer
     int programChanges = 0;    ///< glUseProgram calls
     int textureChanges = 0;    ///< glBindTexture calls
 };
@@ -29,16 +32,32 @@ struct GlRenderStats {
 /// consecutive submissions with the same texture, program state and clipping are one draw
 /// call.
 ///
+/// A frame is recorded first and drawn at `endFrame`: the submissions become a list of
+/// vertices and commands (see GlFrameList), which then goes to GL in one upload.
+///
 /// Programs (see engine/core/shader.h for the names the engine binds): a node's program
 /// state is compiled on first use from its sources; a program that fails to compile or
 /// link is reported once on stderr and the node draws with the default program. Every vec3
 /// uniform of the state is set before its triangles are drawn. Desktop GL compiles the
 /// sources as GLSL 1.20 with lowp/mediump/highp defined away, so GLSL ES 1.00 text works
-/// unchanged as long as its `precision` statements sit behind `#ifdef GL_ES`.
+/// unchanged as long as its `precision` statements sit behind `#ifdef GL_ES`. Clipping and
+/// culling work on the positions submitted, so a program's vertex stage is expected to
+/// place a_position through u_MVPMatrix as it is.
 ///
-/// Clipping uses one stencil bit per nesting level, up to `kMaxClipDepth` levels (deeper
-/// regions are reported once and do not clip). A stencil with an alpha threshold below 1
-/// is drawn with an alpha test (texels with alpha ≤ threshold are discarded).
+/// Clipping costs only what it must:
+/// - a region whose stencil is one rectangle, upright and wholly counted (a threshold of 1
+///   or more, or an opaque stencil that passes the threshold everywhere), and not inverted,
+///   clips with the scissor, on the pixels whose centres lie inside the rectangle, and only
+///   for triangles that reach out of it: content inside it batches with what is around it;
+/// - any other region draws its stencil into one bit of the stencil buffer, but only once
+///   something of its content is to be drawn; the bit is cleared only where an earlier
+///   region left it set, and content of a plain region is culled to the stencil's box;
+/// - a region with an empty stencil shows nothing (inverted: everything);
+/// - triangles wholly outside the visible frame or the regions around them are dropped.
+/// Up to `kMaxClipDepth` regions of the second kind (fewer when the context has fewer
+/// stencil bits) can be open at once (further ones are reported once and do not clip). A stencil
+/// with an alpha threshold below 1 is drawn with an alpha test (texels with alpha ≤ threshold are
+/// discarded). A clipping region inside a stencil adds its content to the stencil unclipped.
 ///
 /// Needs a current OpenGL context from the first `beginFrame` on (SdlGlView makes one).
 class GlRenderer : public Renderer {
@@ -50,10 +69,11 @@ class GlRenderer : public Renderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Clears the frame to black and sets the projection from `view` (frame size and
-    /// viewport); with no view, the GL viewport as it stands, one design point a pixel.
+    /// Starts recording a frame for `view` (frame size and viewport); with no view, the GL
+    /// viewport as it stands, one design point a pixel.
     void beginFrame(const View* view);
-    /// Draws what is still batched and closes the frame's statistics (the caller swaps).
+    /// Draws the recorded frame: clears it to black (and the stencil, when the frame uses
+    /// it), then the commands; closes the frame's statistics (the caller swaps).
     void endFrame();
     /// Frees the renderer's own GL objects; call while the context is still current.
     void releaseGl();
@@ -66,21 +86,65 @@ class GlRenderer : public Renderer {
 
     [[nodiscard]] int getDrawCallsLastFrame() const override { return last_.drawCalls; }
     [[nodiscard]] const GlRenderStats& getStatsLastFrame() const { return last_; }
-    /// The current frame's figures so far.
+    /// The current frame's figures so far (its draw calls are made at `endFrame`).
     [[nodiscard]] const GlRenderStats& getStatsThisFrame() const { return current_; }
 
   private:
+    /// How an open clipping region clips.
+    enum class ClipKind : std::uint8_t {
+        Collecting,  ///< its stencil is being drawn
+        None,        ///< not at all (an inverted empty stencil, or one too many levels)
+        Nothing,     ///< everything away (an empty stencil)
+        Rectangle,   ///< content scissored to its rectangle where it reaches out of it
+        Stencil,     ///< through stencil bit `bit`, drawn when first needed
+        Nested,      ///< opened while a stencil is drawn: its content joins that stencil
+    };
     struct ClipLevel {
+        ClipKind kind = ClipKind::Collecting;
         bool inverted = false;
         float alphaThreshold = 1.f;
+        bool content = false;          // past beginClippedContent
+        std::size_t stencilFirst = 0;  // its stencil's submissions in stencilSubmissions_ ...
+        std::size_t stencilEnd = 0;    // ... up to here
+        std::size_t stencilVertexFirst = 0;
+        Rect bounds;         // of the stencil, design points
+        bool drawn = false;  // its stencil is in the stencil buffer
+        int bit = -1;
+        // What the level changed, put back when it closes.
+        bool hadClipRect = false;
+        Rect clipRect;
+        PixelRect scissor;
+        Rect cullRect;
+    };
+    /// A triangle list drawn while a stencil is being collected.
+    struct StencilSubmission {
+        unsigned int texture;
+        bool opaque;  // every texel fully opaque (untextured, too)
+        ProgramState* program;
+        std::size_t first;  // in stencilVertices_
+        std::size_t count;
     };
 
     bool ensureGl();
-    void flush();
-    GlProgram* programFor(ProgramState* state);
+    bool live() const;
+    unsigned int textureName(Texture* texture);
+    GlProgram* customProgramFor(ProgramState* state);
+    void appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
+                    unsigned int texture, const Vertex* vertices, std::size_t count,
+                    float alphaThreshold);
+    [[nodiscard]] bool countsWhole(const ClipLevel& level, const StencilSubmission& s) const;
+    void drawStencilOf(ClipLevel& level);
+    void syncContentTest();
+    /// Records the scissor triangles of box `box` need: clipped to `scissor` when they reach
+    /// out of `clip` (with `hasClip`), else any scissor that holds them (the one in force when
+    /// it does: a run inside a rectangle goes on across its edge).
+    void syncScissor(const Rect& box, bool hasClip, const Rect& clip, const PixelRect& scissor);
+    /// The pixels whose centres lie inside `design` (as the rasteriser would fill it).
+    [[nodiscard]] PixelRect pixelsCovered(const Rect& design) const;
+    [[nodiscard]] PixelRect toPixels(const Rect& design) const;
+    void replay();
     void useProgram(GlProgram* program);
     void bindTexture(unsigned int name);
-    void applyContentTest();
 
     std::uint64_t context_ = 0;
     std::unique_ptr<GlProgram> defaultProgram_;
@@ -89,23 +153,39 @@ class GlRenderer : public Renderer {
     std::unique_ptr<GlTexture> white_;
     unsigned int vbo_ = 0;
 
-    // The open batch.
-    std::vector<Vertex> batch_;
-    Texture* batchTexture_ = nullptr;
-    unsigned int batchTextureName_ = 0;
-    ProgramState* batchState_ = nullptr;
+    // The frame being recorded.
+    GlFrameList frame_;
+    bool recording_ = false;
+    float scaleX_ = 1.f;  // design point → pixel
+    float scaleY_ = 1.f;
+    Vec2 originPx_;  // where design (0, 0) lands, in pixels
+    Rect visible_;   // the frame, in design points
+    std::vector<ClipLevel> clips_;
+    int collecting_ = -1;  // the level whose stencil is being collected
+    std::vector<StencilSubmission> stencilSubmissions_;
+    std::vector<Vertex> stencilVertices_;
+    bool hasClipRect_ = false;  // an upright rectangle clips: `clipRect_`, in pixels `scissor_`
+    Rect clipRect_;
+    PixelRect scissor_;
+    bool scissorWrittenOn_ = false;  // the scissor the commands so far leave in force
+    PixelRect scissorWritten_;
+    Rect cullRect_;
+    int showNothing_ = 0;  // open levels with an empty stencil
+    std::uint32_t bitsInUse_ = 0;
+    std::array<Rect, kMaxClipDepth> dirty_{};  // where each bit may be set, design points
+    std::array<bool, kMaxClipDepth> isDirty_{};
+    bool testWritten_ = true;     // the last stencil state recorded is the content test ...
+    std::uint32_t testBits_ = 0;  // ... with these bits and reference
+    std::int32_t testRef_ = 0;
+    int stencilBits_ = kMaxClipDepth;  // the context's, at most kMaxClipDepth
+    bool reportedDepth_ = false;
 
     // GL state as last set.
     unsigned int boundProgram_ = 0;
     unsigned int boundTexture_ = 0;
     std::uint64_t boundTextureDeletions_ = 0;  // gl::textureDeletions() when it was bound
-    float mvp_[16] = {};
     std::uint64_t projectionSerial_ = 1;
-
-    std::vector<ClipLevel> clips_;
-    int ignoredClips_ = 0;  // regions past the deepest level, which do not clip
-    bool stencilPass_ = false;
-    bool reportedDepth_ = false;
+    float appliedMvp_[16] = {};
 
     GlRenderStats current_;
     GlRenderStats last_;

@@ -8,15 +8,15 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
+#include "engine/sdl_gl/gl_renderer.h"
 
 namespace engine {
 
 namespace {
 
-/// One try at a pixel format; later tries give up what a virtual display may lack.
+/// One try at a pixel format; the later one gives up what a virtual display may lack.
 struct FormatTry {
     int alphaBits;
-    int depthBits;
 };
 
 void setContextAttributes(const GLContextAttrs& a, const FormatTry& f) {
@@ -25,9 +25,9 @@ void setContextAttributes(const GLContextAttrs& a, const FormatTry& f) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, f.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, f.depthBits);
-    // Clipping needs the stencil: never given up.
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, std::max(a.stencilBits, 1));
+    // Nothing is depth-tested; clipping needs the stencil, one bit a level: never given up.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, GlRenderer::kMaxClipDepth);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 #if defined(__ANDROID__) || defined(LL_GLES2)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -74,8 +74,7 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     const GLContextAttrs& attrs = Application::getGLContextAttrs();
-    const FormatTry tries[] = {
-        {attrs.alphaBits, attrs.depthBits}, {0, attrs.depthBits}, {0, 16}, {0, 0}};
+    const FormatTry tries[] = {{attrs.alphaBits}, {0}};
     auto view = std::unique_ptr<SdlGlView>(new SdlGlView());
     std::string lastError;
     for (const FormatTry& f : tries) {

@@ -21,9 +21,11 @@ struct SdlWindowOptions {
     bool fullscreen = false;
 };
 
-/// The desktop display: an SDL2 window with an OpenGL 2.1 context (GL ES 2.0 on phones) of
-/// the pixel format in `Application::getGLContextAttrs`. The frame size is the drawable
-/// size in pixels, so high-DPI screens draw at their full resolution; the design
+/// The desktop display: an SDL2 window with an OpenGL 2.1 context (GL ES 2.0 on phones) with
+/// the colour bits of `Application::getGLContextAttrs`, no depth buffer (nothing the engine
+/// draws is depth-tested) and a stencil of one bit per clipping level the renderer opens
+/// (GlRenderer::kMaxClipDepth), whatever the attributes say of those. The frame size is the
+/// drawable size in pixels, so high-DPI screens draw at their full resolution; the design
 /// resolution's policy and the visible rectangle follow every resize.
 ///
 /// SDL's video subsystem must be initialised first. One window is open at a time.

@@ -68,16 +68,57 @@ TEST_F(BatchingTest, DrawCallsPerFrame) {
              for (int i = 5; i < 10; ++i) t.add(s, t.a_, i);
          },
          3},
-        {"a clipping node splits the run: before, stencil, content, after",
+        {"an upright rectangular clip around its content keeps the run",
          [](BatchingTest& t, engine::Scene* s) {
              for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
              engine::ClippingNode* c = engine::ClippingNode::create(
                  engine::LayerColor::create({255, 255, 255, 255}, 100.f, 100.f));
+             for (int i = 5; i < 9; ++i) t.add(c, t.a_, i);
+             s->addChild(c);
+             for (int i = 9; i < 14; ++i) t.add(s, t.a_, i);
+         },
+         1},
+        {"content across the rectangle's edge is scissored, and what follows is not",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
+             engine::ClippingNode* c = engine::ClippingNode::create(
+                 engine::LayerColor::create({255, 255, 255, 255}, 100.f, 100.f));
+             for (int i = 5; i < 15; ++i) t.add(c, t.a_, i);  // the one at x 100 is cut
+             s->addChild(c);
+             for (int i = 15; i < 20; ++i) t.add(s, t.a_, i);
+         },
+         3},
+        {"a turned stencil splits the run: before, stencil, content, after",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
+             engine::LayerColor* stencil =
+                 engine::LayerColor::create({255, 255, 255, 255}, 100.f, 100.f);
+             stencil->setRotation(30.f);
+             engine::ClippingNode* c = engine::ClippingNode::create(stencil);
              for (int i = 5; i < 15; ++i) t.add(c, t.a_, i);
              s->addChild(c);
              for (int i = 15; i < 20; ++i) t.add(s, t.a_, i);
          },
          4},
+        {"a stencil whose content lies wholly outside it is never drawn",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
+             engine::LayerColor* stencil =
+                 engine::LayerColor::create({255, 255, 255, 255}, 20.f, 20.f);
+             stencil->setRotation(30.f);
+             engine::ClippingNode* c = engine::ClippingNode::create(stencil);
+             t.add(c, t.b_, 0)->setPosition(Vec2(150.f, 250.f));
+             s->addChild(c);
+             for (int i = 5; i < 10; ++i) t.add(s, t.a_, i);
+         },
+         1},
+        {"pictures wholly off the frame cost nothing",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 10; ++i)
+                 t.add(s, t.a_, i)->setPosition(Vec2(-20.f, 10.f * static_cast<float>(i)));
+             t.add(s, t.a_, 0)->setPosition(Vec2(100.f, kHeight + 20.f));
+         },
+         0},
         {"invisible nodes cost nothing",
          [](BatchingTest& t, engine::Scene* s) {
              for (int i = 0; i < 10; ++i) t.add(s, t.a_, i)->setVisible(false);

@@ -1,4 +1,6 @@
-// Clipping nodes on the stencil buffer: inside, inverted, nested, alpha threshold.
+// Clipping nodes: inside, inverted, nested, alpha threshold. Rectangular stencils are tried
+// both as one layer (the renderer cuts the content to the rectangle) and as two layers side
+// by side (the stencil buffer does the clipping): the pixels must be the same.
 #include <string>
 #include <vector>
 
@@ -18,16 +20,34 @@ const Rgb kRed{255, 0, 0};
 const Rgb kGreen{0, 255, 0};
 const Rgb kBlack{0, 0, 0};
 
+/// How a rectangular stencil is made.
+enum class Made { OneLayer, TwoHalves };
+constexpr Made kBothWays[] = {Made::OneLayer, Made::TwoHalves};
+const char* nameOf(Made m) { return m == Made::OneLayer ? "one layer" : "two halves"; }
+
 class ClippingRenderTest : public gltest::GlFixture {
   protected:
-    /// A white rectangle, as a stencil.
-    static engine::Node* rect(float x, float y, float w, float h) {
-        engine::LayerColor* l = engine::LayerColor::create({255, 255, 255, 255}, w, h);
-        l->setPosition(Vec2(x, y));
-        return l;
+    /// A white rectangle, as a stencil, made as `made_` says.
+    engine::Node* rect(float x, float y, float w, float h) const {
+        auto white = [](float width, float height) {
+            return engine::LayerColor::create({255, 255, 255, 255}, width, height);
+        };
+        if (made_ == Made::OneLayer) {
+            engine::LayerColor* l = white(w, h);
+            l->setPosition(Vec2(x, y));
+            return l;
+        }
+        engine::Node* both = engine::Node::create();
+        both->setPosition(Vec2(x, y));
+        engine::LayerColor* left = white(w * 0.5f, h);
+        engine::LayerColor* right = white(w - w * 0.5f, h);
+        right->setPosition(Vec2(w * 0.5f, 0.f));
+        both->addChild(left);
+        both->addChild(right);
+        return both;
     }
     /// A clipping node with a rectangular stencil, its content the whole window in red.
-    static engine::ClippingNode* clip(float x, float y, float w, float h, bool inverted) {
+    engine::ClippingNode* clip(float x, float y, float w, float h, bool inverted) const {
         engine::ClippingNode* c = engine::ClippingNode::create(rect(x, y, w, h));
         c->setInverted(inverted);
         return c;
@@ -35,6 +55,8 @@ class ClippingRenderTest : public gltest::GlFixture {
     static engine::LayerColor* redEverywhere() {
         return engine::LayerColor::create({255, 0, 0, 255}, kWidth, kHeight);
     }
+
+    Made made_ = Made::OneLayer;
 };
 
 struct Probe {
@@ -43,22 +65,26 @@ struct Probe {
 };
 
 TEST_F(ClippingRenderTest, ContentShowsOnlyInsideTheStencilOrOutsideWhenInverted) {
-    for (bool inverted : {false, true}) {
-        SCOPED_TRACE(inverted ? "inverted" : "plain");
-        scene_->removeAllChildrenWithCleanup(true);
-        engine::ClippingNode* c = clip(50.f, 100.f, 100.f, 100.f, inverted);
-        c->addChild(redEverywhere());
-        scene_->addChild(c);
-        const engine::FrameImage img = render();
-        const Rgb in = inverted ? kBlack : kRed;
-        const Rgb out = inverted ? kRed : kBlack;
-        const Probe probes[] = {{{100.f, 150.f}, in},  {{52.f, 102.f}, in},   {{147.f, 197.f}, in},
-                                {{47.f, 150.f}, out},  {{153.f, 150.f}, out}, {{100.f, 97.f}, out},
-                                {{100.f, 203.f}, out}, {{5.f, 5.f}, out}};
-        for (const Probe& p : probes)
-            EXPECT_TRUE(gltest::near(at(img, p.at.x, p.at.y), p.expected))
-                << "at " << p.at.x << ", " << p.at.y;
-    }
+    for (Made made : kBothWays)
+        for (bool inverted : {false, true}) {
+            made_ = made;
+            SCOPED_TRACE(nameOf(made));
+            SCOPED_TRACE(inverted ? "inverted" : "plain");
+            scene_->removeAllChildrenWithCleanup(true);
+            engine::ClippingNode* c = clip(50.f, 100.f, 100.f, 100.f, inverted);
+            c->addChild(redEverywhere());
+            scene_->addChild(c);
+            const engine::FrameImage img = render();
+            const Rgb in = inverted ? kBlack : kRed;
+            const Rgb out = inverted ? kRed : kBlack;
+            const Probe probes[] = {{{100.f, 150.f}, in},  {{52.f, 102.f}, in},
+                                    {{147.f, 197.f}, in},  {{47.f, 150.f}, out},
+                                    {{153.f, 150.f}, out}, {{100.f, 97.f}, out},
+                                    {{100.f, 203.f}, out}, {{5.f, 5.f}, out}};
+            for (const Probe& p : probes)
+                EXPECT_TRUE(gltest::near(at(img, p.at.x, p.at.y), p.expected))
+                    << "at " << p.at.x << ", " << p.at.y;
+        }
 }
 
 TEST_F(ClippingRenderTest, TheStencilItselfIsNeverDrawn) {
@@ -102,52 +128,134 @@ TEST_F(ClippingRenderTest, NestedRegionsCombine) {
         {"plain in inverted", true, false, kBlack, kBlack, kRed, kBlack},
         {"inverted in inverted", true, true, kBlack, kBlack, kBlack, kRed},
     };
-    for (const NestCase& k : cases) {
-        SCOPED_TRACE(k.name);
-        scene_->removeAllChildrenWithCleanup(true);
-        engine::ClippingNode* outer = clip(20.f, 20.f, 100.f, 100.f, k.outerInverted);
-        engine::ClippingNode* inner = clip(80.f, 80.f, 100.f, 100.f, k.innerInverted);
-        inner->addChild(redEverywhere());
-        outer->addChild(inner);
-        scene_->addChild(outer);
-        const engine::FrameImage img = render();
-        EXPECT_TRUE(gltest::near(at(img, 40.f, 40.f), k.onlyOuter)) << "outer only";
-        EXPECT_TRUE(gltest::near(at(img, 100.f, 100.f), k.both)) << "both";
-        EXPECT_TRUE(gltest::near(at(img, 150.f, 150.f), k.onlyInner)) << "inner only";
-        EXPECT_TRUE(gltest::near(at(img, 190.f, 250.f), k.neither)) << "neither";
-    }
+    for (Made made : kBothWays)
+        for (const NestCase& k : cases) {
+            made_ = made;
+            SCOPED_TRACE(nameOf(made));
+            SCOPED_TRACE(k.name);
+            scene_->removeAllChildrenWithCleanup(true);
+            engine::ClippingNode* outer = clip(20.f, 20.f, 100.f, 100.f, k.outerInverted);
+            engine::ClippingNode* inner = clip(80.f, 80.f, 100.f, 100.f, k.innerInverted);
+            inner->addChild(redEverywhere());
+            outer->addChild(inner);
+            scene_->addChild(outer);
+            const engine::FrameImage img = render();
+            EXPECT_TRUE(gltest::near(at(img, 40.f, 40.f), k.onlyOuter)) << "outer only";
+            EXPECT_TRUE(gltest::near(at(img, 100.f, 100.f), k.both)) << "both";
+            EXPECT_TRUE(gltest::near(at(img, 150.f, 150.f), k.onlyInner)) << "inner only";
+            EXPECT_TRUE(gltest::near(at(img, 190.f, 250.f), k.neither)) << "neither";
+        }
 }
 
 TEST_F(ClippingRenderTest, EightNestedLevelsClipToTheirIntersection) {
-    engine::Node* parent = scene_;
-    for (int i = 0; i < engine::GlRenderer::kMaxClipDepth; ++i) {
-        // Each level 5 points smaller on every side than the one around it.
-        const float inset = 10.f + 5.f * static_cast<float>(i);
-        engine::ClippingNode* c =
-            clip(inset, inset, kWidth - 2.f * inset, kHeight - 2.f * inset, false);
-        parent->addChild(c);
-        parent = c;
+    for (Made made : kBothWays) {
+        made_ = made;
+        SCOPED_TRACE(nameOf(made));
+        scene_->removeAllChildrenWithCleanup(true);
+        engine::Node* parent = scene_;
+        for (int i = 0; i < engine::GlRenderer::kMaxClipDepth; ++i) {
+            // Each level 5 points smaller on every side than the one around it.
+            const float inset = 10.f + 5.f * static_cast<float>(i);
+            engine::ClippingNode* c =
+                clip(inset, inset, kWidth - 2.f * inset, kHeight - 2.f * inset, false);
+            parent->addChild(c);
+            parent = c;
+        }
+        parent->addChild(redEverywhere());
+        const engine::FrameImage img = render();
+        const float innermost = 10.f + 5.f * (engine::GlRenderer::kMaxClipDepth - 1);
+        EXPECT_TRUE(gltest::near(at(img, innermost + 2.f, 150.f), kRed));
+        EXPECT_TRUE(gltest::near(at(img, innermost - 2.f, 150.f), kBlack));
+        EXPECT_TRUE(gltest::near(at(img, kWidth - innermost - 2.f, 150.f), kRed));
+        EXPECT_TRUE(gltest::near(at(img, kWidth - innermost + 2.f, 150.f), kBlack));
     }
-    parent->addChild(redEverywhere());
-    const engine::FrameImage img = render();
-    const float innermost = 10.f + 5.f * (engine::GlRenderer::kMaxClipDepth - 1);
-    EXPECT_TRUE(gltest::near(at(img, innermost + 2.f, 150.f), kRed));
-    EXPECT_TRUE(gltest::near(at(img, innermost - 2.f, 150.f), kBlack));
-    EXPECT_TRUE(gltest::near(at(img, kWidth - innermost - 2.f, 150.f), kRed));
-    EXPECT_TRUE(gltest::near(at(img, kWidth - innermost + 2.f, 150.f), kBlack));
 }
 
 TEST_F(ClippingRenderTest, SiblingRegionsDoNotLeakIntoEachOther) {
-    engine::ClippingNode* a = clip(10.f, 10.f, 50.f, 50.f, false);
-    a->addChild(redEverywhere());
-    engine::ClippingNode* b = clip(100.f, 100.f, 50.f, 50.f, false);
-    b->addChild(engine::LayerColor::create({0, 255, 0, 255}, kWidth, kHeight));
-    scene_->addChild(a);
-    scene_->addChild(b);
+    for (Made made : kBothWays) {
+        made_ = made;
+        SCOPED_TRACE(nameOf(made));
+        scene_->removeAllChildrenWithCleanup(true);
+        engine::ClippingNode* a = clip(10.f, 10.f, 50.f, 50.f, false);
+        a->addChild(redEverywhere());
+        engine::ClippingNode* b = clip(100.f, 100.f, 50.f, 50.f, false);
+        b->addChild(engine::LayerColor::create({0, 255, 0, 255}, kWidth, kHeight));
+        scene_->addChild(a);
+        scene_->addChild(b);
+        const engine::FrameImage img = render();
+        EXPECT_TRUE(gltest::near(at(img, 30.f, 30.f), kRed));
+        EXPECT_TRUE(gltest::near(at(img, 120.f, 120.f), kGreen));
+        EXPECT_TRUE(gltest::near(at(img, 80.f, 80.f), kBlack));
+    }
+}
+
+TEST_F(ClippingRenderTest, AnInvertedRegionAfterAnotherShowsWhereTheOtherOneClipped) {
+    // The first region leaves its stencil behind at its place; the inverted one after it,
+    // at the same depth, must show its content there all the same.
+    for (Made made : kBothWays) {
+        made_ = made;
+        SCOPED_TRACE(nameOf(made));
+        scene_->removeAllChildrenWithCleanup(true);
+        engine::ClippingNode* first = clip(10.f, 10.f, 50.f, 50.f, false);
+        engine::LayerColor* green = engine::LayerColor::create({0, 255, 0, 255}, 5.f, 5.f);
+        green->setPosition(Vec2(20.f, 20.f));
+        first->addChild(green);
+        engine::ClippingNode* second = clip(100.f, 100.f, 50.f, 50.f, true);
+        second->addChild(redEverywhere());
+        scene_->addChild(first);
+        scene_->addChild(second);
+        const engine::FrameImage img = render();
+        EXPECT_TRUE(gltest::near(at(img, 30.f, 30.f), kRed)) << "where the first one was";
+        EXPECT_TRUE(gltest::near(at(img, 120.f, 120.f), kBlack)) << "inside the second one";
+        EXPECT_EQ(renderer_.getStatsLastFrame().stencilPasses, made == Made::TwoHalves ? 2 : 1);
+    }
+}
+
+TEST_F(ClippingRenderTest, StencilsAreDrawnOnlyForContentThatCanShow) {
+    struct Case {
+        const char* name;
+        Made made;
+        Vec2 content;  // where a 20 x 20 green square goes, inside a region at 50..150
+        int stencilPasses;
+    };
+    const Case cases[] = {
+        {"an upright rectangle never needs the stencil", Made::OneLayer, {60.f, 60.f}, 0},
+        {"any other stencil, for content inside it", Made::TwoHalves, {60.f, 60.f}, 1},
+        {"content wholly outside draws no stencil", Made::TwoHalves, {160.f, 200.f}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        made_ = k.made;
+        scene_->removeAllChildrenWithCleanup(true);
+        engine::ClippingNode* c = clip(50.f, 50.f, 100.f, 100.f, false);
+        engine::LayerColor* square = engine::LayerColor::create({0, 255, 0, 255}, 20.f, 20.f);
+        square->setPosition(k.content);
+        c->addChild(square);
+        scene_->addChild(c);
+        const engine::FrameImage img = render();
+        EXPECT_EQ(renderer_.getStatsLastFrame().stencilPasses, k.stencilPasses);
+        EXPECT_EQ(renderer_.getStatsLastFrame().clipRegions, 1);
+        const bool inside = k.content.x < 150.f;
+        EXPECT_TRUE(gltest::near(at(img, k.content.x + 10.f, k.content.y + 10.f),
+                                 inside ? kGreen : kBlack));
+    }
+}
+
+TEST_F(ClippingRenderTest, ContentAcrossARectangleIsCutAtItsEdge) {
+    // A turned square across the region's corner: what lies inside shows, colours and all.
+    engine::ClippingNode* c = clip(50.f, 50.f, 100.f, 100.f, false);
+    engine::LayerColor* square = engine::LayerColor::create({0, 255, 0, 255}, 60.f, 60.f);
+    square->setAnchorPoint(Vec2(0.5f, 0.5f));
+    square->setPosition(Vec2(150.f, 150.f));
+    square->setRotation(45.f);
+    c->addChild(square);
+    scene_->addChild(c);
     const engine::FrameImage img = render();
-    EXPECT_TRUE(gltest::near(at(img, 30.f, 30.f), kRed));
-    EXPECT_TRUE(gltest::near(at(img, 120.f, 120.f), kGreen));
-    EXPECT_TRUE(gltest::near(at(img, 80.f, 80.f), kBlack));
+    EXPECT_TRUE(gltest::near(at(img, 140.f, 140.f), kGreen));
+    EXPECT_TRUE(gltest::near(at(img, 148.f, 120.f), kGreen));
+    EXPECT_TRUE(gltest::near(at(img, 152.f, 140.f), kBlack)) << "right of the region";
+    EXPECT_TRUE(gltest::near(at(img, 140.f, 152.f), kBlack)) << "above the region";
+    EXPECT_TRUE(gltest::near(at(img, 110.f, 110.f), kBlack)) << "beyond the square";
 }
 
 struct ThresholdCase {

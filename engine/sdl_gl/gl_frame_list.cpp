@@ -1,0 +1,13 @@
+#include "engine/sdl_gl/gl_frame_list.h"
+
+namespace engine {
+
+void GlFrameList::clear() {
+    frameWidth = frameHeight = 0;
+    usesStencil = false;
+    vertices.clear();
+    commands.clear();
+    uniforms.clear();
+}
+
+}  // namespace engine
