@@ -6,6 +6,7 @@ void GlFrameList::clear() {
     frameWidth = frameHeight = 0;
     usesStencil = false;
     vertices.clear();
+    maskVertices.clear();
     commands.clear();
     uniforms.clear();
 }

@@ -35,6 +35,7 @@ struct GlCommand {
         Default,    ///< vertex colour times texel
         AlphaTest,  ///< the same, dropping what is not more opaque than `alphaThreshold`
         Custom,     ///< a node's own program, `program`, with uniforms `uniformFirst` ..
+        Masked,     ///< the default, shown only where the vertices' masks say
     };
 
     Type type = Type::Draw;
@@ -42,6 +43,7 @@ struct GlCommand {
     GlProgram* customProgram = nullptr;
     unsigned int programName = 0;
     unsigned int texture = 0;
+    unsigned int maskTexture = 0;  ///< for Masked
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::uint32_t uniformFirst = 0;
@@ -54,6 +56,25 @@ struct GlCommand {
     constexpr bool operator==(const GlCommand&) const = default;
 };
 
+/// What a vertex drawn through a sprite-shaped mask carries besides itself: where it lies
+/// in the mask's quad (s, t, 0..1 across it), where the mask's picture is in its GL texture
+/// (`rect`: offset and size in texture coordinates), and the test: shown inside the quad
+/// where the mask is more opaque than `threshold` or, with `inverted` 1, everywhere else.
+struct MaskVertex {
+    float s = 0.5f;
+    float t = 0.5f;
+    float rectU = 0.f;
+    float rectV = 0.f;
+    float rectWidth = 0.f;
+    float rectHeight = 0.f;
+    float threshold = -1.f;  ///< below 0: everything inside the quad counts
+    float inverted = 0.f;
+    constexpr bool operator==(const MaskVertex&) const = default;
+};
+
+/// The mask of a vertex drawn without one, in a draw with masked ones: always shown.
+inline constexpr MaskVertex kUnmasked{};
+
 /// A vec3 uniform value of a custom program, as a draw sets it.
 struct GlUniformValue {
     int location = -1;
@@ -64,14 +85,16 @@ struct GlUniformValue {
 };
 
 /// Everything one frame asks of GL: the frame's geometry and projection, whether it uses
-/// the stencil, its vertices (texture coordinates as the GL textures take them) and the
-/// commands that draw them.
+/// the stencil, its vertices (texture coordinates as the GL textures take them) with their
+/// masks and the commands that draw them.
 struct GlFrameList {
     int frameWidth = 0;
     int frameHeight = 0;
     float mvp[16] = {};
     bool usesStencil = false;
     std::vector<Vertex> vertices;
+    /// Beside `vertices`, as far as the last masked draw reaches (only those draws read it).
+    std::vector<MaskVertex> maskVertices;
     std::vector<GlCommand> commands;
     std::vector<GlUniformValue> uniforms;
 

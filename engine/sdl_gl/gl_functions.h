@@ -10,33 +10,34 @@ namespace engine::gl {
 // SDL_GL_GetProcAddress so the same code works with any libGL (Mesa, a vendor driver, or a
 // GL ES 2 library). OpenGL 1.1 functions (glClear, glTexImage2D, glDrawArrays...) are
 // linked directly.
-#define LL_GL_FUNCTIONS(X)                                                                  \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)                               \
-    X(PFNGLGENBUFFERSPROC, GenBuffers, glGenBuffers)                                        \
-    X(PFNGLBINDBUFFERPROC, BindBuffer, glBindBuffer)                                        \
-    X(PFNGLBUFFERDATAPROC, BufferData, glBufferData)                                        \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers, glDeleteBuffers)                               \
-    X(PFNGLCREATESHADERPROC, CreateShader, glCreateShader)                                  \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource)                                  \
-    X(PFNGLCOMPILESHADERPROC, CompileShader, glCompileShader)                               \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv, glGetShaderiv)                                     \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog, glGetShaderInfoLog)                      \
-    X(PFNGLDELETESHADERPROC, DeleteShader, glDeleteShader)                                  \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram, glCreateProgram)                               \
-    X(PFNGLATTACHSHADERPROC, AttachShader, glAttachShader)                                  \
-    X(PFNGLDETACHSHADERPROC, DetachShader, glDetachShader)                                  \
-    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation, glBindAttribLocation)                \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram, glLinkProgram)                                     \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv, glGetProgramiv)                                  \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog, glGetProgramInfoLog)                   \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram, glDeleteProgram)                               \
-    X(PFNGLUSEPROGRAMPROC, UseProgram, glUseProgram)                                        \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation, glGetUniformLocation)                \
-    X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                                           \
-    X(PFNGLUNIFORM1FPROC, Uniform1f, glUniform1f)                                           \
-    X(PFNGLUNIFORM3FPROC, Uniform3f, glUniform3f)                                           \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)                      \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, glEnableVertexAttribArray) \
+#define LL_GL_FUNCTIONS(X)                                                                     \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)                                  \
+    X(PFNGLGENBUFFERSPROC, GenBuffers, glGenBuffers)                                           \
+    X(PFNGLBINDBUFFERPROC, BindBuffer, glBindBuffer)                                           \
+    X(PFNGLBUFFERDATAPROC, BufferData, glBufferData)                                           \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers, glDeleteBuffers)                                  \
+    X(PFNGLCREATESHADERPROC, CreateShader, glCreateShader)                                     \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource)                                     \
+    X(PFNGLCOMPILESHADERPROC, CompileShader, glCompileShader)                                  \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv, glGetShaderiv)                                        \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog, glGetShaderInfoLog)                         \
+    X(PFNGLDELETESHADERPROC, DeleteShader, glDeleteShader)                                     \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram, glCreateProgram)                                  \
+    X(PFNGLATTACHSHADERPROC, AttachShader, glAttachShader)                                     \
+    X(PFNGLDETACHSHADERPROC, DetachShader, glDetachShader)                                     \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation, glBindAttribLocation)                   \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram, glLinkProgram)                                        \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv, glGetProgramiv)                                     \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog, glGetProgramInfoLog)                      \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram, glDeleteProgram)                                  \
+    X(PFNGLUSEPROGRAMPROC, UseProgram, glUseProgram)                                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation, glGetUniformLocation)                   \
+    X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                                              \
+    X(PFNGLUNIFORM1FPROC, Uniform1f, glUniform1f)                                              \
+    X(PFNGLUNIFORM3FPROC, Uniform3f, glUniform3f)                                              \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)                         \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, glEnableVertexAttribArray)    \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray, glDisableVertexAttribArray) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer, glVertexAttribPointer)
 
 #define LL_GL_DECLARE(type, name, symbol) extern type name;

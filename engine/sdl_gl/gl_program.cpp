@@ -69,6 +69,13 @@ std::string adaptShaderSource(const std::string& source) {
 
 std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
                                             const std::string& fragmentSource, std::string& error) {
+    return build(vertexSource, fragmentSource, {}, error);
+}
+
+std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
+                                            const std::string& fragmentSource,
+                                            const std::vector<ExtraAttribute>& extra,
+                                            std::string& error) {
     if (gl::currentContext() == 0) {
         error = "no OpenGL context";
         return nullptr;
@@ -86,6 +93,7 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
     gl::BindAttribLocation(program, kPositionAttribute, shader_names::ATTRIBUTE_POSITION);
     gl::BindAttribLocation(program, kTexCoordAttribute, shader_names::ATTRIBUTE_TEX_COORD);
     gl::BindAttribLocation(program, kColorAttribute, shader_names::ATTRIBUTE_COLOR);
+    for (const ExtraAttribute& a : extra) gl::BindAttribLocation(program, a.location, a.name);
     gl::LinkProgram(program);
     gl::DetachShader(program, vs);
     gl::DetachShader(program, fs);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/texture.h"
 
@@ -23,6 +24,16 @@ class GlProgram : public BackendResource {
     /// #ifdef GL_ES).
     static std::unique_ptr<GlProgram> build(const std::string& vertexSource,
                                             const std::string& fragmentSource, std::string& error);
+    /// An attribute of the renderer's own programs beyond the three every program has.
+    struct ExtraAttribute {
+        unsigned int location;
+        const char* name;
+    };
+    /// The same, binding `extra` attributes too (the renderer's own programs).
+    static std::unique_ptr<GlProgram> build(const std::string& vertexSource,
+                                            const std::string& fragmentSource,
+                                            const std::vector<ExtraAttribute>& extra,
+                                            std::string& error);
     ~GlProgram() override;
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

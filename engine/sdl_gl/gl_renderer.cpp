@@ -55,6 +55,59 @@ void main() {
 }
 )";
 
+// The default program seen through masks (one per vertex, see MaskVertex): a fragment shows
+// where its place in the mask's quad lies inside the quad and the mask's picture there is
+// more opaque than the threshold, or, inverted, everywhere else.
+const char* const kMaskedVertexShader = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute vec2 a_maskCoord;
+attribute vec4 a_maskRect;
+attribute vec2 a_maskTest;
+uniform mat4 u_MVPMatrix;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying mediump vec2 v_maskCoord;
+varying mediump vec4 v_maskRect;
+varying mediump vec2 v_maskTest;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+    v_maskCoord = a_maskCoord;
+    v_maskRect = a_maskRect;
+    v_maskTest = a_maskTest;
+}
+)";
+
+const char* const kMaskedFragmentShader = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying mediump vec2 v_maskCoord;
+varying mediump vec4 v_maskRect;
+varying mediump vec2 v_maskTest;
+uniform sampler2D u_texture;
+uniform sampler2D u_mask;
+void main() {
+    vec2 m = clamp(v_maskCoord, 0.0, 1.0);
+    float a = texture2D(u_mask, v_maskRect.xy + m * v_maskRect.zw).a;
+    bool shown = m == v_maskCoord && a > v_maskTest.x;
+    if (shown == (v_maskTest.y > 0.5)) discard;
+    vec4 c = v_color * texture2D(u_texture, v_texCoord);
+    gl_FragColor = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+constexpr unsigned int kMaskCoordAttribute = 3;
+constexpr unsigned int kMaskRectAttribute = 4;
+constexpr unsigned int kMaskTestAttribute = 5;
+
+static_assert(sizeof(MaskVertex) == 32);
+
 /// Room around the frame before a triangle counts as off screen, in design points.
 constexpr float kCullMargin = 1.f;
 
@@ -67,13 +120,18 @@ GlRenderer::~GlRenderer() { releaseGl(); }
 void GlRenderer::releaseGl() {
     const bool isLive = live();
     if (isLive && vbo_ != 0) gl::DeleteBuffers(1, &vbo_);
+    if (isLive && maskVbo_ != 0) gl::DeleteBuffers(1, &maskVbo_);
     vbo_ = 0;
+    maskVbo_ = 0;
     defaultProgram_.reset();  // each deletes its GL object only in its own live context
     alphaTestProgram_.reset();
+    maskedProgram_.reset();
     white_.reset();
     context_ = 0;
     boundProgram_ = 0;
     boundTexture_ = 0;
+    boundMaskTexture_ = 0;
+    maskArraysOn_ = false;
     frame_.clear();
     recording_ = false;
 }
@@ -97,14 +155,25 @@ bool GlRenderer::ensureGl() {
         alphaThresholdLocation_ = alphaTestProgram_->uniformLocation("u_alphaThreshold");
     else
         logLine("the stencil shader does not build: %s", error.c_str());
+    maskedProgram_ = GlProgram::build(kMaskedVertexShader, kMaskedFragmentShader,
+                                      {{kMaskCoordAttribute, "a_maskCoord"},
+                                       {kMaskRectAttribute, "a_maskRect"},
+                                       {kMaskTestAttribute, "a_maskTest"}},
+                                      error);
+    if (maskedProgram_)
+        gl::Uniform1i(maskedProgram_->uniformLocation("u_mask"), 1);  // texture unit 1
+    else
+        logLine("the mask shader does not build: %s", error.c_str());
     white_ = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     gl::GenBuffers(1, &vbo_);
+    gl::GenBuffers(1, &maskVbo_);
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     stencilBits_ = std::clamp(static_cast<int>(stencilBits), 0, kMaxClipDepth);
     context_ = ctx;
     boundProgram_ = 0;
     boundTexture_ = 0;
+    boundMaskTexture_ = 0;
     gl::UseProgram(0);
     return true;
 }
@@ -121,6 +190,7 @@ void GlRenderer::beginFrame(const View* view) {
     hasClipRect_ = false;
     scissorWrittenOn_ = false;
     showNothing_ = 0;
+    activeMask_ = -1;
     bitsInUse_ = 0;
     isDirty_.fill(false);
     testWritten_ = true;  // a frame starts without a stencil test
@@ -166,11 +236,25 @@ void GlRenderer::beginFrame(const View* view) {
              visible_.size.width + 2.f * kCullMargin, visible_.size.height + 2.f * kCullMargin);
 }
 
-unsigned int GlRenderer::textureName(Texture* texture) {
-    if (!texture) return white_ ? white_->name() : 0;
-    auto* gt = dynamic_cast<GlTexture*>(texture->getBackendResource());
-    return gt ? gt->name() : 0;  // 0: not a picture this backend can draw
+GlRenderer::TextureRef GlRenderer::textureRef(Texture* texture) {
+    GlTexture* gt =
+        texture ? dynamic_cast<GlTexture*>(texture->getBackendResource()) : white_.get();
+    if (!gt) return {};  // not a picture this backend can draw
+    return {gt->name(), gt->texCoordOffset(), gt->texCoordScale(), gt->isOpaque()};
 }
+
+namespace {
+
+/// Picture texture coordinates → the GL texture's, for `count` vertices in place.
+void mapTexCoords(Vertex* v, std::size_t count, Vec2 offset, Vec2 scale) {
+    if (offset == Vec2(0.f, 0.f) && scale == Vec2(1.f, 1.f)) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        v[i].u = offset.x + v[i].u * scale.x;
+        v[i].v = offset.y + v[i].v * scale.y;
+    }
+}
+
+}  // namespace
 
 GlProgram* GlRenderer::customProgramFor(ProgramState* state) {
     if (!state) return nullptr;
@@ -199,15 +283,16 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
     if (!vertices || count == 0) return;
     ++current_.submissions;
     if (!recording_) return;
-    const unsigned int name = textureName(texture);
-    if (name == 0) return;
+    const TextureRef tex = textureRef(texture);
+    if (tex.name == 0) return;
 
     if (collecting_ >= 0) {
         const ClipLevel& top = clips_.back();
         if (top.kind == ClipKind::Nested && !top.content) return;  // a nested stencil: unused
-        stencilSubmissions_.push_back(
-            {name, texture == nullptr, program, stencilVertices_.size(), count});
+        const std::size_t first = stencilVertices_.size();
+        stencilSubmissions_.push_back({tex.name, tex.opaque, program, first, count});
         stencilVertices_.insert(stencilVertices_.end(), vertices, vertices + count);
+        mapTexCoords(&stencilVertices_[first], count, tex.offset, tex.scale);
         return;
     }
     if (showNothing_ > 0) return;
@@ -217,6 +302,11 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
     GlProgram* custom = customProgramFor(program);
     const GlCommand::Program kind =
         custom ? GlCommand::Program::Custom : GlCommand::Program::Default;
+    if (activeMask_ >= 0 && (custom || !maskedProgram_)) {
+        // Its own program knows nothing of masks: the mask goes into the stencil after all.
+        clips_[static_cast<std::size_t>(activeMask_)].kind = ClipKind::Stencil;
+        activeMask_ = -1;
+    }
     const Vertex* v = vertices;
     const std::size_t n = count;
     // Regions that clip through the stencil draw theirs now that something needs it.
@@ -224,14 +314,42 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
         if (level.kind == ClipKind::Stencil && !level.drawn) drawStencilOf(level);
     syncContentTest();
     syncScissor(box, hasClipRect_, clipRect_, scissor_);
-    appendDraw(kind, custom, program, name, v, n, 1.f);
+    if (activeMask_ < 0) {
+        appendDraw(kind, custom, program, tex, v, n, 1.f);
+        return;
+    }
+    const ClipLevel& mask = clips_[static_cast<std::size_t>(activeMask_)];
+    masks_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 st = mask.toMask.apply({v[i].x, v[i].y});
+        masks_[i] = {st.x,
+                     st.y,
+                     mask.maskRect.origin.x,
+                     mask.maskRect.origin.y,
+                     mask.maskRect.size.width,
+                     mask.maskRect.size.height,
+                     mask.maskThreshold,
+                     mask.inverted ? 1.f : 0.f};
+    }
+    appendDraw(kind, custom, program, tex, v, n, 1.f, masks_.data(), mask.maskTexture);
+}
+
+void GlRenderer::setMasks(std::size_t first, std::size_t count, const MaskVertex* mask) {
+    if (frame_.maskVertices.size() < first + count) frame_.maskVertices.resize(first + count);
+    for (std::size_t i = 0; i < count; ++i)
+        frame_.maskVertices[first + i] = mask ? mask[i] : kUnmasked;
 }
 
 void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
-                            unsigned int texture, const Vertex* vertices, std::size_t count,
-                            float alphaThreshold) {
+                            const TextureRef& tex, const Vertex* vertices, std::size_t count,
+                            float alphaThreshold, const MaskVertex* mask,
+                            unsigned int maskTexture) {
+    using Program = GlCommand::Program;
+    if (mask) kind = Program::Masked;
+    const unsigned int texture = tex.name;
     const auto first = static_cast<std::uint32_t>(frame_.vertices.size());
     frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + count);
+    mapTexCoords(&frame_.vertices[first], count, tex.offset, tex.scale);
     // The uniforms this draw needs, at the end of the list until it is known to be new.
     const std::size_t uniformFirst = frame_.uniforms.size();
     if (kind == GlCommand::Program::Custom && state)
@@ -248,21 +366,34 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
                        frame_.uniforms.begin() +
                            static_cast<std::ptrdiff_t>(last.uniformFirst + last.uniformCount),
                        frame_.uniforms.begin() + static_cast<std::ptrdiff_t>(uniformFirst));
-        if (last.type == GlCommand::Type::Draw && last.program == kind &&
-            last.customProgram == custom && last.texture == texture &&
-            last.alphaThreshold == alphaThreshold && last.first + last.count == first &&
-            sameUniforms) {
+        // Draws without a mask join masked ones (and the other way round): their vertices
+        // carry a mask that shows everything.
+        const bool sameProgram = (last.program == kind &&
+                                  (kind != Program::Masked || last.maskTexture == maskTexture)) ||
+                                 (last.program == Program::Default && kind == Program::Masked) ||
+                                 (last.program == Program::Masked && kind == Program::Default);
+        if (last.type == GlCommand::Type::Draw && sameProgram && last.customProgram == custom &&
+            last.texture == texture && last.alphaThreshold == alphaThreshold &&
+            last.first + last.count == first && sameUniforms) {
+            if (last.program == Program::Default && kind == Program::Masked) {
+                setMasks(last.first, last.count, nullptr);
+                last.program = Program::Masked;
+                last.maskTexture = maskTexture;
+            }
+            if (last.program == Program::Masked) setMasks(first, count, mask);
             last.count += static_cast<std::uint32_t>(count);
             frame_.uniforms.resize(uniformFirst);
             return;
         }
     }
+    if (mask) setMasks(first, count, mask);
     GlCommand c;
     c.type = GlCommand::Type::Draw;
     c.program = kind;
     c.customProgram = custom;
     c.programName = custom ? custom->name() : 0;
     c.texture = texture;
+    c.maskTexture = mask ? maskTexture : 0;
     c.first = first;
     c.count = static_cast<std::uint32_t>(count);
     c.uniformFirst = static_cast<std::uint32_t>(uniformFirst);
@@ -375,14 +506,16 @@ void GlRenderer::drawStencilOf(ClipLevel& level) {
     for (std::size_t i = level.stencilFirst; i < level.stencilEnd; ++i) {
         const StencilSubmission& s = stencilSubmissions_[i];
         const Vertex* v = &stencilVertices_[s.first];
+        TextureRef mapped;  // its coordinates are the GL texture's already
+        mapped.name = s.texture;
         if (alphaTest) {
-            appendDraw(GlCommand::Program::AlphaTest, nullptr, nullptr, s.texture, v, s.count,
+            appendDraw(GlCommand::Program::AlphaTest, nullptr, nullptr, mapped, v, s.count,
                        level.alphaThreshold);
             continue;
         }
         GlProgram* custom = customProgramFor(s.program);
         appendDraw(custom ? GlCommand::Program::Custom : GlCommand::Program::Default, custom,
-                   s.program, s.texture, v, s.count, 1.f);
+                   s.program, mapped, v, s.count, 1.f);
     }
 }
 
@@ -472,8 +605,37 @@ void GlRenderer::beginClippedContent() {
             return;
         }
     }
-    level.kind = ClipKind::Stencil;
     if (!level.inverted) cullRect_ = intersectRects(cullRect_, level.bounds);
+    if (level.stencilEnd - level.stencilFirst == 1 && activeMask_ < 0 && maskedProgram_ &&
+        becomesMask(level, stencilSubmissions_[level.stencilFirst])) {
+        level.kind = ClipKind::Mask;
+        activeMask_ = static_cast<int>(clips_.size()) - 1;
+        return;
+    }
+    level.kind = ClipKind::Stencil;
+}
+
+bool GlRenderer::becomesMask(ClipLevel& level, const StencilSubmission& s) const {
+    if (s.program) return false;  // a program of its own decides what counts
+    const Vertex* v = &stencilVertices_[s.first];
+    const std::optional<TexturedQuad> quad = texturedQuadOfTriangles(v, s.count);
+    const std::optional<std::uint8_t> alpha = uniformAlpha(v, s.count);
+    if (!quad || !alpha) return false;
+    const Rect& r = quad->texRect;
+    const AffineTransform normalise{
+        1.f / r.size.width,         0.f, 0.f, 1.f / r.size.height, -r.origin.x / r.size.width,
+        -r.origin.y / r.size.height};
+    level.toMask = normalise * quad->toTexCoord;
+    level.maskRect = r;
+    level.maskTexture = s.texture;
+    // The stencil's alpha is the vertex alpha times the texel's: the test is on the texel.
+    if (level.alphaThreshold >= 1.f)
+        level.maskThreshold = -1.f;
+    else if (*alpha == 0)
+        level.maskThreshold = 2.f;
+    else
+        level.maskThreshold = level.alphaThreshold * 255.f / static_cast<float>(*alpha);
+    return true;
 }
 
 void GlRenderer::endClip() {
@@ -483,6 +645,7 @@ void GlRenderer::endClip() {
     if (level.kind == ClipKind::Nested) return;
     if (level.kind == ClipKind::Collecting) collecting_ = -1;
     if (level.kind == ClipKind::Nothing) --showNothing_;
+    if (level.kind == ClipKind::Mask) activeMask_ = -1;
     if (level.kind == ClipKind::Stencil && level.drawn) bitsInUse_ &= ~(1u << level.bit);
     hasClipRect_ = level.hadClipRect;
     clipRect_ = level.clipRect;
@@ -500,6 +663,7 @@ void GlRenderer::endFrame() {
     clips_.clear();
     collecting_ = -1;
     showNothing_ = 0;
+    activeMask_ = -1;
     recording_ = false;
     last_ = current_;
 }
@@ -524,6 +688,28 @@ void GlRenderer::bindTexture(unsigned int name) {
     boundTexture_ = name;
     boundTextureDeletions_ = deletions;
     ++current_.textureChanges;
+}
+
+void GlRenderer::bindMaskTexture(unsigned int name) {
+    const std::uint64_t deletions = gl::textureDeletions();
+    if (name == boundMaskTexture_ && deletions == boundMaskDeletions_) return;
+    gl::ActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    gl::ActiveTexture(GL_TEXTURE0);
+    boundMaskTexture_ = name;
+    boundMaskDeletions_ = deletions;
+    ++current_.textureChanges;
+}
+
+void GlRenderer::enableMaskArrays(bool on) {
+    if (on == maskArraysOn_) return;
+    for (unsigned int a : {kMaskCoordAttribute, kMaskRectAttribute, kMaskTestAttribute}) {
+        if (on)
+            gl::EnableVertexAttribArray(a);
+        else
+            gl::DisableVertexAttribArray(a);
+    }
+    maskArraysOn_ = on;
 }
 
 void GlRenderer::replay() {
@@ -567,6 +753,20 @@ void GlRenderer::replay() {
                             reinterpret_cast<const void*>(offsetof(Vertex, color)));
     gl::VertexAttribPointer(GlProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    if (!frame_.maskVertices.empty() && maskedProgram_) {
+        gl::BindBuffer(GL_ARRAY_BUFFER, maskVbo_);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(frame_.maskVertices.size() * sizeof(MaskVertex)),
+                       frame_.maskVertices.data(), GL_STREAM_DRAW);
+        const auto maskStride = static_cast<GLsizei>(sizeof(MaskVertex));
+        gl::VertexAttribPointer(kMaskCoordAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
+                                reinterpret_cast<const void*>(offsetof(MaskVertex, s)));
+        gl::VertexAttribPointer(kMaskRectAttribute, 4, GL_FLOAT, GL_FALSE, maskStride,
+                                reinterpret_cast<const void*>(offsetof(MaskVertex, rectU)));
+        gl::VertexAttribPointer(kMaskTestAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
+                                reinterpret_cast<const void*>(offsetof(MaskVertex, threshold)));
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    }
     gl::ActiveTexture(GL_TEXTURE0);
 
     const GlCommand* scissor = nullptr;  // in force
@@ -574,10 +774,15 @@ void GlRenderer::replay() {
         switch (c.type) {
             case GlCommand::Type::Draw: {
                 GlProgram* program = defaultProgram_.get();
+                const bool masked = c.program == GlCommand::Program::Masked && maskedProgram_;
                 if (c.program == GlCommand::Program::AlphaTest && alphaTestProgram_)
                     program = alphaTestProgram_.get();
                 else if (c.program == GlCommand::Program::Custom && c.customProgram)
                     program = c.customProgram;
+                else if (masked)
+                    program = maskedProgram_.get();
+                enableMaskArrays(masked);
+                if (masked) bindMaskTexture(c.maskTexture);
                 useProgram(program);
                 if (program == alphaTestProgram_.get())
                     gl::Uniform1f(alphaThresholdLocation_, c.alphaThreshold);
@@ -635,6 +840,7 @@ void GlRenderer::replay() {
     }
     // The next frame starts from plain drawing.
     glDisable(GL_SCISSOR_TEST);
+    enableMaskArrays(false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
 }

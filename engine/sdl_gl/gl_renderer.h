@@ -44,11 +44,18 @@ struct GlRenderStats {
 /// culling work on the positions submitted, so a program's vertex stage is expected to
 /// place a_position through u_MVPMatrix as it is.
 ///
+/// Small pictures share the pages of an atlas (see GlTexture), and untextured triangles
+/// use a white pixel of it, so pictures, shapes and labels drawn one after another batch.
+///
 /// Clipping costs only what it must:
 /// - a region whose stencil is one rectangle, upright and wholly counted (a threshold of 1
 ///   or more, or an opaque stencil that passes the threshold everywhere), and not inverted,
 ///   clips with the scissor, on the pixels whose centres lie inside the rectangle, and only
 ///   for triangles that reach out of it: content inside it batches with what is around it;
+/// - a region whose stencil is one sprite quad (turned, scaled or inverted alike) lets its
+///   content's fragments sample the stencil's picture with the region's threshold, so that
+///   content, too, batches with its neighbours (one such region at a time; content with a
+///   program of its own falls back to the stencil buffer);
 /// - any other region draws its stencil into one bit of the stencil buffer, but only once
 ///   something of its content is to be drawn; the bit is cleared only where an earlier
 ///   region left it set, and content of a plain region is culled to the stencil's box;
@@ -97,6 +104,7 @@ class GlRenderer : public Renderer {
         Nothing,     ///< everything away (an empty stencil)
         Rectangle,   ///< content scissored to its rectangle where it reaches out of it
         Stencil,     ///< through stencil bit `bit`, drawn when first needed
+        Mask,        ///< its one textured quad sampled by the content's fragments
         Nested,      ///< opened while a stencil is drawn: its content joins that stencil
     };
     struct ClipLevel {
@@ -110,6 +118,11 @@ class GlRenderer : public Renderer {
         Rect bounds;         // of the stencil, design points
         bool drawn = false;  // its stencil is in the stencil buffer
         int bit = -1;
+        // A mask: design point → place in its quad (0..1), its picture, the test.
+        AffineTransform toMask;
+        Rect maskRect;
+        unsigned int maskTexture = 0;
+        float maskThreshold = -1.f;
         // What the level changed, put back when it closes.
         bool hadClipRect = false;
         Rect clipRect;
@@ -125,13 +138,27 @@ class GlRenderer : public Renderer {
         std::size_t count;
     };
 
+    /// Where a texture's pictures are on the GL side.
+    struct TextureRef {
+        unsigned int name = 0;  // 0: nothing this backend can draw
+        Vec2 offset{0.f, 0.f};  // picture texture coordinate → GL texture coordinate
+        Vec2 scale{1.f, 1.f};
+        bool opaque = false;
+    };
+
     bool ensureGl();
     bool live() const;
-    unsigned int textureName(Texture* texture);
+    TextureRef textureRef(Texture* texture);
     GlProgram* customProgramFor(ProgramState* state);
+    /// Appends triangles to the frame, in one draw with the draw before when they can.
+    /// `texture` maps their texture coordinates (already mapped when its scale is none).
+    /// With `mask`, one per vertex, they show only where their masks say.
     void appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
-                    unsigned int texture, const Vertex* vertices, std::size_t count,
-                    float alphaThreshold);
+                    const TextureRef& texture, const Vertex* vertices, std::size_t count,
+                    float alphaThreshold, const MaskVertex* mask = nullptr,
+                    unsigned int maskTexture = 0);
+    void setMasks(std::size_t first, std::size_t count, const MaskVertex* mask);
+    [[nodiscard]] bool becomesMask(ClipLevel& level, const StencilSubmission& s) const;
     [[nodiscard]] bool countsWhole(const ClipLevel& level, const StencilSubmission& s) const;
     void drawStencilOf(ClipLevel& level);
     void syncContentTest();
@@ -145,13 +172,17 @@ class GlRenderer : public Renderer {
     void replay();
     void useProgram(GlProgram* program);
     void bindTexture(unsigned int name);
+    void bindMaskTexture(unsigned int name);
+    void enableMaskArrays(bool on);
 
     std::uint64_t context_ = 0;
     std::unique_ptr<GlProgram> defaultProgram_;
     std::unique_ptr<GlProgram> alphaTestProgram_;
     int alphaThresholdLocation_ = -1;
+    std::unique_ptr<GlProgram> maskedProgram_;
     std::unique_ptr<GlTexture> white_;
     unsigned int vbo_ = 0;
+    unsigned int maskVbo_ = 0;
 
     // The frame being recorded.
     GlFrameList frame_;
@@ -164,6 +195,8 @@ class GlRenderer : public Renderer {
     int collecting_ = -1;  // the level whose stencil is being collected
     std::vector<StencilSubmission> stencilSubmissions_;
     std::vector<Vertex> stencilVertices_;
+    std::vector<MaskVertex> masks_;  // scratch for the masks of a submission
+    int activeMask_ = -1;            // the open level of kind Mask
     bool hasClipRect_ = false;  // an upright rectangle clips: `clipRect_`, in pixels `scissor_`
     Rect clipRect_;
     PixelRect scissor_;
@@ -184,6 +217,9 @@ class GlRenderer : public Renderer {
     unsigned int boundProgram_ = 0;
     unsigned int boundTexture_ = 0;
     std::uint64_t boundTextureDeletions_ = 0;  // gl::textureDeletions() when it was bound
+    unsigned int boundMaskTexture_ = 0;        // on texture unit 1
+    std::uint64_t boundMaskDeletions_ = 0;
+    bool maskArraysOn_ = false;
     std::uint64_t projectionSerial_ = 1;
     float appliedMvp_[16] = {};
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -14,10 +15,31 @@ namespace engine {
 
 GlTexture::GlTexture(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pending_(std::move(rgba)) {
+    const std::size_t pixels = static_cast<std::size_t>(std::max(width, 0)) *
+                               static_cast<std::size_t>(std::max(height, 0));
+    if (pixels == 0 || pending_.size() < pixels * 4) {
+        failed_ = true;
+        pending_.clear();
+        return;
+    }
+    opaque_ = true;
+    for (std::size_t i = 3; i < pixels * 4 && opaque_; i += 4) opaque_ = pending_[i] == 255;
+    if (std::optional<GlAtlas::Slot> slot =
+            GlAtlas::shared().place(width, height, pending_.data())) {
+        page_ = std::move(slot->page);
+        at_ = slot->at;
+        const auto size = static_cast<float>(page_->size());
+        offset_ = Vec2(static_cast<float>(at_.x) / size, static_cast<float>(at_.y) / size);
+        scale_ = Vec2(static_cast<float>(width) / size, static_cast<float>(height) / size);
+        pending_.clear();
+        pending_.shrink_to_fit();
+        return;
+    }
     if (gl::currentContext() != 0) upload();
 }
 
 GlTexture::~GlTexture() {
+    if (page_) page_->release(at_, width_);
     // A texture of a context that is gone went with it.
     if (name_ != 0 && context_ == gl::currentContext()) {
         const GLuint n = name_;
@@ -27,6 +49,7 @@ GlTexture::~GlTexture() {
 }
 
 unsigned int GlTexture::name() {
+    if (page_) return page_->name();
     if (name_ != 0 && context_ == gl::currentContext()) return name_;
     if (name_ == 0 && !failed_ && !pending_.empty() && upload()) return name_;
     return 0;

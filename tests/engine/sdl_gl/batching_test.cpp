@@ -1,5 +1,6 @@
-// Batching: consecutive draws that share texture, program state and clipping are one draw
-// call, and merging never changes what is drawn over what.
+// Batching: consecutive draws that share a GL texture (small pictures share a page of the
+// atlas), program state and clipping are one draw call, and merging never changes what is
+// drawn over what.
 #include <functional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "engine/core/label.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "engine/sdl_gl/gl_atlas.h"
 #include "tests/support/gl_test.h"
 
 namespace {
@@ -20,6 +22,9 @@ class BatchingTest : public gltest::GlFixture {
         if (IsSkipped() || HasFatalFailure()) return;
         a_ = solid("a.png", 8, 8, {255, 0, 0, 255});
         b_ = solid("b.png", 8, 8, {0, 255, 0, 255});
+        // Too wide for the atlas: textures of their own.
+        wideA_ = solid("wide_a.png", engine::GlAtlas::kMaxSide + 8, 8, {255, 0, 0, 255});
+        wideB_ = solid("wide_b.png", engine::GlAtlas::kMaxSide + 8, 8, {0, 255, 0, 255});
     }
     engine::Sprite* add(engine::Node* parent, engine::Texture* t, int i) {
         engine::Sprite* s = engine::Sprite::createWithTexture(t);
@@ -28,8 +33,16 @@ class BatchingTest : public gltest::GlFixture {
         parent->addChild(s);
         return s;
     }
+    /// A sprite of a wide picture, shown 8 × 8 points.
+    engine::Sprite* addWide(engine::Node* parent, engine::Texture* t, int i) {
+        engine::Sprite* s = add(parent, t, i);
+        s->setScaleX(8.f / static_cast<float>(engine::GlAtlas::kMaxSide + 8));
+        return s;
+    }
     engine::Texture* a_ = nullptr;
     engine::Texture* b_ = nullptr;
+    engine::Texture* wideA_ = nullptr;
+    engine::Texture* wideB_ = nullptr;
 };
 
 struct BatchCase {
@@ -45,14 +58,19 @@ TEST_F(BatchingTest, DrawCallsPerFrame) {
              for (int i = 0; i < 50; ++i) t.add(s, t.a_, i);
          },
          1},
-        {"50 sprites alternating two textures",
+        {"50 sprites alternating two pictures of one page",
          [](BatchingTest& t, engine::Scene* s) {
              for (int i = 0; i < 50; ++i) t.add(s, i % 2 ? t.b_ : t.a_, i);
+         },
+         1},
+        {"50 sprites alternating two textures of their own",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 50; ++i) t.addWide(s, i % 2 ? t.wideB_ : t.wideA_, i);
          },
          50},
         {"25 of one texture, then 25 of the other",
          [](BatchingTest& t, engine::Scene* s) {
-             for (int i = 0; i < 50; ++i) t.add(s, i < 25 ? t.a_ : t.b_, i);
+             for (int i = 0; i < 50; ++i) t.addWide(s, i < 25 ? t.wideA_ : t.wideB_, i);
          },
          2},
         {"untextured layers share one call",
@@ -61,11 +79,18 @@ TEST_F(BatchingTest, DrawCallsPerFrame) {
                  s->addChild(engine::LayerColor::create({10, 20, 30, 255}, 5.f, 5.f));
          },
          1},
-        {"a layer between sprites of one texture",
+        {"a layer between sprites of pictures in the page",
          [](BatchingTest& t, engine::Scene* s) {
              for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
              s->addChild(engine::LayerColor::create({10, 20, 30, 255}, 5.f, 5.f));
-             for (int i = 5; i < 10; ++i) t.add(s, t.a_, i);
+             for (int i = 5; i < 10; ++i) t.add(s, t.b_, i);
+         },
+         1},
+        {"a layer between sprites of a texture of its own",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 5; ++i) t.addWide(s, t.wideA_, i);
+             s->addChild(engine::LayerColor::create({10, 20, 30, 255}, 5.f, 5.f));
+             for (int i = 5; i < 10; ++i) t.addWide(s, t.wideA_, i);
          },
          3},
         {"an upright rectangular clip around its content keeps the run",
@@ -88,12 +113,24 @@ TEST_F(BatchingTest, DrawCallsPerFrame) {
              for (int i = 15; i < 20; ++i) t.add(s, t.a_, i);
          },
          3},
-        {"a turned stencil splits the run: before, stencil, content, after",
+        {"a turned rectangle masks its content and keeps the run",
          [](BatchingTest& t, engine::Scene* s) {
              for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
              engine::LayerColor* stencil =
                  engine::LayerColor::create({255, 255, 255, 255}, 100.f, 100.f);
              stencil->setRotation(30.f);
+             engine::ClippingNode* c = engine::ClippingNode::create(stencil);
+             for (int i = 5; i < 15; ++i) t.add(c, t.a_, i);
+             s->addChild(c);
+             for (int i = 15; i < 20; ++i) t.add(s, t.a_, i);
+         },
+         1},
+        {"a stencil of two shapes splits the run: before, stencil, content, after",
+         [](BatchingTest& t, engine::Scene* s) {
+             for (int i = 0; i < 5; ++i) t.add(s, t.a_, i);
+             engine::Node* stencil = engine::Node::create();
+             stencil->addChild(engine::LayerColor::create({255, 255, 255, 255}, 50.f, 100.f));
+             stencil->addChild(engine::LayerColor::create({255, 255, 255, 255}, 100.f, 50.f));
              engine::ClippingNode* c = engine::ClippingNode::create(stencil);
              for (int i = 5; i < 15; ++i) t.add(c, t.a_, i);
              s->addChild(c);
@@ -150,15 +187,26 @@ TEST_F(BatchingTest, StatisticsCountWhatWasSubmitted) {
 TEST_F(BatchingTest, BatchingKeepsTheDrawingOrder) {
     // Red, green, red at one place: the last red is on top, which merging the two reds
     // past the green would get wrong.
-    for (engine::Texture* t : {a_, b_, a_}) {
-        engine::Sprite* s = engine::Sprite::createWithTexture(t);
-        s->setPosition(Vec2(100.f, 150.f));
-        s->setScale(4.f);
-        scene_->addChild(s);
+    struct Case {
+        const char* name;
+        engine::Texture* red;
+        engine::Texture* green;
+        int drawCalls;
+    };
+    for (const Case& k : {Case{"pictures of one page", a_, b_, 1},
+                          Case{"textures of their own", wideA_, wideB_, 3}}) {
+        SCOPED_TRACE(k.name);
+        scene_->removeAllChildrenWithCleanup(true);
+        for (engine::Texture* t : {k.red, k.green, k.red}) {
+            engine::Sprite* s = engine::Sprite::createWithTexture(t);
+            s->setPosition(Vec2(100.f, 150.f));
+            s->setScale(32.f / s->getContentSize().width, 4.f);
+            scene_->addChild(s);
+        }
+        const engine::FrameImage img = render();
+        EXPECT_TRUE(gltest::near(at(img, 100.f, 150.f), {255, 0, 0}));
+        EXPECT_EQ(renderer_.getDrawCallsLastFrame(), k.drawCalls);
     }
-    const engine::FrameImage img = render();
-    EXPECT_TRUE(gltest::near(at(img, 100.f, 150.f), {255, 0, 0}));
-    EXPECT_EQ(renderer_.getDrawCallsLastFrame(), 3);
 }
 
 }  // namespace

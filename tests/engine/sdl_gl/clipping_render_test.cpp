@@ -1,6 +1,9 @@
 // Clipping nodes: inside, inverted, nested, alpha threshold. Rectangular stencils are tried
-// both as one layer (the renderer cuts the content to the rectangle) and as two layers side
-// by side (the stencil buffer does the clipping): the pixels must be the same.
+// as one layer (the renderer cuts the content to the rectangle, or masks it when inverted),
+// as one faint picture with a threshold (the content samples it as a mask) and as two layers
+// side by side (the stencil buffer does the clipping): the pixels must be the same.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,17 +24,28 @@ const Rgb kGreen{0, 255, 0};
 const Rgb kBlack{0, 0, 0};
 
 /// How a rectangular stencil is made.
-enum class Made { OneLayer, TwoHalves };
-constexpr Made kBothWays[] = {Made::OneLayer, Made::TwoHalves};
-const char* nameOf(Made m) { return m == Made::OneLayer ? "one layer" : "two halves"; }
+enum class Made { OneLayer, OnePicture, TwoHalves };
+constexpr Made kEveryWay[] = {Made::OneLayer, Made::OnePicture, Made::TwoHalves};
+const char* nameOf(Made m) {
+    return m == Made::OneLayer ? "one layer" : m == Made::OnePicture ? "one picture" : "two halves";
+}
 
 class ClippingRenderTest : public gltest::GlFixture {
   protected:
     /// A white rectangle, as a stencil, made as `made_` says.
-    engine::Node* rect(float x, float y, float w, float h) const {
+    engine::Node* rect(float x, float y, float w, float h) {
         auto white = [](float width, float height) {
             return engine::LayerColor::create({255, 255, 255, 255}, width, height);
         };
+        if (made_ == Made::OnePicture) {
+            // Not opaque, but above the clip's threshold everywhere (see `clip`).
+            if (!faint_) faint_ = solid("faint.png", 4, 4, {255, 255, 255, 200});
+            engine::Sprite* s = engine::Sprite::createWithTexture(faint_);
+            s->setAnchorPoint(Vec2(0.f, 0.f));
+            s->setPosition(Vec2(x, y));
+            s->setScale(w / 4.f, h / 4.f);
+            return s;
+        }
         if (made_ == Made::OneLayer) {
             engine::LayerColor* l = white(w, h);
             l->setPosition(Vec2(x, y));
@@ -47,9 +61,10 @@ class ClippingRenderTest : public gltest::GlFixture {
         return both;
     }
     /// A clipping node with a rectangular stencil, its content the whole window in red.
-    engine::ClippingNode* clip(float x, float y, float w, float h, bool inverted) const {
+    engine::ClippingNode* clip(float x, float y, float w, float h, bool inverted) {
         engine::ClippingNode* c = engine::ClippingNode::create(rect(x, y, w, h));
         c->setInverted(inverted);
+        if (made_ == Made::OnePicture) c->setAlphaThreshold(0.5f);
         return c;
     }
     static engine::LayerColor* redEverywhere() {
@@ -57,6 +72,7 @@ class ClippingRenderTest : public gltest::GlFixture {
     }
 
     Made made_ = Made::OneLayer;
+    engine::Texture* faint_ = nullptr;
 };
 
 struct Probe {
@@ -65,7 +81,7 @@ struct Probe {
 };
 
 TEST_F(ClippingRenderTest, ContentShowsOnlyInsideTheStencilOrOutsideWhenInverted) {
-    for (Made made : kBothWays)
+    for (Made made : kEveryWay)
         for (bool inverted : {false, true}) {
             made_ = made;
             SCOPED_TRACE(nameOf(made));
@@ -128,7 +144,7 @@ TEST_F(ClippingRenderTest, NestedRegionsCombine) {
         {"plain in inverted", true, false, kBlack, kBlack, kRed, kBlack},
         {"inverted in inverted", true, true, kBlack, kBlack, kBlack, kRed},
     };
-    for (Made made : kBothWays)
+    for (Made made : kEveryWay)
         for (const NestCase& k : cases) {
             made_ = made;
             SCOPED_TRACE(nameOf(made));
@@ -148,7 +164,7 @@ TEST_F(ClippingRenderTest, NestedRegionsCombine) {
 }
 
 TEST_F(ClippingRenderTest, EightNestedLevelsClipToTheirIntersection) {
-    for (Made made : kBothWays) {
+    for (Made made : kEveryWay) {
         made_ = made;
         SCOPED_TRACE(nameOf(made));
         scene_->removeAllChildrenWithCleanup(true);
@@ -172,7 +188,7 @@ TEST_F(ClippingRenderTest, EightNestedLevelsClipToTheirIntersection) {
 }
 
 TEST_F(ClippingRenderTest, SiblingRegionsDoNotLeakIntoEachOther) {
-    for (Made made : kBothWays) {
+    for (Made made : kEveryWay) {
         made_ = made;
         SCOPED_TRACE(nameOf(made));
         scene_->removeAllChildrenWithCleanup(true);
@@ -192,7 +208,7 @@ TEST_F(ClippingRenderTest, SiblingRegionsDoNotLeakIntoEachOther) {
 TEST_F(ClippingRenderTest, AnInvertedRegionAfterAnotherShowsWhereTheOtherOneClipped) {
     // The first region leaves its stencil behind at its place; the inverted one after it,
     // at the same depth, must show its content there all the same.
-    for (Made made : kBothWays) {
+    for (Made made : kEveryWay) {
         made_ = made;
         SCOPED_TRACE(nameOf(made));
         scene_->removeAllChildrenWithCleanup(true);
@@ -207,7 +223,7 @@ TEST_F(ClippingRenderTest, AnInvertedRegionAfterAnotherShowsWhereTheOtherOneClip
         const engine::FrameImage img = render();
         EXPECT_TRUE(gltest::near(at(img, 30.f, 30.f), kRed)) << "where the first one was";
         EXPECT_TRUE(gltest::near(at(img, 120.f, 120.f), kBlack)) << "inside the second one";
-        EXPECT_EQ(renderer_.getStatsLastFrame().stencilPasses, made == Made::TwoHalves ? 2 : 1);
+        EXPECT_EQ(renderer_.getStatsLastFrame().stencilPasses, made == Made::TwoHalves ? 2 : 0);
     }
 }
 
@@ -220,6 +236,7 @@ TEST_F(ClippingRenderTest, StencilsAreDrawnOnlyForContentThatCanShow) {
     };
     const Case cases[] = {
         {"an upright rectangle never needs the stencil", Made::OneLayer, {60.f, 60.f}, 0},
+        {"nor does a picture's quad", Made::OnePicture, {60.f, 60.f}, 0},
         {"any other stencil, for content inside it", Made::TwoHalves, {60.f, 60.f}, 1},
         {"content wholly outside draws no stencil", Made::TwoHalves, {160.f, 200.f}, 0},
     };
@@ -295,6 +312,65 @@ TEST_F(ClippingRenderTest, AlphaThresholdDropsTheStencilsFainterPixels) {
         EXPECT_TRUE(gltest::near(at(img, 120.f, 180.f), k.faintQuarter)) << "faint";
         EXPECT_TRUE(gltest::near(at(img, 160.f, 180.f), k.opaqueHalf)) << "opaque";
         EXPECT_TRUE(gltest::near(at(img, 160.f, 80.f), kBlack)) << "outside the stencil";
+    }
+}
+
+TEST_F(ClippingRenderTest, APicturesQuadMasksAsItsStencilWould) {
+    // A soft disc, turned and scaled: drawn once through the mask its picture makes and once
+    // through the stencil buffer (inside another mask, which takes the one mask there is).
+    engine::Texture* disc = picture("disc.png", 32, 32, [](int x, int y) {
+        const float d = std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f);
+        return Color4B{255, 255, 255,
+                       static_cast<std::uint8_t>(std::clamp(16.f - d, 0.f, 1.f) * 255.f)};
+    });
+    engine::Texture* faint = solid("everywhere.png", 4, 4, {255, 255, 255, 200});
+    ASSERT_NE(disc, nullptr);
+    struct Case {
+        const char* name;
+        float rotation;
+        float threshold;
+        bool inverted;
+    };
+    const Case cases[] = {{"upright, threshold 0.5", 0.f, 0.5f, false},
+                          {"turned, threshold 0", 30.f, 0.f, false},
+                          {"turned and inverted", 45.f, 0.5f, true},
+                          {"whole quad", 20.f, 1.f, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        engine::FrameImage img[2];
+        for (int throughStencil = 0; throughStencil < 2; ++throughStencil) {
+            scene_->removeAllChildrenWithCleanup(true);
+            engine::Sprite* stencil = engine::Sprite::createWithTexture(disc);
+            stencil->setPosition(Vec2(100.f, 150.f));
+            stencil->setScale(4.f, 3.f);
+            stencil->setRotation(k.rotation);
+            engine::ClippingNode* c = engine::ClippingNode::create(stencil);
+            c->setAlphaThreshold(k.threshold);
+            c->setInverted(k.inverted);
+            c->addChild(redEverywhere());
+            engine::Node* parent = scene_;
+            if (throughStencil) {
+                engine::Sprite* all = engine::Sprite::createWithTexture(faint);
+                all->setAnchorPoint(Vec2(0.f, 0.f));
+                all->setScale(kWidth / 4.f, kHeight / 4.f);
+                engine::ClippingNode* outer = engine::ClippingNode::create(all);
+                outer->setAlphaThreshold(0.5f);
+                scene_->addChild(outer);
+                parent = outer;
+            }
+            parent->addChild(c);
+            img[throughStencil] = render();
+            EXPECT_EQ(renderer_.getStatsLastFrame().stencilPasses, throughStencil);
+        }
+        int differ = 0;
+        int shown = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                differ += img[0].at(x, y) != img[1].at(x, y);
+                shown += (img[0].at(x, y) >> 24) > 128;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(shown, 1000);
     }
 }
 

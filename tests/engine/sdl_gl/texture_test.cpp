@@ -8,6 +8,7 @@
 #include "engine/core/app_config.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "engine/sdl_gl/gl_atlas.h"
 #include "tests/support/gl_test.h"
 
 namespace {
@@ -140,6 +141,24 @@ TEST_F(TextureTest, PixelsFromMemoryDrawAsGivenWithRowZeroAtTheTop) {
     EXPECT_TRUE(gltest::near(at(img, 135.f, 185.f), {0, 255, 0}));
     EXPECT_TRUE(gltest::near(at(img, 65.f, 115.f), {0, 0, 255}));
     EXPECT_TRUE(gltest::near(at(img, 135.f, 115.f), {255, 255, 0}));
+}
+
+TEST_F(TextureTest, PicturesGivenBackLeaveTheirRoomInThePageToOthers) {
+    // A label's every new text is a new picture: thousands of them, made and dropped, must
+    // not fill the atlas.
+    std::vector<std::uint8_t> px(64 * 40 * 4, 255);
+    for (int i = 0; i < 4000; ++i) {
+        engine::Texture* t = textures_.createFromPixels(64 - i % 7, 40 - i % 5, px.data(), 1.f);
+        ASSERT_NE(t, nullptr);
+        t->release();
+    }
+    engine::Texture* last = textures_.createFromPixels(64, 40, px.data(), 1.f);
+    ASSERT_NE(last, nullptr);
+    auto* gl = dynamic_cast<engine::GlTexture*>(last->getBackendResource());
+    ASSERT_NE(gl, nullptr);
+    EXPECT_TRUE(gl->isShared());
+    EXPECT_EQ(engine::GlAtlas::shared().pageCount(), 1u);
+    last->release();
 }
 
 TEST(TextureBeforeWindow, PicturesMadeBeforeTheContextAreUploadedOnFirstUse) {

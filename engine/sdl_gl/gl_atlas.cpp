@@ -1,0 +1,130 @@
+#include "engine/sdl_gl/gl_atlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/sdl_gl/gl_functions.h"
+
+namespace engine {
+
+namespace {
+
+/// `w` × `h` pixels with a one-pixel frame repeating their edge.
+std::vector<std::uint8_t> framed(int w, int h, const std::uint8_t* rgba) {
+    const int fw = w + 2;
+    const int fh = h + 2;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh) * 4);
+    for (int y = 0; y < fh; ++y) {
+        const int sy = std::clamp(y - 1, 0, h - 1);
+        for (int x = 0; x < fw; ++x) {
+            const int sx = std::clamp(x - 1, 0, w - 1);
+            std::memcpy(&out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(fw) +
+                              static_cast<std::size_t>(x)) *
+                             4],
+                        &rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(sx)) *
+                              4],
+                        4);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+GlAtlasPage::GlAtlasPage(int size) : size_(size), packer_(size, size) {}
+
+GlAtlasPage::~GlAtlasPage() {
+    if (name_ != 0 && context_ == gl::currentContext()) {
+        const GLuint n = name_;
+        glDeleteTextures(1, &n);
+        gl::noteTextureDeleted();
+    }
+}
+
+bool GlAtlasPage::isUsable() const {
+    return !failed_ && (name_ == 0 || context_ == gl::currentContext());
+}
+
+std::optional<GlAtlasPage::Place> GlAtlasPage::place(int w, int h, const std::uint8_t* rgba) {
+    if (!rgba || w <= 0 || h <= 0 || !isUsable()) return std::nullopt;
+    const std::optional<ShelfPacker::Place> p = packer_.allocate(w + 2, h + 2);
+    if (!p) return std::nullopt;
+    Block b{p->x, p->y, w + 2, h + 2, framed(w, h, rgba)};
+    if (name_ != 0)
+        write(b);
+    else
+        waiting_.push_back(std::move(b));
+    return Place{p->x + 1, p->y + 1};
+}
+
+void GlAtlasPage::release(const Place& at, int w) {
+    // A picture that never went up must not go up later over whatever takes its place.
+    std::erase_if(waiting_, [&](const Block& b) { return b.x == at.x - 1 && b.y == at.y - 1; });
+    packer_.release(at.x - 1, at.y - 1, w + 2);
+}
+
+unsigned int GlAtlasPage::name() {
+    if (name_ != 0) return context_ == gl::currentContext() ? name_ : 0;
+    if (failed_ || gl::currentContext() == 0) return 0;
+    return upload() ? name_ : 0;
+}
+
+bool GlAtlasPage::upload() {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (size_ > maxSize) {
+        logLine("picture page of %d pixels is larger than the driver's %d", size_, maxSize);
+        failed_ = true;
+        waiting_.clear();
+        return false;
+    }
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    if (n == 0) return false;
+    // Pictures may be made in the middle of a frame: the renderer's binding is put back.
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_, size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    name_ = n;
+    context_ = gl::currentContext();
+    for (const Block& b : waiting_) write(b);
+    waiting_.clear();
+    waiting_.shrink_to_fit();
+    return true;
+}
+
+void GlAtlasPage::write(const Block& b) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, b.x, b.y, b.w, b.h, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+GlAtlas& GlAtlas::shared() {
+    static GlAtlas atlas;
+    return atlas;
+}
+
+std::optional<GlAtlas::Slot> GlAtlas::place(int w, int h, const std::uint8_t* rgba) {
+    if (w > kMaxSide || h > kMaxSide) return std::nullopt;
+    // Pages of a context that is gone take nothing more; their pictures keep them alive.
+    std::erase_if(pages_, [](const std::shared_ptr<GlAtlasPage>& p) { return !p->isUsable(); });
+    for (const std::shared_ptr<GlAtlasPage>& page : pages_)
+        if (auto at = page->place(w, h, rgba)) return Slot{page, *at};
+    if (pages_.size() >= kMaxPages) return std::nullopt;
+    pages_.push_back(std::make_shared<GlAtlasPage>(kPageSize));
+    if (auto at = pages_.back()->place(w, h, rgba)) return Slot{pages_.back(), *at};
+    return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/sdl_gl/shelf_packer.h"
+
+namespace engine {
+
+/// One big GL texture that many pictures share, so that drawing different pictures one
+/// after another needs no texture change. Each picture sits with a one-pixel frame of its
+/// own edge pixels around it, so linear filtering at its edge reads what a texture of its
+/// own (clamped to its edge) would.
+///
+/// Pictures placed before a GL context exists wait in memory and go up with the page when
+/// it is first bound; a page belongs to the context it went up in and is useless once that
+/// context is gone. Main thread only.
+class GlAtlasPage {
+  public:
+    explicit GlAtlasPage(int size);
+    ~GlAtlasPage();
+    GlAtlasPage(const GlAtlasPage&) = delete;
+    GlAtlasPage& operator=(const GlAtlasPage&) = delete;
+
+    struct Place {
+        int x = 0;  ///< the picture's top-left pixel in the page, y from the top
+        int y = 0;
+    };
+    /// Puts a `w` × `h` straight RGBA8 picture (row 0 at the top) in the page; none when it
+    /// does not fit, or the page cannot take pictures any more.
+    std::optional<Place> place(int w, int h, const std::uint8_t* rgba);
+    /// Gives the place of a picture back.
+    void release(const Place& at, int w);
+
+    /// The GL texture in the current context, uploading what waits first; 0 when the page
+    /// belongs to another context or cannot be made.
+    unsigned int name();
+    /// Whether the page can still be drawn from and take pictures.
+    [[nodiscard]] bool isUsable() const;
+    [[nodiscard]] int size() const { return size_; }
+    [[nodiscard]] bool isEmpty() const { return packer_.empty(); }
+
+  private:
+    /// A picture with its frame, waiting for the page to go up.
+    struct Block {
+        int x;  // top-left of the frame
+        int y;
+        int w;  // with the frame
+        int h;
+        std::vector<std::uint8_t> rgba;
+    };
+    bool upload();
+    void write(const Block& b);
+
+    int size_;
+    ShelfPacker packer_;
+    std::vector<Block> waiting_;
+    unsigned int name_ = 0;
+    std::uint64_t context_ = 0;
+    bool failed_ = false;
+};
+
+/// The pages every GL texture of the program shares (see GlTexture). Pictures larger than
+/// `kMaxSide` on a side get textures of their own.
+class GlAtlas {
+  public:
+    /// Side of a page, in pixels.
+    static constexpr int kPageSize = 2048;
+    /// Largest side of a picture that goes into a page, in pixels.
+    static constexpr int kMaxSide = 1024;
+    /// Pages at most; pictures beyond get textures of their own.
+    static constexpr std::size_t kMaxPages = 4;
+
+    static GlAtlas& shared();
+
+    struct Slot {
+        std::shared_ptr<GlAtlasPage> page;
+        GlAtlasPage::Place at;
+    };
+    /// A place for a straight RGBA8 picture (row 0 at the top) in the first page with room,
+    /// opening a page when none has; none when it is too large or no page takes it.
+    std::optional<Slot> place(int w, int h, const std::uint8_t* rgba);
+    [[nodiscard]] std::size_t pageCount() const { return pages_.size(); }
+
+  private:
+    std::vector<std::shared_ptr<GlAtlasPage>> pages_;
+};
+
+}  // namespace engine
