@@ -92,6 +92,7 @@ bool GlAtlasPage::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_, size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::noteResourceChange();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     name_ = n;
     context_ = gl::currentContext();
@@ -107,6 +108,7 @@ void GlAtlasPage::write(const Block& b) {
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, b.x, b.y, b.w, b.h, GL_RGBA, GL_UNSIGNED_BYTE, b.rgba.data());
+    gl::noteResourceChange();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 

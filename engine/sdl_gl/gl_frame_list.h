@@ -75,6 +75,8 @@ struct MaskVertex {
 /// The mask of a vertex drawn without one, in a draw with masked ones: always shown.
 inline constexpr MaskVertex kUnmasked{};
 
+static_assert(sizeof(MaskVertex) == 8 * sizeof(float), "compared byte for byte");
+
 /// A vec3 uniform value of a custom program, as a draw sets it.
 struct GlUniformValue {
     int location = -1;
@@ -100,6 +102,8 @@ struct GlFrameList {
 
     /// Empties the lists, keeping their memory for the next frame.
     void clear();
+    /// Whether the two frames ask GL for exactly the same.
+    [[nodiscard]] bool sameAs(const GlFrameList& other) const;
 };
 
 }  // namespace engine

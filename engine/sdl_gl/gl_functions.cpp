@@ -14,6 +14,7 @@ namespace {
 std::uint64_t gNextContext = 1;
 std::uint64_t gCurrentContext = 0;
 std::uint64_t gTextureDeletions = 0;
+std::uint64_t gResourceChanges = 0;
 }  // namespace
 
 bool loadFunctions() {
@@ -40,7 +41,14 @@ void unregisterContext(std::uint64_t id) {
 
 std::uint64_t currentContext() { return gCurrentContext; }
 
-void noteTextureDeleted() { ++gTextureDeletions; }
+void noteTextureDeleted() {
+    ++gTextureDeletions;
+    noteResourceChange();
+}
+
+void noteResourceChange() { ++gResourceChanges; }
+
+std::uint64_t resourceChanges() { return gResourceChanges; }
 
 std::uint64_t textureDeletions() { return gTextureDeletions; }
 

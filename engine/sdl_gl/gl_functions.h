@@ -63,4 +63,10 @@ std::uint64_t currentContext();
 void noteTextureDeleted();
 std::uint64_t textureDeletions();
 
+/// Changes to what GL objects hold so far: pictures uploaded, textures deleted, programs
+/// linked or deleted (deletions included). A frame drawn before a change may look different
+/// drawn again after it, even from the same commands.
+void noteResourceChange();
+std::uint64_t resourceChanges();
+
 }  // namespace engine::gl

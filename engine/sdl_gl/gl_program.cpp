@@ -106,6 +106,7 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
         gl::DeleteProgram(program);
         return nullptr;
     }
+    gl::noteResourceChange();
     auto p = std::unique_ptr<GlProgram>(new GlProgram());
     p->name_ = program;
     p->context_ = gl::currentContext();
@@ -116,7 +117,10 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
 }
 
 GlProgram::~GlProgram() {
-    if (name_ != 0 && isLive()) gl::DeleteProgram(name_);
+    if (name_ != 0 && isLive()) {
+        gl::DeleteProgram(name_);
+        gl::noteResourceChange();
+    }
 }
 
 bool GlProgram::isLive() const { return context_ != 0 && context_ == gl::currentContext(); }

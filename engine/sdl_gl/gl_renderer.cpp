@@ -12,6 +12,7 @@
 #include "engine/sdl_gl/gl_functions.h"
 #include "engine/sdl_gl/gl_program.h"
 #include "engine/sdl_gl/gl_texture_factory.h"
+#include "engine/sdl_gl/gl_view.h"
 #include "engine/sdl_gl/stencil_shape.h"
 #include "engine/sdl_gl/vertex_bounds.h"
 
@@ -126,6 +127,8 @@ void GlRenderer::releaseGl() {
     defaultProgram_.reset();  // each deletes its GL object only in its own live context
     alphaTestProgram_.reset();
     maskedProgram_.reset();
+    alphaTestTried_ = false;
+    maskedTried_ = false;
     white_.reset();
     context_ = 0;
     boundProgram_ = 0;
@@ -133,6 +136,8 @@ void GlRenderer::releaseGl() {
     boundMaskTexture_ = 0;
     maskArraysOn_ = false;
     frame_.clear();
+    shown_.clear();
+    shownValid_ = false;
     recording_ = false;
 }
 
@@ -150,20 +155,6 @@ bool GlRenderer::ensureGl() {
         logLine("the default shader does not build: %s", error.c_str());
         return false;
     }
-    alphaTestProgram_ = GlProgram::build(kDefaultVertexShader, kAlphaTestFragmentShader, error);
-    if (alphaTestProgram_)
-        alphaThresholdLocation_ = alphaTestProgram_->uniformLocation("u_alphaThreshold");
-    else
-        logLine("the stencil shader does not build: %s", error.c_str());
-    maskedProgram_ = GlProgram::build(kMaskedVertexShader, kMaskedFragmentShader,
-                                      {{kMaskCoordAttribute, "a_maskCoord"},
-                                       {kMaskRectAttribute, "a_maskRect"},
-                                       {kMaskTestAttribute, "a_maskTest"}},
-                                      error);
-    if (maskedProgram_)
-        gl::Uniform1i(maskedProgram_->uniformLocation("u_mask"), 1);  // texture unit 1
-    else
-        logLine("the mask shader does not build: %s", error.c_str());
     white_ = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     gl::GenBuffers(1, &vbo_);
     gl::GenBuffers(1, &maskVbo_);
@@ -202,6 +193,9 @@ void GlRenderer::beginFrame(const View* view) {
     Rect viewport;
     Size design;
     if (view) {
+        if (const auto* window = dynamic_cast<const SdlGlView*>(view);
+            window && window->isPictureLost())
+            shownValid_ = false;
         frame = view->getFrameSize();
         viewport = view->getViewportRect();
         design = view->getDesignResolutionSize();
@@ -234,6 +228,36 @@ void GlRenderer::beginFrame(const View* view) {
     cullRect_ =
         Rect(visible_.getMinX() - kCullMargin, visible_.getMinY() - kCullMargin,
              visible_.size.width + 2.f * kCullMargin, visible_.size.height + 2.f * kCullMargin);
+}
+
+GlProgram* GlRenderer::alphaTestProgram() {
+    if (alphaTestTried_) return alphaTestProgram_.get();
+    alphaTestTried_ = true;
+    std::string error;
+    alphaTestProgram_ = GlProgram::build(kDefaultVertexShader, kAlphaTestFragmentShader, error);
+    boundProgram_ = 0;  // building switched programs
+    if (alphaTestProgram_)
+        alphaThresholdLocation_ = alphaTestProgram_->uniformLocation("u_alphaThreshold");
+    else
+        logLine("the stencil shader does not build: %s", error.c_str());
+    return alphaTestProgram_.get();
+}
+
+GlProgram* GlRenderer::maskedProgram() {
+    if (maskedTried_) return maskedProgram_.get();
+    maskedTried_ = true;
+    std::string error;
+    maskedProgram_ = GlProgram::build(kMaskedVertexShader, kMaskedFragmentShader,
+                                      {{kMaskCoordAttribute, "a_maskCoord"},
+                                       {kMaskRectAttribute, "a_maskRect"},
+                                       {kMaskTestAttribute, "a_maskTest"}},
+                                      error);
+    boundProgram_ = 0;
+    if (maskedProgram_)
+        gl::Uniform1i(maskedProgram_->uniformLocation("u_mask"), 1);  // texture unit 1
+    else
+        logLine("the mask shader does not build: %s", error.c_str());
+    return maskedProgram_.get();
 }
 
 GlRenderer::TextureRef GlRenderer::textureRef(Texture* texture) {
@@ -302,7 +326,7 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
     GlProgram* custom = customProgramFor(program);
     const GlCommand::Program kind =
         custom ? GlCommand::Program::Custom : GlCommand::Program::Default;
-    if (activeMask_ >= 0 && (custom || !maskedProgram_)) {
+    if (activeMask_ >= 0 && custom) {
         // Its own program knows nothing of masks: the mask goes into the stencil after all.
         clips_[static_cast<std::size_t>(activeMask_)].kind = ClipKind::Stencil;
         activeMask_ = -1;
@@ -502,7 +526,7 @@ void GlRenderer::drawStencilOf(ClipLevel& level) {
     syncScissor(level.bounds, level.hadClipRect, level.clipRect, level.scissor);
     frame_.commands.push_back(write);
     testWritten_ = false;
-    const bool alphaTest = level.alphaThreshold < 1.f && alphaTestProgram_;
+    const bool alphaTest = level.alphaThreshold < 1.f && alphaTestProgram();
     for (std::size_t i = level.stencilFirst; i < level.stencilEnd; ++i) {
         const StencilSubmission& s = stencilSubmissions_[i];
         const Vertex* v = &stencilVertices_[s.first];
@@ -606,8 +630,8 @@ void GlRenderer::beginClippedContent() {
         }
     }
     if (!level.inverted) cullRect_ = intersectRects(cullRect_, level.bounds);
-    if (level.stencilEnd - level.stencilFirst == 1 && activeMask_ < 0 && maskedProgram_ &&
-        becomesMask(level, stencilSubmissions_[level.stencilFirst])) {
+    if (level.stencilEnd - level.stencilFirst == 1 && activeMask_ < 0 &&
+        becomesMask(level, stencilSubmissions_[level.stencilFirst]) && maskedProgram()) {
         level.kind = ClipKind::Mask;
         activeMask_ = static_cast<int>(clips_.size()) - 1;
         return;
@@ -659,7 +683,21 @@ void GlRenderer::endClip() {
 // ----- drawing -----
 
 void GlRenderer::endFrame() {
-    if (recording_ && live()) replay();
+    drewLastFrame_ = false;
+    if (recording_ && live()) {
+        if (skipsUnchanged_ && shownValid_ && shownContext_ == context_ &&
+            shownChanges_ == gl::resourceChanges() && frame_.sameAs(shown_)) {
+            current_.unchanged = true;
+        } else {
+            replay();
+            drewLastFrame_ = true;
+            // Kept to compare the next frame with; the old lists take the next recording.
+            std::swap(frame_, shown_);
+            shownValid_ = skipsUnchanged_;  // else its caller may not present it
+            shownContext_ = context_;
+            shownChanges_ = gl::resourceChanges();
+        }
+    }
     clips_.clear();
     collecting_ = -1;
     showNothing_ = 0;

@@ -22,6 +22,7 @@ struct GlRenderStats {
     std::size_t vertices = 0;  ///< vertices drawn
     int clipRegions = 0;       ///< clipping regions opened
     int stencilPasses = 0;     ///< regions that drew their stencil into the stencil buffer
+    bool unchanged = false;    ///< nothing sent to GL: the frame on screen is this one
     int programChanges = 0;    ///< glUseProgram calls
     int textureChanges = 0;    ///< glBindTexture calls
 };
@@ -84,6 +85,20 @@ class GlRenderer : public Renderer {
     void endFrame();
     /// Frees the renderer's own GL objects; call while the context is still current.
     void releaseGl();
+
+    /// While on, a frame that asks for exactly what the last frame drawn did (the same
+    /// commands, vertices and projection, in the same context, with no picture uploaded and
+    /// no texture or program made or deleted since) sends nothing to GL at `endFrame`, and
+    /// `drewLastFrame` says so: the caller then has nothing new to present. Off by default;
+    /// turned on by a caller that presents every frame drawn while it is on, so that the last
+    /// one drawn is what the screen shows (frames drawn while it is off do not count: the
+    /// first frame after turning it on is drawn). A view that reports its picture lost
+    /// (SdlGlView) is drawn to again whatever its frame.
+    void setSkipsUnchangedFrames(bool on) { skipsUnchanged_ = on; }
+    /// False when the last `endFrame` found its frame unchanged and drew nothing.
+    [[nodiscard]] bool drewLastFrame() const { return drewLastFrame_; }
+    /// The next frame is drawn even when unchanged (to be read back, say).
+    void redrawNextFrame() { shownValid_ = false; }
 
     void drawTriangles(Texture* texture, ProgramState* program, const Vertex* vertices,
                        std::size_t count) override;
@@ -148,6 +163,8 @@ class GlRenderer : public Renderer {
 
     bool ensureGl();
     bool live() const;
+    GlProgram* alphaTestProgram();
+    GlProgram* maskedProgram();
     TextureRef textureRef(Texture* texture);
     GlProgram* customProgramFor(ProgramState* state);
     /// Appends triangles to the frame, in one draw with the draw before when they can.
@@ -180,12 +197,20 @@ class GlRenderer : public Renderer {
     std::unique_ptr<GlProgram> alphaTestProgram_;
     int alphaThresholdLocation_ = -1;
     std::unique_ptr<GlProgram> maskedProgram_;
+    bool alphaTestTried_ = false;  // the two are built when first needed
+    bool maskedTried_ = false;
     std::unique_ptr<GlTexture> white_;
     unsigned int vbo_ = 0;
     unsigned int maskVbo_ = 0;
 
-    // The frame being recorded.
+    // The frame being recorded, and the last one drawn.
     GlFrameList frame_;
+    GlFrameList shown_;
+    bool shownValid_ = false;
+    std::uint64_t shownContext_ = 0;
+    std::uint64_t shownChanges_ = 0;  // gl::resourceChanges() after it was drawn
+    bool skipsUnchanged_ = false;
+    bool drewLastFrame_ = false;
     bool recording_ = false;
     float scaleX_ = 1.f;  // design point → pixel
     float scaleY_ = 1.f;

@@ -81,6 +81,7 @@ bool GlTexture::upload() {
     // Row 0 of the picture (its top) goes first, so texture coordinate v = 0 is the top.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pending_.data());
+    gl::noteResourceChange();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     name_ = n;
     context_ = gl::currentContext();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -137,6 +138,21 @@ void SdlGlView::end() {
 
 void SdlGlView::swapBuffers() {
     if (window_) SDL_GL_SwapWindow(window_);
+    pictureLost_ = false;
+    lastPresent_ = std::chrono::steady_clock::now();
+}
+
+void SdlGlView::presentFrame(bool drawn) {
+    if (drawn) {
+        swapBuffers();
+        return;
+    }
+    if (swapInterval_ <= 0 || frameInterval_ <= 0.0) return;  // the loop sleeps itself
+    const auto due = lastPresent_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(frameInterval_));
+    const auto now = std::chrono::steady_clock::now();
+    if (due > now) std::this_thread::sleep_until(due);
+    lastPresent_ = due > now ? due : now;
 }
 
 void SdlGlView::refreshFrameSize() {
@@ -146,6 +162,7 @@ void SdlGlView::refreshFrameSize() {
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
     if (pw <= 0 || ph <= 0) return;  // minimised: keep the last real size
     setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+    pictureLost_ = true;
 }
 
 Size SdlGlView::getWindowSize() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,14 @@ class SdlGlView : public View {
     [[nodiscard]] SDL_Window* getWindow() const { return window_; }
     /// Presents the frame just drawn.
     void swapBuffers();
+    /// Presents the frame when the renderer `drawn` it; a frame it left undrawn (it was the
+    /// picture on screen already) is not swapped, and under vsync the wait the swap would
+    /// have made is slept instead, so the loop keeps its pace.
+    void presentFrame(bool drawn);
+    /// Whether the window may no longer show the last frame presented (uncovered, resized,
+    /// shown again), so the next one must be drawn whatever it holds; a swap clears it.
+    [[nodiscard]] bool isPictureLost() const { return pictureLost_; }
+    void notePictureLost() { pictureLost_ = true; }
     /// Re-reads the drawable size after the window changed size or display.
     void refreshFrameSize();
     /// The window's size in screen coordinates (what mouse positions are measured in).
@@ -80,6 +89,8 @@ class SdlGlView : public View {
     bool vsyncAllowed_ = true;
     int swapInterval_ = 0;
     double frameInterval_ = 0.0;
+    bool pictureLost_ = true;
+    std::chrono::steady_clock::time_point lastPresent_;
 };
 
 }  // namespace engine

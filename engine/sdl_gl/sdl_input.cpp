@@ -141,7 +141,14 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (auto* v = dynamic_cast<SdlGlView*>(director->getView()))
+                        v->notePictureLost();
                     enterForeground();
+                    return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // What was on screen may be gone: the next frame is drawn again.
+                    if (auto* v = dynamic_cast<SdlGlView*>(director->getView()))
+                        v->notePictureLost();
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:

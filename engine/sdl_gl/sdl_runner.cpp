@@ -61,6 +61,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
         return SdlGlView::create(title, windowOptions);
     });
     d->setRenderer(&services.renderer);
+    services.renderer.setSkipsUnchangedFrames(true);  // every frame drawn is presented
     d->setTextureFactory(&services.textures);
     d->setTextRasterizer(&services.text);
     d->setAudioEngine(&services.audio);
@@ -126,7 +127,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             services.renderer.beginFrame(view);
             d->drawScene();
             services.renderer.endFrame();
-            view->swapBuffers();
+            view->presentFrame(services.renderer.drewLastFrame());
         }
         if (stop || limitReached()) break;
 
@@ -155,6 +156,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
 
     if (!options.screenshotPath.empty()) {
         // The picture of the last frame, drawn again without advancing anything.
+        services.renderer.redrawNextFrame();
         services.renderer.beginFrame(view);
         if (Scene* scene = d->getRunningScene())
             scene->visit(services.renderer, AffineTransform::identity());

@@ -38,7 +38,9 @@ struct SdlRunOptions {
 /// step), as in a headless run: each pass of the loop handles the window's events, runs as
 /// many steps as the real time since the last pass holds (see FrameStepper: after a stall at
 /// most a few, the rest dropped), each playing the script due by its start and then the
-/// director's step of exactly the interval, and draws and presents once. Passes are paced by
+/// director's step of exactly the interval, and draws and presents once (a frame the same as
+/// the one on screen sends nothing to GL and is not swapped: see
+/// GlRenderer::setSkipsUnchangedFrames). Passes are paced by
 /// sleeping until the next step is due (or by vsync where the display's refresh matches the
 /// interval). So a script gives the same steps at any refresh rate, and as headless. In the
 /// background nothing is drawn, the clock goes on interval by interval with the real time,

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,14 +26,19 @@
 
 namespace {
 
-/// Counts its frames and may end the run or stop the loop at a given frame.
+/// Counts its frames and may end the run or stop the loop at a given frame; notes whether
+/// the renderer found the frame before unchanged.
 class FrameCounter : public engine::Node {
   public:
     std::vector<float>* dts = nullptr;
+    std::vector<bool>* unchanged = nullptr;
     std::optional<std::size_t> endAt;
     std::optional<std::size_t> stopAt;
     void update(float dt) override {
         dts->push_back(dt);
+        if (auto* r =
+                dynamic_cast<engine::GlRenderer*>(engine::Director::getInstance()->getRenderer()))
+            unchanged->push_back(r->getStatsLastFrame().unchanged);
         if (endAt && dts->size() == *endAt) engine::Director::getInstance()->end();
         if (stopAt && dts->size() == *stopAt) engine::Director::getInstance()->stopAnimation();
     }
@@ -47,6 +53,7 @@ class RunnerApp : public engine::Application {
 
     std::vector<std::string> calls;
     std::vector<float> dts;
+    std::vector<bool> unchanged;
     bool servicesInstalled = false;
     /// When set, played looping at launch; the id the audio engine gave back.
     std::string music;
@@ -75,6 +82,7 @@ class RunnerApp : public engine::Application {
         scene->addChild(engine::LayerColor::create({0, 0, 255, 255}, 4000.f, 4000.f));
         auto* counter = engine::makeAutoreleased<FrameCounter>();
         counter->dts = &dts;
+        counter->unchanged = &unchanged;
         counter->endAt = endAt;
         counter->stopAt = stopAt;
         scene->addChild(counter);
@@ -156,6 +164,25 @@ class RunnerTest : public ::testing::Test {
     std::size_t baseline_ = 0;
     std::unique_ptr<ScopedEnv> audio_;
 };
+
+// Nothing moves: the picture goes to the screen once (and again when the window asks), yet
+// every step runs, and the screenshot at the end is the picture.
+TEST_F(RunnerTest, AStillSceneIsDrawnOnceWhileEveryStepRuns) {
+    RunnerApp app;
+    engine::SdlRunOptions o;
+    o.windowWidth = 100;
+    o.windowHeight = 150;
+    o.maxFrames = 12;
+    o.screenshotPath = (dir_ / "still.png").string();
+    ASSERT_EQ(engine::runSdlApplication(app, o), 0);
+    EXPECT_EQ(app.dts.size(), 12u);
+    ASSERT_EQ(app.unchanged.size(), 12u);
+    EXPECT_FALSE(app.unchanged[1]) << "the first frame is drawn";
+    EXPECT_GE(std::count(app.unchanged.begin(), app.unchanged.end(), true), 8);
+    const auto png = readPng(o.screenshotPath);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(gltest::near(png->second, {0, 0, 255}));
+}
 
 TEST_F(RunnerTest, LaunchesRunsTheFramesAndSavesTheLastOne) {
     RunnerApp app;

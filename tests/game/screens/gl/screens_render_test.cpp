@@ -167,6 +167,22 @@ class ScreensRenderTest : public gltest::GlFixture {
         return best / 3;
     }
 
+    /// Frames drawn out of `n` run at 60 a second and presented as the window's loop does,
+    /// the renderer skipping those that would show what is on screen.
+    int framesDrawn(int n) {
+        renderer_.setSkipsUnchangedFrames(true);
+        int drawn = 0;
+        for (int i = 0; i < n; ++i) {
+            renderer_.beginFrame(view_);
+            engine::Director::getInstance()->drawFrame(1.f / 60.f);
+            renderer_.endFrame();
+            view_->presentFrame(renderer_.drewLastFrame());
+            drawn += renderer_.drewLastFrame() ? 1 : 0;
+        }
+        renderer_.setSkipsUnchangedFrames(false);
+        return drawn;
+    }
+
     void save(const engine::FrameImage& img, const std::string& name) {
         const char* dir = std::getenv("LL_SCREENSHOT_DIR");
         if (!dir || !*dir) return;
@@ -267,6 +283,24 @@ TEST_F(ScreensRenderTest, OptionsScreenOpen) {
     }
     // No back button on the main menu.
     EXPECT_TRUE(near(at(img, 0.5f * 0.175f * 640.f, 960.f - 0.5f * 0.175f * 640.f), framed, 4));
+}
+
+// Once their animations are over, the title, the open options and a question waiting for its
+// answer put nothing new on screen: only the first of their frames is drawn.
+TEST_F(ScreensRenderTest, StillScreensAreDrawnOnce) {
+    run(3.0);
+    EXPECT_EQ(framesDrawn(60), 1) << "the title";
+    OptionLayer* options = game_->getOptionLayer();
+    ASSERT_NE(options, nullptr);
+    tap(options->getOptionButton()->getPosition());
+    run(1.5);
+    EXPECT_EQ(framesDrawn(60), 1) << "the options";
+    TextButtonNode* reset = options->getResetButton();
+    ASSERT_NE(reset, nullptr);
+    tap(reset->getParent()->convertToWorldSpace(reset->getPosition()));
+    run(1.5);
+    ASSERT_NE(game_->getMessageBoxLayer(), nullptr);
+    EXPECT_EQ(framesDrawn(60), 1) << "the question";
 }
 
 TEST_F(ScreensRenderTest, PlayScreenOfLevelOneAssembled) {
