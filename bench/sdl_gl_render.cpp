@@ -1,8 +1,13 @@
-// Frame time and draw calls of the OpenGL renderer: 2,000 sprites of 5 textures, half of
-// them inside 20 clipping nodes, turning every frame; then a frame of the game itself, the
-// play field of a run begun at level 1 (its points, lines and labels, the gauge and the piece,
-// the next levels built and hidden), advanced by the field each frame as in play. Needs a
-// display (xvfb-run works).
+// Frame time and draw calls of the OpenGL renderer. First the twin scene (render_twin.h),
+// drawn by SDL_Renderer and by the engine in the same run, without and with 20 clipped
+// regions, and the ratio of their frame times; then 2,000 sprites of 5 textures, half of
+// them inside 20 clipping nodes whose stencils are the pictures themselves, turning every
+// frame; then a frame of the game itself, the play field of a run begun at level 1 (its
+// points, lines and labels, the gauge and the piece, the next levels built and hidden),
+// advanced by the field each frame as in play; last the title screen after its entry, as the
+// game starts it. For the game's frames also the heap allocations a frame (operator new: the
+// game's and the engine's, and the driver's C++ if it made any). Needs a display (xvfb-run
+// works).
 //
 //   bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved]
 //
@@ -12,13 +17,16 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/core/actions_basic.h"
@@ -36,6 +44,23 @@
 #include "engine/text/ttf_text_rasterizer.h"
 #include "game/field/ground_node.h"
 #include "game/level/level_manager.h"
+#include "game/shell/app_delegate.h"
+#include "render_twin.h"
+
+namespace {
+
+/// Heap allocations through operator new so far (counted below).
+std::atomic<std::uint64_t> gAllocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -70,6 +95,7 @@ struct Result {
     double medianMs = 0;
     double p95Ms = 0;
     double cpuMeanMs = 0;
+    double allocationsPerFrame = -1;  // not counted
     engine::GlRenderStats stats;
 };
 
@@ -161,7 +187,9 @@ Result runGameplay(engine::SdlGlView& view, engine::GlRenderer& renderer, int fr
     std::vector<double> total;
     std::vector<double> cpu;
     const int settle = 120;  // the reveal and the piece's rise, two seconds
+    std::uint64_t allocations = 0;
     for (int f = 0; f < settle + frames; ++f) {
+        if (f == settle) allocations = gAllocations.load();
         const Clock::time_point t0 = Clock::now();
         ground->updateTick(1.f / 60.f);
         renderer.beginFrame(&view);
@@ -175,7 +203,63 @@ Result runGameplay(engine::SdlGlView& view, engine::GlRenderer& renderer, int fr
         cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
-    return summarise(total, cpu, renderer);
+    Result r = summarise(total, cpu, renderer);
+    r.allocationsPerFrame =
+        static_cast<double>(gAllocations.load() - allocations) / static_cast<double>(frames);
+    return r;
+}
+
+/// The title screen as the game starts it (AppDelegate in this window), measured after its
+/// entry animation: every frame drawn, nothing skipped.
+Result runTitle(engine::SdlGlView& view, engine::GlRenderer& renderer, int frames) {
+    engine::Director* d = engine::Director::getInstance();
+    AppDelegate app;
+    if (!app.applicationDidFinishLaunching()) return {};
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> total;
+    std::vector<double> cpu;
+    const int settle = 180;  // the entry animation, three seconds
+    std::uint64_t allocations = 0;
+    for (int f = 0; f < settle + frames; ++f) {
+        if (f == settle) allocations = gAllocations.load();
+        const Clock::time_point t0 = Clock::now();
+        renderer.beginFrame(&view);
+        d->drawFrame(1.f / 60.f);
+        renderer.endFrame();
+        const Clock::time_point t1 = Clock::now();
+        view.swapBuffers();
+        glFinish();
+        const Clock::time_point t2 = Clock::now();
+        if (f < settle) continue;
+        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+    Result r = summarise(total, cpu, renderer);
+    r.allocationsPerFrame =
+        static_cast<double>(gAllocations.load() - allocations) / static_cast<double>(frames);
+    d->replaceScene(engine::Scene::create());
+    d->drawFrame(0.f);
+    return r;
+}
+
+/// Mean and median of frame times (sorts them).
+std::pair<double, double> meanAndMedian(std::vector<double>& ms) {
+    double mean = 0.0;
+    for (double v : ms) mean += v;
+    mean /= static_cast<double>(ms.size());
+    std::sort(ms.begin(), ms.end());
+    return {mean, ms[ms.size() / 2]};
+}
+
+void printTwin(const char* name, std::vector<double>& sdlMs, std::vector<double>& ourMs,
+               int drawCalls) {
+    const auto [sdlMean, sdlMedian] = meanAndMedian(sdlMs);
+    const auto [ourMean, ourMedian] = meanAndMedian(ourMs);
+    std::printf(
+        "%-20s SDL_Renderer %6.2f ms (median %6.2f) | engine %6.2f ms (median %6.2f), "
+        "%d draw calls | ratio %.2f (median %.2f)\n",
+        name, sdlMean, sdlMedian, ourMean, ourMedian, drawCalls, ourMean / sdlMean,
+        ourMedian / sdlMedian);
 }
 
 Result summarise(std::vector<double>& total, const std::vector<double>& cpu,
@@ -199,6 +283,9 @@ void print(const char* name, const Result& r) {
         "binds %d\n",
         name, r.meanMs, r.medianMs, r.p95Ms, 1000.0 / r.meanMs, r.cpuMeanMs, r.stats.drawCalls,
         r.stats.vertices, r.stats.clipRegions, r.stats.programChanges, r.stats.textureChanges);
+    if (r.allocationsPerFrame >= 0.0)
+        std::printf("%-12s %.2f heap allocations a frame, %d stencil passes\n", "",
+                    r.allocationsPerFrame, r.stats.stencilPasses);
 }
 
 }  // namespace
@@ -247,6 +334,40 @@ int main(int argc, char** argv) {
         d->setTextureFactory(&factory);
         std::vector<engine::Texture*> textures;
         for (int i = 0; i < kTextures; ++i) textures.push_back(disc(factory, i));
+        if (!onlyInterleaved) {
+            std::vector<engine::Texture*> pictures;
+            for (int i = 0; i < twin::kPictures; ++i) {
+                const std::vector<std::uint8_t> px = twin::picturePixels(i);
+                pictures.push_back(factory.createFromPixels(twin::kPictureSide, twin::kPictureSide,
+                                                            px.data(), 1.f));
+            }
+            {
+                twin::SdlTwin sdl;
+                if (sdl.ok()) {
+                    std::printf(
+                        "twin scene: %d sprites of %d pictures, %d upright clipped regions; "
+                        "SDL_Renderer (%s) and the engine frame about frame, linear filtering\n",
+                        twin::kSprites, twin::kPictures, twin::kRegions, sdl.name());
+                    for (bool clipped : {false, true}) {
+                        twin::EngineTwin ours(*v, renderer, pictures, clipped);
+                        std::vector<double> sdlMs;
+                        std::vector<double> ourMs;
+                        const int warmUp = 30;
+                        for (int f = 0; f < warmUp + frames; ++f) {
+                            const double a = sdl.frame(f, clipped);
+                            const double b = ours.frame(f);
+                            if (f < warmUp) continue;
+                            sdlMs.push_back(a);
+                            ourMs.push_back(b);
+                        }
+                        printTwin(clipped ? "20 clipped regions" : "no clipping", sdlMs, ourMs,
+                                  renderer.getStatsLastFrame().drawCalls);
+                    }
+                }
+            }
+            v->makeCurrent();  // SDL_Renderer's context went with it
+            for (engine::Texture* t : pictures) t->release();
+        }
 
         std::printf(
             "%d sprites of %d textures, %d clipping nodes, frame %.0fx%.0f, driver %s, %s\n",
@@ -267,6 +388,8 @@ int main(int argc, char** argv) {
                 print("gameplay", runGameplay(*v, renderer, frames));
                 d->replaceScene(engine::Scene::create());
                 d->drawFrame(0.f);
+                AppDelegate::configureEngine();
+                print("title", runTitle(*v, renderer, frames));
                 d->setTextRasterizer(nullptr);
                 std::error_code ec;
                 std::filesystem::remove_all(store, ec);

@@ -136,6 +136,10 @@ void SdlGlView::end() {
     if (window_) SDL_HideWindow(window_);
 }
 
+void SdlGlView::makeCurrent() {
+    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
 void SdlGlView::swapBuffers() {
     if (window_) SDL_GL_SwapWindow(window_);
     pictureLost_ = false;

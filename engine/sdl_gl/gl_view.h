@@ -51,6 +51,8 @@ class SdlGlView : public View {
     void end() override;
 
     [[nodiscard]] SDL_Window* getWindow() const { return window_; }
+    /// Makes the window's context the current one again (after another window's, say).
+    void makeCurrent();
     /// Presents the frame just drawn.
     void swapBuffers();
     /// Presents the frame when the renderer `drawn` it; a frame it left undrawn (it was the
