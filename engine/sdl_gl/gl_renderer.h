@@ -30,8 +30,8 @@ struct GlRenderStats {
 /// The OpenGL renderer: design points to clip space through the view's viewport (the
 /// no-border design rectangle may overflow the frame), premultiplied-alpha blending
 /// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) of straight textures and colours, and batching:
-/// consecutive submissions with the same texture, program state and clipping are one draw
-/// call.
+/// consecutive submissions with the same GL texture (one atlas page holds many pictures),
+/// program state and clipping are one draw call.
 ///
 /// A frame is recorded first and drawn at `endFrame`: the submissions become a list of
 /// vertices and commands (see GlFrameList), which then goes to GL in one upload.
@@ -62,10 +62,11 @@ struct GlRenderStats {
 ///   region left it set, and content of a plain region is culled to the stencil's box;
 /// - a region with an empty stencil shows nothing (inverted: everything);
 /// - triangles wholly outside the visible frame or the regions around them are dropped.
-/// Up to `kMaxClipDepth` regions of the second kind (fewer when the context has fewer
-/// stencil bits) can be open at once (further ones are reported once and do not clip). A stencil
-/// with an alpha threshold below 1 is drawn with an alpha test (texels with alpha ≤ threshold are
-/// discarded). A clipping region inside a stencil adds its content to the stencil unclipped.
+/// Up to `kMaxClipDepth` regions drawn into the stencil buffer (fewer when the context has
+/// fewer stencil bits) can be open at once (further ones are reported once and do not clip).
+/// A stencil with an alpha threshold below 1 is drawn with an alpha test (texels with alpha ≤
+/// threshold are discarded). A clipping region inside a stencil adds its content to the
+/// stencil unclipped.
 ///
 /// Needs a current OpenGL context from the first `beginFrame` on (SdlGlView makes one).
 class GlRenderer : public Renderer {
@@ -81,7 +82,8 @@ class GlRenderer : public Renderer {
     /// viewport as it stands, one design point a pixel.
     void beginFrame(const View* view);
     /// Draws the recorded frame: clears it to black (and the stencil, when the frame uses
-    /// it), then the commands; closes the frame's statistics (the caller swaps).
+    /// it), then the commands, unless it is unchanged (see `setSkipsUnchangedFrames`);
+    /// closes the frame's statistics (the caller swaps).
     void endFrame();
     /// Frees the renderer's own GL objects; call while the context is still current.
     void releaseGl();
