@@ -58,8 +58,10 @@ class AutoplayDriver : public engine::Node {
     static constexpr float kObstacleWatchSeconds = 4.5f;
     static constexpr float kHurryWatchSeconds = 1.f;
     /// Seconds a hurried watch, and any other, waits for the rhythm of every check before it
-    /// reads the ones still unknown as they are now.
-    static constexpr float kHurryLimitSeconds = 3.f;
+    /// reads the ones still unknown as they are now. Long enough to see the slowest rhythm a
+    /// hurried watch meets once with its overlap: bars that turn every 2.2 s (4.4 s a round,
+    /// + 0.75 s), or a press read as the way looks now lands in the other half of the round.
+    static constexpr float kHurryLimitSeconds = 5.5f;  // seconds
     static constexpr float kPatienceSeconds = 16.f;
 
     /// None when the node cannot be initialised. `lastLevel` is the last level of a basic run
