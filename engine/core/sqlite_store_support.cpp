@@ -12,6 +12,21 @@ bool isSqliteDamage(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool isSqliteRefusal(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string sqliteFileUri(const std::string& path, const char* query) {
     std::string uri = "file:";
     for (const char c : path) {

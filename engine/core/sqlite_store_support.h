@@ -12,6 +12,11 @@ namespace engine {
 /// or an I/O error say nothing about the bytes already in the file.
 [[nodiscard]] bool isSqliteDamage(int code);
 
+/// Whether an SQLite result code says a write was refused for want of room, rights or the
+/// lock (busy, locked, full, read-only, cannot open, I/O error, permission): the file is sound
+/// and the change waits for a later try.
+[[nodiscard]] bool isSqliteRefusal(int code);
+
 /// `path` as a "file:" URI with `query` (without its "?"): the characters URIs give a meaning
 /// to ('%', '?', '#') are escaped, so any file name opens as itself.
 [[nodiscard]] std::string sqliteFileUri(const std::string& path, const char* query);

@@ -68,22 +68,6 @@ bool moveAside(const std::string& path, std::string& movedTo, std::string& whyNo
     return true;
 }
 
-/// A write refused for want of room, rights or the lock: the file is sound, the key waits.
-bool isRefusal(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
-        case SQLITE_PERM:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::string floatText(double v) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -545,7 +529,7 @@ bool UserDefaults::write(const std::string& key, const char* type,
             if (writeObserver_) writeObserver_(key, text);
             return true;
         }
-        if (!persistent_ || !isRefusal(sqlite3_extended_errcode(db_))) break;
+        if (!persistent_ || !engine::isSqliteRefusal(sqlite3_extended_errcode(db_))) break;
         fallBackToMemory();
     }
     reportError("storing a setting");
@@ -643,7 +627,7 @@ bool UserDefaults::deleteValueForKey(const std::string& key) {
             if (!persistent_ && !path_.empty()) dirty_.insert(key);
             return true;
         }
-        if (!persistent_ || !isRefusal(sqlite3_extended_errcode(db_))) break;
+        if (!persistent_ || !engine::isSqliteRefusal(sqlite3_extended_errcode(db_))) break;
         fallBackToMemory();
     }
     reportError("deleting a setting");

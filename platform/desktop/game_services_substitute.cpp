@@ -99,22 +99,6 @@ bool exec(sqlite3* db, const char* sql) {
 /// SQLite's code of the last failure on `db`.
 int codeOf(sqlite3* db) { return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN; }
 
-/// A write refused for want of room, rights or the lock: the file is sound, the change waits.
-bool isRefusal(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
-        case SQLITE_PERM:
-            return true;
-        default:
-            return false;
-    }
-}
-
 constexpr const char* kOwnTables =
     "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
     "('best_scores', 'score_history', 'achievements', 'saved_games')";
@@ -314,7 +298,7 @@ void LeaderboardStore::apply(const Change& change, const char* what) {
     retry(false);
     if (!db_) return;
     int rc = change(db_);
-    if (rc != SQLITE_OK && persistent_ && isRefusal(rc)) {
+    if (rc != SQLITE_OK && persistent_ && engine::isSqliteRefusal(rc)) {
         std::fprintf(stderr,
                      "lattice-leap: cannot write the leaderboards at %s now (%s); keeping "
                      "changes in memory and writing them once it can\n",
