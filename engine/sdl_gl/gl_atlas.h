@@ -66,7 +66,7 @@ class GlAtlasPage {
 /// `kMaxSide` on a side get textures of their own.
 class GlAtlas {
   public:
-    /// Side of a page, in pixels.
+    /// Side of a page, in pixels (less when the driver's largest texture is smaller).
     static constexpr int kPageSize = 2048;
     /// Largest side of a picture that goes into a page, in pixels.
     static constexpr int kMaxSide = 1024;
