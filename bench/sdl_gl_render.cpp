@@ -186,6 +186,8 @@ Result runGameplay(engine::SdlGlView& view, engine::GlRenderer& renderer, int fr
     using Clock = std::chrono::steady_clock;
     std::vector<double> total;
     std::vector<double> cpu;
+    total.reserve(static_cast<std::size_t>(frames));  // none of the frames' allocations
+    cpu.reserve(static_cast<std::size_t>(frames));
     const int settle = 120;  // the reveal and the piece's rise, two seconds
     std::uint64_t allocations = 0;
     for (int f = 0; f < settle + frames; ++f) {
@@ -218,6 +220,8 @@ Result runTitle(engine::SdlGlView& view, engine::GlRenderer& renderer, int frame
     using Clock = std::chrono::steady_clock;
     std::vector<double> total;
     std::vector<double> cpu;
+    total.reserve(static_cast<std::size_t>(frames));  // none of the frames' allocations
+    cpu.reserve(static_cast<std::size_t>(frames));
     const int settle = 180;  // the entry animation, three seconds
     std::uint64_t allocations = 0;
     for (int f = 0; f < settle + frames; ++f) {

@@ -142,6 +142,11 @@ class ActionManager {
         std::vector<Action*> actions;  // each retained
         bool paused = false;
     };
+    /// One action of an update pass's snapshot, with its target.
+    struct PassItem {
+        Node* target;
+        Action* action;
+    };
     Entry* find(const Node* target);
     const Entry* find(const Node* target) const;
     void eraseEntryIfEmpty(Node* target);
@@ -149,6 +154,7 @@ class ActionManager {
     std::vector<Entry> entries_;                          // in order of first action
     std::unordered_map<const Node*, std::size_t> index_;  // target → position in entries_
     std::uint64_t pass_ = 0;                              // update passes begun so far
+    std::vector<PassItem> snapshot_;  // the memory of the last pass's snapshot, kept for the next
 };
 
 }  // namespace engine

@@ -113,13 +113,11 @@ std::size_t ActionManager::getTotalActionCount() const {
 }
 
 void ActionManager::update(float dt) {
-    // Work on a snapshot: call-backs may add or remove actions and nodes while we step.
-    struct Item {
-        Node* target;
-        Action* action;
-    };
+    // Work on a snapshot: call-backs may add or remove actions and nodes while we step. Its
+    // memory is kept from pass to pass, so a frame allocates nothing once it has grown.
     const std::uint64_t pass = ++pass_;
-    std::vector<Item> items;
+    std::vector<PassItem> items = std::move(snapshot_);
+    items.clear();
     items.reserve(getTotalActionCount());
     for (const Entry& e : entries_) {
         if (e.paused) continue;
@@ -130,7 +128,7 @@ void ActionManager::update(float dt) {
         }
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
-        Item& it = items[i];
+        PassItem& it = items[i];
         const Entry* e = find(it.target);
         // Skip what was removed or paused by an earlier call-back of this pass, and what
         // was run (again) by one.
@@ -139,10 +137,12 @@ void ActionManager::update(float dt) {
             if (it.action->managed_ && it.action->isDone()) removeAction(it.action);
         }
     }
-    for (Item& it : items) {
+    for (PassItem& it : items) {
         it.action->release();
         it.target->release();
     }
+    items.clear();
+    if (items.capacity() > snapshot_.capacity()) snapshot_ = std::move(items);
 }
 
 }  // namespace engine
