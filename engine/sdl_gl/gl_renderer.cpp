@@ -703,6 +703,7 @@ void GlRenderer::endFrame() {
     showNothing_ = 0;
     activeMask_ = -1;
     recording_ = false;
+    current_.frame = ++framesEnded_;
     last_ = current_;
 }
 

@@ -23,6 +23,7 @@ struct GlRenderStats {
     int clipRegions = 0;       ///< clipping regions opened
     int stencilPasses = 0;     ///< regions that drew their stencil into the stencil buffer
     bool unchanged = false;    ///< nothing sent to GL: the frame on screen is this one
+    std::uint64_t frame = 0;   ///< frames this renderer ended so far, this one included
     int programChanges = 0;    ///< glUseProgram calls
     int textureChanges = 0;    ///< glBindTexture calls
 };
@@ -252,6 +253,7 @@ class GlRenderer : public Renderer {
 
     GlRenderStats current_;
     GlRenderStats last_;
+    std::uint64_t framesEnded_ = 0;
 };
 
 }  // namespace engine

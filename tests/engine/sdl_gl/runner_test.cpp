@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,19 +27,19 @@
 
 namespace {
 
-/// Counts its frames and may end the run or stop the loop at a given frame; notes whether
-/// the renderer found the frame before unchanged.
+/// Counts its frames and may end the run or stop the loop at a given frame; notes each frame
+/// the renderer ended before it, and whether it found it unchanged.
 class FrameCounter : public engine::Node {
   public:
     std::vector<float>* dts = nullptr;
-    std::vector<bool>* unchanged = nullptr;
+    std::map<std::uint64_t, bool>* unchanged = nullptr;
     std::optional<std::size_t> endAt;
     std::optional<std::size_t> stopAt;
     void update(float dt) override {
         dts->push_back(dt);
-        if (auto* r =
-                dynamic_cast<engine::GlRenderer*>(engine::Director::getInstance()->getRenderer()))
-            unchanged->push_back(r->getStatsLastFrame().unchanged);
+        auto* r = dynamic_cast<engine::GlRenderer*>(engine::Director::getInstance()->getRenderer());
+        if (r && r->getStatsLastFrame().frame > 0)
+            (*unchanged)[r->getStatsLastFrame().frame] = r->getStatsLastFrame().unchanged;
         if (endAt && dts->size() == *endAt) engine::Director::getInstance()->end();
         if (stopAt && dts->size() == *stopAt) engine::Director::getInstance()->stopAnimation();
     }
@@ -53,7 +54,7 @@ class RunnerApp : public engine::Application {
 
     std::vector<std::string> calls;
     std::vector<float> dts;
-    std::vector<bool> unchanged;
+    std::map<std::uint64_t, bool> unchanged;  // by the renderer's frame
     bool servicesInstalled = false;
     /// When set, played looping at launch; the id the audio engine gave back.
     std::string music;
@@ -172,13 +173,17 @@ TEST_F(RunnerTest, AStillSceneIsDrawnOnceWhileEveryStepRuns) {
     engine::SdlRunOptions o;
     o.windowWidth = 100;
     o.windowHeight = 150;
-    o.maxFrames = 12;
+    o.maxFrames = 30;
     o.screenshotPath = (dir_ / "still.png").string();
     ASSERT_EQ(engine::runSdlApplication(app, o), 0);
-    EXPECT_EQ(app.dts.size(), 12u);
-    ASSERT_EQ(app.unchanged.size(), 12u);
-    EXPECT_FALSE(app.unchanged[1]) << "the first frame is drawn";
-    EXPECT_GE(std::count(app.unchanged.begin(), app.unchanged.end(), true), 8);
+    EXPECT_EQ(app.dts.size(), 30u);
+    // A pass draws once whatever steps it ran (at most four): at least 7 frames were ended
+    // and seen by a step after them.
+    ASSERT_GE(app.unchanged.size(), 7u);
+    EXPECT_FALSE(app.unchanged.begin()->second) << "the first frame is drawn";
+    const auto drawn = std::count_if(app.unchanged.begin(), app.unchanged.end(),
+                                     [](const auto& f) { return !f.second; });
+    EXPECT_LE(drawn, 3) << "the first, and again when the window showed or was uncovered";
     const auto png = readPng(o.screenshotPath);
     ASSERT_TRUE(png.has_value());
     EXPECT_TRUE(gltest::near(png->second, {0, 0, 255}));
