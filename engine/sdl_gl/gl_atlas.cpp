@@ -80,20 +80,8 @@ bool GlAtlasPage::upload() {
         waiting_.clear();
         return false;
     }
-    GLuint n = 0;
-    glGenTextures(1, &n);
+    const GLuint n = gl::makeLinearTexture(size_, size_, nullptr);
     if (n == 0) return false;
-    // Pictures may be made in the middle of a frame: the renderer's binding is put back.
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, n);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_, size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::noteResourceChange();
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     name_ = n;
     context_ = gl::currentContext();
     for (const Block& b : waiting_) write(b);

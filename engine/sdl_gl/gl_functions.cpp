@@ -52,4 +52,22 @@ std::uint64_t resourceChanges() { return gResourceChanges; }
 
 std::uint64_t textureDeletions() { return gTextureDeletions; }
 
+unsigned int makeLinearTexture(int width, int height, const void* rgba) {
+    GLuint n = 0;
+    glGenTextures(1, &n);
+    if (n == 0) return 0;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, n);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    noteResourceChange();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return n;
+}
+
 }  // namespace engine::gl

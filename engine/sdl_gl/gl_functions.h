@@ -69,4 +69,11 @@ std::uint64_t textureDeletions();
 void noteResourceChange();
 std::uint64_t resourceChanges();
 
+/// A new RGBA texture of width × height, linear filtering, clamped edges, filled from `rgba`
+/// (rows from the top, tightly packed) or left undefined when `rgba` is null. The texture
+/// bound before the call is bound again afterwards: pictures may be made in the middle of a
+/// frame, and the batch the renderer is about to draw must keep its own. Notes a resource
+/// change. 0 when GL gives no name.
+unsigned int makeLinearTexture(int width, int height, const void* rgba);
+
 }  // namespace engine::gl

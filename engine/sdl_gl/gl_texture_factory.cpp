@@ -65,24 +65,9 @@ bool GlTexture::upload() {
         pending_.clear();
         return false;
     }
-    GLuint n = 0;
-    glGenTextures(1, &n);
-    if (n == 0) return false;
-    // A label may make its texture in the middle of a frame: put the renderer's binding back
-    // afterwards, or the batch it is about to draw would use this picture instead of its own.
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, n);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Row 0 of the picture (its top) goes first, so texture coordinate v = 0 is the top.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pending_.data());
-    gl::noteResourceChange();
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    const GLuint n = gl::makeLinearTexture(width_, height_, pending_.data());
+    if (n == 0) return false;
     name_ = n;
     context_ = gl::currentContext();
     pending_.clear();
