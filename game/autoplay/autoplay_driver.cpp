@@ -30,6 +30,22 @@ namespace {
 constexpr float kMinOverlapSeconds = 0.75f;
 /// Frames between two looks for a rhythm not found yet.
 constexpr std::size_t kRescanFrames = 10;
+/// Frames dropped at once from the front of a record grown past its length.
+constexpr std::size_t kTrimFrames = 60;
+/// Seconds of waiting for a press after which the margin of each check shrinks by a frame:
+/// two rounds of the usual 4.4 s rhythm.
+constexpr float kNarrowingSeconds = 9.f;
+/// Seconds of waiting without an opening after which the jump goes anyway, as a player would
+/// who sees none: the obstacles' rhythms keep the way shut in every phase they have now, and
+/// the respawn after the failure starts them over in other phases.
+constexpr float kGoAnywaySeconds = 30.f;
+/// Seconds the piece may wait on the point the next jump lands on, before it leaves again,
+/// when something comes for it there.
+constexpr float kWayOutSeconds = 6.f;
+/// Frames from a landing to the first frame the piece may be pressed off again.
+constexpr std::size_t kSettleFrames = 2;
+/// Jumps watched at once: the next one and those after it in the level.
+constexpr std::size_t kWatchedJumps = 6;
 
 /// The box around a lethal shape.
 AutoplayDriver::Box boxOf(const LethalShape& shape) {
@@ -180,24 +196,14 @@ void AutoplayDriver::pressRestartButton(GameOverLayer* over) {
 }
 
 void AutoplayDriver::forgetWatch() {
-    watching_ = false;
-    history_.clear();
-    periods_.clear();
+    watches_.clear();
+    obstacles_.clear();
+    shapes_.clear();
+    lastFrom_ = nullptr;
 }
 
 void AutoplayDriver::playJump(GroundNode* ground, float dt) {
     engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
-    if (holding_) {
-        if (++heldFrames_ >= holdFrames_) {
-            events.dispatchTouchEnded(touchId_, Vec2(kHoldX, kHoldY));
-            holding_ = false;
-            // The field changes under the jump: the next watch starts afresh, from the same
-            // point when the jump comes to nothing.
-            history_.clear();
-            periods_.clear();
-        }
-        return;
-    }
     if (firstLevel_ == 0) {
         firstLevel_ = ground->getCurrentLevel();
         level_ = firstLevel_;
@@ -206,169 +212,235 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
         lastEvent_ = clock_;
     }
     PlayerNode* player = ground->getPlayerNode();
-    if (mode_ == Mode::Basic && player && isOnLastGoal(ground)) {
-        clearedTo_ = ground->getCurrentLevel();
-        finish(Outcome::Cleared);
-        return;
-    }
-    if (!player || ground->isGameOver() || ground->isTouching() || !player->getAllowMove()) {
-        // A landing keeps the watch's point, so the next frame that may press counts it.
-        if (ground->isGameOver()) forgetWatch();
-        return;
-    }
-    PointNode* current = player->getCurPointNode();
-    PointNode* next = current ? ground->getNextPointNode(current) : nullptr;
-    if (!next) return;
-    if (watching_ && !(watchedFrom_ == slotOf(current))) {
-        ++landingsThisRun_;
-        lastEvent_ = clock_;
-    }
-    const bool hidden = next->pointType == PointNode::POINT_HIDDEN;
-    PointNode* after = hidden ? ground->getNextPointNode(next) : nullptr;
-    PointNode* target = hidden ? after : next;
-    if (!target) return;
-    const std::optional<float> charge =
-        getChargeForNextJump(slotOf(current), slotOf(next), hidden,
-                             after ? std::optional<SlotCoord>(slotOf(after)) : std::nullopt);
-    if (!charge) {
-        finish(Outcome::Stuck);
-        return;
-    }
-
-    if (!watching_ || !(watchedFrom_ == slotOf(current)) ||
-        watchedLevel_ != ground->getCurrentLevel()) {
+    if (ground->isGameOver() || !player) {
         forgetWatch();
-        watching_ = true;
-        watchedFrom_ = slotOf(current);
+        return;
+    }
+    if (watchedLevel_ != ground->getCurrentLevel()) {
+        forgetWatch();
         watchedLevel_ = ground->getCurrentLevel();
     }
     const Watch watch = getWatch(ground);
     const Temper temper = getTemper(failuresHere_, dt, watch.seconds);
-    JumpChecks checks;
-    CorridorSample sample;
-    if (!sampleCorridor(ground, *charge, target, temper.marginFrames, checks, sample)) {
+    // The obstacles go on moving under a jump: the jumps after it go on being watched.
+    collectShapes(ground);
+    for (JumpWatch& ahead : watches_) sampleWatch(ahead, temper.marginFrames);
+
+    if (holding_) {
+        if (++heldFrames_ >= holdFrames_) {
+            events.dispatchTouchEnded(touchId_, Vec2(kHoldX, kHoldY));
+            holding_ = false;
+            // The jump is made: what is watched next is the one after it.
+            if (!watches_.empty()) watches_.erase(watches_.begin());
+        }
+        return;
+    }
+    if (mode_ == Mode::Basic && isOnLastGoal(ground)) {
+        clearedTo_ = ground->getCurrentLevel();
+        finish(Outcome::Cleared);
+        return;
+    }
+    if (ground->isTouching() || !player->getAllowMove()) return;
+    PointNode* current = player->getCurPointNode();
+    if (!current || !ground->getNextPointNode(current)) return;
+    if (lastFrom_ && lastFrom_ != current) {
+        ++landingsThisRun_;
+        lastEvent_ = clock_;
+    }
+    lastFrom_ = current;
+    if (!updateWatches(ground, current)) {
         finish(Outcome::Stuck);
         return;
     }
-    const std::size_t maxHistory = static_cast<std::size_t>(std::lround(kHistorySeconds / dt));
-    if (history_.size() >= maxHistory) history_.erase(history_.begin());
-    history_.push_back(sample);
-
-    if (history_.size() < temper.watchFrames) return;
-    // The rhythm of each check, looked for again only when the newest frame breaks it.
-    const auto overlap = static_cast<std::size_t>(std::lround(kMinOverlapSeconds / dt));
-    periods_.resize(kMaxCorridorChecks, 0);
-    const bool rescan = history_.size() % kRescanFrames == 0;
-    for (std::size_t check = 0; check <= checks.landingCheck(); ++check) {
-        if (keepsRhythm(history_, check, periods_[check])) continue;
-        // A rhythm not found yet is looked for a few times a second, not every frame.
-        if (periods_[check] == 0 && !rescan) continue;
-        periods_[check] = findRepeatPeriod(history_, check, overlap, !watch.hurry).value_or(0);
+    if (watches_.empty()) return;
+    JumpWatch& jump = watches_.front();
+    if (jump.frames < temper.watchFrames) return;
+    updatePeriods(jump, dt, watch.hurry);
+    bool safeNow = isWatchSafe(jump, dt, temper.marginFrames);
+    if (safeNow && needsWayOut(ground)) {
+        // Where it lands it cannot stay: it goes only when it can go on from there in time.
+        JumpWatch& second = watches_[1];
+        updatePeriods(second, dt, false);
+        const std::size_t landing =
+            jump.checks.holdFrames + jump.checks.flightFrames + kSettleFrames;
+        safeNow = hasWayOut(second, landing, dt, temper.marginFrames);
     }
-    // A check whose rhythm has not shown by then (a motion without one, or too slow to see
-    // twice) is read as it is now: the way looks clear or it does not.
-    const float patience = watch.hurry ? kHurryLimitSeconds : kPatienceSeconds;
-    if (static_cast<float>(history_.size()) * dt >= patience)
-        for (std::size_t check = 0; check <= checks.landingCheck(); ++check)
-            if (periods_[check] == 0) periods_[check] = 1;
-    if (!discLands_ || !isPressSafe(history_, periods_, checks, temper.marginFrames)) return;
+    if (!safeNow && static_cast<float>(jump.waited) * dt < kGoAnywaySeconds) return;
 
     events.dispatchTouchBegan(++touchId_, Vec2(kHoldX, kHoldY));
     holding_ = true;
     heldFrames_ = 0;
-    holdFrames_ = checks.holdFrames;
+    holdFrames_ = jump.checks.holdFrames;
 }
 
-AutoplayDriver::Watch AutoplayDriver::getWatch(GroundNode* ground) const {
-    // A dead line chasing the piece, or a count on its level, leaves no time for a long
-    // watch: a rhythm seen once will do.
-    if (ground->getActiveDeadLine()) return {kHurryWatchSeconds, true};
-    bool guarded = false;
-    for (ObstacleBase* obstacle : ground->getObstacleNodes()) {
-        // A count ends the attempt by its clock, not by contact: on a level with one, every
-        // jump hurries.
-        if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT &&
-            obstacle->getLevel() == ground->getCurrentLevel())
-            return {kHurryWatchSeconds, true};
-        if (obstacle->getEnableCollision()) guarded = true;
+bool AutoplayDriver::updateWatches(GroundNode* ground, PointNode* current) {
+    // The jumps behind the piece are done.
+    auto here = std::find_if(watches_.begin(), watches_.end(),
+                             [current](const JumpWatch& w) { return w.from == current; });
+    if (here == watches_.end()) {
+        watches_.clear();
+    } else if (here != watches_.begin()) {
+        watches_.erase(watches_.begin(), here);
     }
-    return {guarded ? kObstacleWatchSeconds : kClearWatchSeconds, false};
-}
-
-bool AutoplayDriver::isOnLastGoal(GroundNode* ground) const {
-    if (ground->isGameOver() || ground->getCurrentLevel() != lastLevel_) return false;
-    const PlayerNode* player = ground->getPlayerNode();
-    const PointNode* current = player ? player->getCurPointNode() : nullptr;
-    return current && current->getLevel() == lastLevel_ && current->getEndNode() &&
-           !ground->getNextPointNode(current) && !player->getFixMoving();
-}
-
-bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode* target,
-                                    std::uint32_t margin, JumpChecks& checks,
-                                    CorridorSample& sample) {
     PlayerNode* player = ground->getPlayerNode();
-    PointNode* current = player->getCurPointNode();
-    PointNode* next = ground->getNextPointNode(current);
-    const float dt = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
-    const Vec2 piece = player->getPosition();
-    const engine::Size& slot = ground->getSlotSize();
-    const JumpPlan plan =
-        next == target ? getStraightJump(piece, slotOf(current), slotOf(target), slot, charge)
-                       : getCornerJump(piece, JumpStop{current->getPosition(), slotOf(current)},
-                                       JumpStop{next->getPosition(), slotOf(next)}, slotOf(target),
-                                       slot, charge);
-    checks.holdFrames = getHoldFrames(charge, dt);
-    checks.flightFrames = static_cast<std::uint32_t>(std::ceil(plan.totalSeconds() / dt - 1e-3f));
-    if (!checks.fits()) return false;
-
-    // The piece's diamond around its position, and what of each obstacle kills now.
-    if (PointArray* now = player->getGlobalCollision()) {
-        diamondOffsets_.clear();
-        for (std::size_t i = 0; i < 4; ++i)
-            diamondOffsets_.push_back(now->getPointAtIndex(i) - piece);
+    // The next jump starts where the piece really stands.
+    if (!watches_.empty()) {
+        JumpWatch& next = watches_.front();
+        const bool wasFresh = next.fresh;
+        if (!(next.start == player->getPosition())) {
+            std::vector<const PointNode*> guardsOff = std::move(next.guardsOff);
+            if (!planJump(ground, current, player->getPosition(), next)) return false;
+            next.guardsOff = std::move(guardsOff);
+        }
+        next.fresh = wasFresh;
+    } else {
+        JumpWatch next;
+        if (!planJump(ground, current, player->getPosition(), next)) return false;
+        watches_.push_back(std::move(next));
     }
-    if (diamondOffsets_.size() != 4) return false;
-    centreOffset_ = player->getGlobalCenterVert() - piece;
-    shapes_.clear();
-    shapeBoxes_.clear();
-    shapeGuardsTarget_.clear();
+    // The jumps after it, as far as the level goes (its last one lands on the next level's
+    // first point): each starts where the one before lands, on a sliding disc at the disc's
+    // home, where the piece is carried.
+    while (watches_.size() < kWatchedJumps) {
+        const JumpWatch& last = watches_.back();
+        PointNode* from = last.target.get();
+        if (!from || from->getLevel() != ground->getCurrentLevel()) break;
+        const engine::Size& slot = ground->getSlotSize();
+        const Vec2 start = from->isMovingPoint() ? ground->getSlotCentre(from->slotX, from->slotY) -
+                                                       Vec2(0.f, slot.height / 2.f)
+                                                 : last.plan.finalDestination();
+        JumpWatch after;
+        if (!planJump(ground, from, start, after)) break;
+        after.guardsOff = last.guardsOff;
+        if (last.next != last.target) after.guardsOff.push_back(last.next.get());
+        after.guardsOff.push_back(from);
+        after.fresh = false;
+        watches_.push_back(std::move(after));
+    }
+    return true;
+}
+
+bool AutoplayDriver::planJump(GroundNode* ground, PointNode* from, const Vec2& start,
+                              JumpWatch& watch) const {
+    PointNode* next = ground->getNextPointNode(from);
+    if (!next) return false;
+    const bool hidden = next->pointType == PointNode::POINT_HIDDEN;
+    PointNode* after = hidden ? ground->getNextPointNode(next) : nullptr;
+    PointNode* target = hidden ? after : next;
+    if (!target) return false;
+    const std::optional<float> charge =
+        getChargeForNextJump(slotOf(from), slotOf(next), hidden,
+                             after ? std::optional<SlotCoord>(slotOf(after)) : std::nullopt);
+    if (!charge) return false;
+    const float dt = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
+    const engine::Size& slot = ground->getSlotSize();
+    watch.from = engine::RefPtr<PointNode>(from);
+    watch.next = engine::RefPtr<PointNode>(next);
+    watch.target = engine::RefPtr<PointNode>(target);
+    watch.start = start;
+    watch.plan = next == target
+                     ? getStraightJump(start, slotOf(from), slotOf(target), slot, *charge)
+                     : getCornerJump(start, JumpStop{from->getPosition(), slotOf(from)},
+                                     JumpStop{next->getPosition(), slotOf(next)}, slotOf(target),
+                                     slot, *charge);
+    watch.checks.holdFrames = getHoldFrames(*charge, dt);
+    watch.checks.flightFrames =
+        static_cast<std::uint32_t>(std::ceil(watch.plan.totalSeconds() / dt - 1e-3f));
+    return watch.checks.fits();
+}
+
+void AutoplayDriver::collectShapes(GroundNode* ground) {
+    PlayerNode* player = ground->getPlayerNode();
+    // The piece's diamond keeps its shape: its corners around the piece, read once.
+    if (diamondOffsets_.size() != 4) {
+        if (PointArray* now = player->getGlobalCollision()) {
+            diamondOffsets_.clear();
+            for (std::size_t i = 0; i < 4; ++i)
+                diamondOffsets_.push_back(now->getPointAtIndex(i) - player->getPosition());
+            centreOffset_ = player->getGlobalCenterVert() - player->getPosition();
+        }
+    }
+    for (ObstacleShape& shape : shapes_) shape.lethal = false;
     for (ObstacleBase* obstacle : ground->getObstacleNodes()) {
         // What is not on display, or harmless, kills nothing.
         if (!obstacle->isVisible() || !obstacle->getEnableCollision()) continue;
         // The dead line rises behind the piece and never ahead of a jump: what it asks for is
         // haste, not a rhythm.
         if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_LINE) continue;
-        shapes_.emplace_back();
-        obstacle->collectLethalShape(shapes_.back());
-        if (shapes_.back().empty()) {
-            shapes_.pop_back();
-            continue;
+        auto known = std::find_if(obstacles_.begin(), obstacles_.end(),
+                                  [obstacle](const auto& held) { return held.get() == obstacle; });
+        const auto index = static_cast<std::size_t>(known - obstacles_.begin());
+        if (known == obstacles_.end()) {
+            obstacles_.emplace_back(obstacle);
+            shapes_.emplace_back();
         }
-        shapeBoxes_.push_back(boxOf(shapes_.back()));
-        shapeGuardsTarget_.push_back(obstacle->getTargetPoint() == target);
+        ObstacleShape& shape = shapes_[index];
+        obstacle->collectLethalShape(shape.shape);
+        if (shape.shape.empty()) continue;
+        shape.lethal = true;
+        shape.box = boxOf(shape.shape);
+        shape.guards = obstacle->getTargetPoint();
     }
+}
 
-    sample.reset();
-    sample[0] = isBlocked(piece, nullptr);
-    for (std::uint32_t f = 1; f <= checks.flightFrames; ++f)
-        sample[f] = isBlocked(positionInJump(piece, plan, static_cast<float>(f) * dt), target);
-    // The landing: the jump must end inside the target's disc where it is at that moment. A
-    // disc that slides is seen sliding: where it will be is read from its track and its way.
-    const Vec2 end = positionInJump(piece, plan, plan.totalSeconds());
+void AutoplayDriver::sampleWatch(JumpWatch& watch, std::uint32_t margin) {
+    if (diamondOffsets_.size() != 4) return;
+    const float dt = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
+    const std::size_t maxHistory = static_cast<std::size_t>(std::lround(kHistorySeconds / dt));
+    watch.history.resize(shapes_.size());
+    for (std::vector<CorridorSample>& record : watch.history) {
+        // Trimmed a second at a time, not a frame at a time.
+        if (record.size() >= maxHistory + kTrimFrames)
+            record.erase(record.begin(), record.begin() + kTrimFrames);
+        record.emplace_back();
+    }
+    ++watch.frames;
+    PointNode* target = watch.target.get();
+    auto isOff = [&watch](const PointNode* guarded) {
+        return guarded && std::find(watch.guardsOff.begin(), watch.guardsOff.end(), guarded) !=
+                              watch.guardsOff.end();
+    };
+    auto test = [&](std::size_t check, const Vec2& piece, bool inFlight) {
+        placeDiamond(piece);
+        // The obstacles guarding the target are off once the piece is inside its success area.
+        const bool arrived = inFlight && target->isSuccessContainCollision(diamond_.get());
+        Box around{1e30f, 1e30f, -1e30f, -1e30f};
+        for (const Vec2& offset : diamondOffsets_) around.add(piece + offset);
+        for (std::size_t i = 0; i < shapes_.size(); ++i) {
+            const ObstacleShape& shape = shapes_[i];
+            if (!shape.lethal || isOff(shape.guards)) continue;
+            if (arrived && shape.guards == target) continue;
+            if (!shape.box.meets(around)) continue;
+            if (shape.shape.isTouchedBy(diamond_.get(), piece + centreOffset_))
+                watch.history[i].back()[check] = true;
+        }
+    };
+    test(0, watch.start, false);
+    for (std::uint32_t f = 1; f <= watch.checks.flightFrames; ++f)
+        test(f, positionInJump(watch.start, watch.plan, static_cast<float>(f) * dt), true);
+    for (std::vector<CorridorSample>& record : watch.history) closeFlickers(record);
+    sampleLanding(watch, margin, dt);
+}
+
+void AutoplayDriver::sampleLanding(JumpWatch& watch, std::uint32_t margin, float dt) {
+    // The jump must end inside the target's disc where it is at that moment. A disc that
+    // slides is seen sliding: where it will be is read from its track and its way.
+    PointNode* target = watch.target.get();
+    const JumpChecks& checks = watch.checks;
+    const Vec2 end = positionInJump(watch.start, watch.plan, watch.plan.totalSeconds());
     const Vec2 disc = target->getBaseOffset();
-    const bool sliding = watchedDisc_ == slotOf(target) && !(disc == lastDiscOffset_);
-    const bool outward = disc.length() > lastDiscOffset_.length();
-    watchedDisc_ = slotOf(target);
-    lastDiscOffset_ = disc;
-    sample[checks.landingCheck()] = false;
+    const bool sliding = watch.discSeen && !(disc == watch.lastDiscOffset);
+    const bool outward = disc.length() > watch.lastDiscOffset.length();
+    watch.discSeen = true;
+    watch.lastDiscOffset = disc;
     if (!sliding) {
         placeDiamond(end);
-        discLands_ = target->isSuccessContainCollision(diamond_.get());
-        return true;
+        watch.discLands = target->isSuccessContainCollision(diamond_.get());
+        return;
     }
     const engine::Size& content = target->getContentSize();
     const Vec2 track = target->getMoveTarget() - Vec2(content.width / 2.f, content.height / 2.f);
-    discLands_ = true;
+    watch.discLands = true;
     for (int m = -static_cast<int>(margin); m <= static_cast<int>(margin); ++m) {
         const float ahead =
             static_cast<float>(static_cast<int>(checks.holdFrames + checks.flightFrames) + m) * dt;
@@ -377,28 +449,116 @@ bool AutoplayDriver::sampleCorridor(GroundNode* ground, float charge, PointNode*
         // The success area moves with the disc: the piece's end, moved back by the disc's
         // way, against the area where it stands now.
         placeDiamond(end - (later - disc));
-        if (!target->isSuccessContainCollision(diamond_.get())) discLands_ = false;
+        if (!target->isSuccessContainCollision(diamond_.get())) watch.discLands = false;
     }
+}
+
+void AutoplayDriver::updatePeriods(JumpWatch& watch, float dt, bool hurry) {
+    // The rhythm of each check, looked for again only when the newest frame breaks it.
+    const auto overlap = static_cast<std::size_t>(std::lround(kMinOverlapSeconds / dt));
+    const bool rescan = watch.fresh || watch.frames % kRescanFrames == 0;
+    watch.fresh = false;
+    // A check whose rhythm has not shown by then (a motion without one, or too slow to see
+    // twice) is read as it is now: the way looks clear or it does not.
+    const float patience = hurry ? kHurryLimitSeconds : kPatienceSeconds;
+    const bool patient = static_cast<float>(watch.frames) * dt >= patience;
+    const std::size_t checks = watch.checks.landingCheck();
+    watch.periods.resize(watch.history.size());
+    for (std::size_t i = 0; i < watch.history.size(); ++i) {
+        const std::vector<CorridorSample>& record = watch.history[i];
+        std::vector<std::size_t>& periods = watch.periods[i];
+        periods.resize(kMaxCorridorChecks, 0);
+        for (std::size_t check = 0; check <= checks; ++check) {
+            if (keepsRhythm(record, check, periods[check])) continue;
+            // A rhythm not found yet is looked for a few times a second, not every frame.
+            if (periods[check] == 0 && !rescan) continue;
+            periods[check] = findRepeatPeriod(record, check, overlap, !hurry).value_or(0);
+            if (periods[check] == 0 && patient) periods[check] = 1;
+        }
+    }
+}
+
+bool AutoplayDriver::isWatchSafe(JumpWatch& watch, float dt, std::uint32_t margin) {
+    // A way that never opens with this margin may with a smaller one: some levels leave a
+    // window of a frame or two between two obstacles that keep the same rhythm.
+    ++watch.waited;
+    const auto narrowing = static_cast<std::size_t>(std::lround(kNarrowingSeconds / dt));
+    if (narrowing > 0) margin -= std::min<std::size_t>(margin, watch.waited / narrowing);
+    if (!watch.discLands) return false;
+    for (std::size_t i = 0; i < watch.history.size(); ++i)
+        if (!isPressSafe(watch.history[i], watch.periods[i], watch.checks, margin)) return false;
     return true;
+}
+
+bool AutoplayDriver::needsWayOut(GroundNode* ground) const {
+    if (watches_.size() < 2) return false;
+    const JumpWatch& first = watches_[0];
+    const JumpWatch& second = watches_[1];
+    // Something comes for the piece where the first jump lands (a spike under the point):
+    // the piece must be able to leave before it does.
+    for (const std::vector<CorridorSample>& record : second.history)
+        for (const CorridorSample& sample : record)
+            if (sample[0]) return true;
+    // A dead line starts as the piece leaves the start: the next jump must not wait long.
+    if (first.from->pointType != PointNode::POINT_START) return false;
+    for (ObstacleBase* obstacle : ground->getObstacleNodes())
+        if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_LINE &&
+            obstacle->getLevel() == ground->getCurrentLevel())
+            return true;
+    return false;
+}
+
+bool AutoplayDriver::hasWayOut(const JumpWatch& second, std::size_t landingAhead, float dt,
+                               std::uint32_t margin) const {
+    const auto longest = static_cast<std::size_t>(std::lround(kWayOutSeconds / dt));
+    const std::size_t hold = second.checks.holdFrames;
+    // The first frame from the landing on at which standing there is deadly.
+    std::size_t deadly = landingAhead + longest + hold + 2 * margin + 1;
+    for (std::size_t i = 0; i < second.history.size(); ++i) {
+        const std::vector<CorridorSample>& record = second.history[i];
+        const std::size_t period =
+            i < second.periods.size() && !second.periods[i].empty() ? second.periods[i][0] : 0;
+        if (period == 0) return false;
+        const std::size_t first = landingAhead > margin ? landingAhead - margin : 0;
+        for (std::size_t ahead = first; ahead < deadly; ++ahead)
+            if (isCheckFailingAhead(record, period, 0, ahead)) {
+                deadly = ahead;
+                break;
+            }
+    }
+    for (std::size_t wait = 0; landingAhead + wait + hold + margin < deadly && wait <= longest;
+         ++wait) {
+        bool safe = true;
+        for (std::size_t i = 0; safe && i < second.history.size(); ++i)
+            safe = isPressSafe(second.history[i], second.periods[i], second.checks, margin,
+                               landingAhead + wait, landingAhead + wait);
+        if (safe) return true;
+    }
+    return false;
+}
+
+AutoplayDriver::Watch AutoplayDriver::getWatch(GroundNode* ground) const {
+    // A dead line chasing the piece, or a count on the point ahead (it runs while the piece
+    // stands before it), leaves no time for a long watch: a rhythm seen once will do.
+    if (ground->getActiveDeadLine() || ground->getNextDeadCountNode())
+        return {kHurryWatchSeconds, true};
+    bool guarded = false;
+    for (ObstacleBase* obstacle : ground->getObstacleNodes())
+        if (obstacle->getEnableCollision()) guarded = true;
+    return {guarded ? kObstacleWatchSeconds : kClearWatchSeconds, false};
+}
+
+bool AutoplayDriver::isOnLastGoal(GroundNode* ground) const {
+    if (ground->isGameOver() || ground->getCurrentLevel() != lastLevel_) return false;
+    const PlayerNode* player = ground->getPlayerNode();
+    const PointNode* current = player ? player->getCurPointNode() : nullptr;
+    // The catalogue's last goal leads nowhere: the piece settled on it ends the run.
+    return current && ground->isCatalogueEnd(current) && !player->getFixMoving();
 }
 
 void AutoplayDriver::placeDiamond(const Vec2& piece) {
     diamond_->clear();
     for (const Vec2& offset : diamondOffsets_) diamond_->addPoint(piece + offset);
-}
-
-bool AutoplayDriver::isBlocked(const Vec2& piece, PointNode* target) {
-    placeDiamond(piece);
-    // The obstacles guarding the target are off once the piece is inside its success area.
-    const bool arrived = target && target->isSuccessContainCollision(diamond_.get());
-    Box around{1e30f, 1e30f, -1e30f, -1e30f};
-    for (const Vec2& offset : diamondOffsets_) around.add(piece + offset);
-    for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        if (arrived && shapeGuardsTarget_[i]) continue;
-        if (!shapeBoxes_[i].meets(around)) continue;
-        if (shapes_[i].isTouchedBy(diamond_.get(), piece + centreOffset_)) return true;
-    }
-    return false;
 }
 
 void AutoplayDriver::onFailure() {

@@ -9,19 +9,26 @@
 #include "engine/core/node.h"
 #include "game/autoplay/autoplay_plan.h"
 #include "game/common/point_array.h"
+#include "game/field/jump_path.h"
 #include "game/field/slot_coord.h"
 #include "game/obstacles/lethal_shape.h"
+#include "game/obstacles/obstacle_base.h"
 
 class GameOverLayer;
 class GroundNode;
 class MainScene;
+
 class PlayerNode;
 class PointNode;
 
 /// The game playing itself: on the title it presses the mode's button, then for each jump it
 /// watches the corridor of the jump (`autoplay_plan.h`), presses when the watch says the jump
 /// goes through, holds for the charge that lands and lets go; after a failure it tries again
-/// with another timing. It plays only through touches in design coordinates, handed to the
+/// with another timing. It watches every jump left in the level from the moment the level is
+/// shown, each obstacle on its own, so it knows the rhythms ahead when it gets there; where
+/// the piece cannot stay on the point it lands on (a spike under it, a dead line behind it) it
+/// goes only when it can go on from there in time; and when no opening comes for long, it goes
+/// anyway, and the respawn starts the obstacles over in other phases. It plays only through touches in design coordinates, handed to the
 /// engine's event dispatcher as a finger would; it reads the scene as a player sees it (where
 /// things are, the obstacles' lethal shapes, the points' discs) and never the random source.
 ///
@@ -52,8 +59,8 @@ class AutoplayDriver : public engine::Node {
     static constexpr float kHistorySeconds = 24.f;
     /// Seconds the first try at a jump watches: with no obstacle on the field, with obstacles
     /// (a full cycle of a check shows in less as soon as the jump's corridor meets them), and
-    /// with a count on the level or a dead line behind the piece (either ends the attempt in a
-    /// few seconds).
+    /// with a count on the point ahead or a dead line behind the piece (either ends the attempt
+    /// in a few seconds).
     static constexpr float kClearWatchSeconds = 0.25f;
     static constexpr float kObstacleWatchSeconds = 4.5f;
     static constexpr float kHurryWatchSeconds = 1.f;
@@ -62,7 +69,7 @@ class AutoplayDriver : public engine::Node {
     /// hurried watch meets once with its overlap: bars that turn every 2.2 s (4.4 s a round,
     /// + 0.75 s), or a press read as the way looks now lands in the other half of the round.
     static constexpr float kHurryLimitSeconds = 5.5f;  // seconds
-    static constexpr float kPatienceSeconds = 16.f;
+    static constexpr float kPatienceSeconds = 16.f;    // seconds
 
     /// None when the node cannot be initialised. `lastLevel` is the last level of a basic run
     /// to clear (the catalogue's last when 0 or beyond it).
@@ -100,16 +107,67 @@ class AutoplayDriver : public engine::Node {
     ~AutoplayDriver() override;
 
   private:
+    /// One jump of the path ahead as the driver watches it: from where the piece stands (or
+    /// will stand, once the jumps before it have landed as planned) to its target, with the
+    /// record of its corridor kept by obstacle, since each obstacle has its own rhythm and two
+    /// rhythms together may not come round for minutes.
+    struct JumpWatch {
+        engine::RefPtr<PointNode> from;
+        engine::RefPtr<PointNode> next;
+        engine::RefPtr<PointNode> target;
+        engine::Vec2 start;
+        JumpPlan plan;
+        JumpChecks checks;
+        /// The points reached before this jump starts: their guards are off by then. Compared,
+        /// never followed (the points are held by the watches before).
+        std::vector<const PointNode*> guardsOff;
+        /// By obstacle (the order of `obstacles_`), one sample a frame.
+        std::vector<std::vector<CorridorSample>> history;
+        /// By obstacle, the rhythm of each check in frames (0: not known yet).
+        std::vector<std::vector<std::size_t>> periods;
+        /// Frames watched, and frames waited for a press once it is the next jump.
+        std::size_t frames = 0;
+        std::size_t waited = 0;
+        /// Set when the jump became the next one to make: its rhythms are looked for at once.
+        bool fresh = true;
+        // The target's disc as last seen, and whether a press now lands on it.
+        bool discSeen = false;
+        engine::Vec2 lastDiscOffset;
+        bool discLands = false;
+    };
+
     void tap(const engine::Vec2& at);
     void pressTitleButton(MainScene* scene);
     /// Taps the restart of the game-over screen (once every `kTitleTapSeconds`).
     void pressRestartButton(GameOverLayer* over);
     void playJump(GroundNode* ground, float dt);
-    /// Fills `sample` for a jump with `charge` from the piece as it stands now, and whether a
-    /// press now lands on the target's disc (with `margin` frames either way); false when no
-    /// jump can be worked out (no next point, no charge that lands, too long a flight).
-    bool sampleCorridor(GroundNode* ground, float charge, PointNode* target, std::uint32_t margin,
-                        JumpChecks& checks, CorridorSample& sample);
+    /// Makes `watches_` the jumps ahead from `current`, where the piece stands: the watches
+    /// already made for them are kept, the ones behind dropped. False when the next jump cannot
+    /// be worked out (no charge lands, too long a flight).
+    bool updateWatches(GroundNode* ground, PointNode* current);
+    /// Works out the jump from `from` with the piece at `start` into `watch`; false when no
+    /// charge lands or the flight is too long to watch.
+    bool planJump(GroundNode* ground, PointNode* from, const engine::Vec2& start,
+                  JumpWatch& watch) const;
+    /// What of each obstacle kills this frame, into `shapes_`, by obstacle.
+    void collectShapes(GroundNode* ground);
+    /// Records one frame of `watch`'s corridor, and whether a press now lands on its target's
+    /// disc (with `margin` frames either way).
+    void sampleWatch(JumpWatch& watch, std::uint32_t margin);
+    /// Whether a press now lands on `watch`'s target disc, sliding or not.
+    void sampleLanding(JumpWatch& watch, std::uint32_t margin, float dt);
+    /// Brings the rhythms of `watch`'s checks up to date (in a hurry a rhythm seen once will do).
+    void updatePeriods(JumpWatch& watch, float dt, bool hurry);
+    /// Whether a press now sees every check of `watch` clear (and its disc under the landing);
+    /// counts the frame as one more waited for it.
+    bool isWatchSafe(JumpWatch& watch, float dt, std::uint32_t margin);
+    /// Whether the next jump must also see a way on from where it lands before it goes: the
+    /// piece cannot stay there (something rises under it, a dead line starts behind it).
+    [[nodiscard]] bool needsWayOut(GroundNode* ground) const;
+    /// Whether, with the piece landing `landingAhead` frames from now, `second` can be pressed
+    /// safely within a few seconds, before standing there is deadly.
+    [[nodiscard]] bool hasWayOut(const JumpWatch& second, std::size_t landingAhead, float dt,
+                                 std::uint32_t margin) const;
     /// How the first try at the next jump watches the field: for how long, and
     /// whether in a hurry (a rhythm seen once is trusted).
     struct Watch {
@@ -121,7 +179,6 @@ class AutoplayDriver : public engine::Node {
     [[nodiscard]] bool isOnLastGoal(GroundNode* ground) const;
     /// The piece's diamond around `piece`, into `diamond_`.
     void placeDiamond(const engine::Vec2& piece);
-    bool isBlocked(const engine::Vec2& piece, PointNode* target);
     void onFailure();
     void onLevelReached(std::int32_t level);
     void finish(Outcome outcome);
@@ -144,23 +201,22 @@ class AutoplayDriver : public engine::Node {
     std::uint32_t heldFrames_ = 0;
     std::uint32_t holdFrames_ = 0;
 
-    // The watch of the next jump, forgotten when the piece moves on or fails.
-    bool watching_ = false;
-    SlotCoord watchedFrom_;
+    // The jumps ahead, the next one first; forgotten on a failure or a new level.
+    std::vector<JumpWatch> watches_;
     std::int32_t watchedLevel_ = 0;
-    std::vector<CorridorSample> history_;
-    /// The rhythm of each check, in frames (0: not known yet).
-    std::vector<std::size_t> periods_;
+    /// The point the piece stood on when the watches were last looked at.
+    const PointNode* lastFrom_ = nullptr;
 
-    // The target's disc as last seen, and whether a press now lands on it.
-    SlotCoord watchedDisc_{-1, -1};
-    engine::Vec2 lastDiscOffset_;
-    bool discLands_ = false;
-
-    // What the corridor test reads each frame.
-    std::vector<LethalShape> shapes_;
-    std::vector<Box> shapeBoxes_;
-    std::vector<bool> shapeGuardsTarget_;
+    // What the corridor test reads each frame, by obstacle; the obstacles are held, so that one
+    // taken off the field is never mistaken for a new one made in its place.
+    struct ObstacleShape {
+        bool lethal = false;
+        LethalShape shape;
+        Box box;
+        const PointNode* guards = nullptr;
+    };
+    std::vector<engine::RefPtr<ObstacleBase>> obstacles_;
+    std::vector<ObstacleShape> shapes_;
     engine::RefPtr<PointArray> diamond_;
     std::vector<engine::Vec2> diamondOffsets_;
     engine::Vec2 centreOffset_;

@@ -105,6 +105,20 @@ std::optional<std::size_t> findRepeatPeriod(const std::vector<CorridorSample>& h
     return std::nullopt;
 }
 
+void closeFlickers(std::vector<CorridorSample>& history) {
+    const std::size_t n = history.size();
+    if (n < 3) return;
+    const CorridorSample& now = history[n - 1];
+    CorridorSample& one = history[n - 2];
+    const CorridorSample& two = history[n - 3];
+    // Open for one frame, or for two.
+    const CorridorSample gapOfOne = now & ~one & two;
+    CorridorSample gapOfTwo;
+    if (n >= 4) gapOfTwo = now & ~one & ~history[n - 3] & history[n - 4];
+    one |= gapOfOne | gapOfTwo;
+    history[n - 3] |= gapOfTwo;
+}
+
 bool keepsRhythm(const std::vector<CorridorSample>& history, std::size_t check,
                  std::size_t period) {
     const std::size_t size = history.size();
@@ -125,7 +139,7 @@ bool isCheckFailingAhead(const std::vector<CorridorSample>& history, std::size_t
 
 bool isPressSafe(const std::vector<CorridorSample>& history,
                  const std::vector<std::size_t>& periods, const JumpChecks& jump,
-                 std::uint32_t margin) {
+                 std::uint32_t margin, std::size_t pressAhead, std::size_t standFrom) {
     if (!jump.fits() || periods.size() <= jump.landingCheck()) return false;
     auto clearAround = [&](std::size_t check, std::size_t from, std::size_t to) {
         const std::size_t period = periods[check];
@@ -135,11 +149,12 @@ bool isPressSafe(const std::vector<CorridorSample>& history,
             if (isCheckFailingAhead(history, period, check, ahead)) return false;
         return true;
     };
-    if (!clearAround(0, 0, jump.holdFrames)) return false;
+    if (!clearAround(0, std::min(standFrom, pressAhead), pressAhead + jump.holdFrames))
+        return false;
     for (std::size_t f = 1; f <= jump.flightFrames; ++f) {
-        const std::size_t at = jump.holdFrames + f;
+        const std::size_t at = pressAhead + jump.holdFrames + f;
         if (!clearAround(f, at, at)) return false;
     }
-    const std::size_t landing = jump.holdFrames + jump.flightFrames;
+    const std::size_t landing = pressAhead + jump.holdFrames + jump.flightFrames;
     return clearAround(jump.landingCheck(), landing, landing);
 }

@@ -84,6 +84,12 @@ struct Temper {
     const std::vector<CorridorSample>& history, std::size_t check, std::size_t minOverlap,
     bool twice = true);
 
+/// Reads a way shut again a frame or two after it opened as shut throughout, in the newest
+/// frames of `history` (call it once after each frame is added): such a flicker (a bar changing
+/// colour, a blink) comes round a frame early or late, which would hide its rhythm, and no jump
+/// goes through a gap that short.
+void closeFlickers(std::vector<CorridorSample>& history);
+
 /// Whether the newest frame of `history` keeps check `check` in the rhythm `period` (read as
 /// `findRepeatPeriod` reads it); false for a period of 0 or beyond the history.
 [[nodiscard]] bool keepsRhythm(const std::vector<CorridorSample>& history, std::size_t check,
@@ -96,10 +102,13 @@ struct Temper {
 [[nodiscard]] bool isCheckFailingAhead(const std::vector<CorridorSample>& history,
                                        std::size_t period, std::size_t check, std::size_t ahead);
 
-/// Whether a press at the last sample of `history` would see every check of `jump` clear, each
-/// read with its own period from `periods` (by check) and with `margin` frames on either side
-/// (a margin that would reach before the press is cut at it). False when the checks do not fit
-/// a sample or a check's period is not known (0 or missing).
+/// Whether a press `pressAhead` frames after the last sample of `history` (0: at it) would see
+/// every check of `jump` clear, each read with its own period from `periods` (by check) and
+/// with `margin` frames on either side (a margin that would reach before the press is cut at
+/// it). The piece stands on its point from `standFrom` frames ahead (at most `pressAhead`): the
+/// standing check must be clear from then until the launch. False when the checks do not fit a
+/// sample or a check's period is not known (0 or missing).
 [[nodiscard]] bool isPressSafe(const std::vector<CorridorSample>& history,
                                const std::vector<std::size_t>& periods, const JumpChecks& jump,
-                               std::uint32_t margin);
+                               std::uint32_t margin, std::size_t pressAhead = 0,
+                               std::size_t standFrom = 0);

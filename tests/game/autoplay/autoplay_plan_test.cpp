@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/field/jump_path.h"
@@ -176,4 +177,58 @@ TEST(AutoplayPlanTest, PressWaitsForTheCorridorToClear) {
     EXPECT_FALSE(isPressSafe(watchWithBlockAt(30), {}, jump, 2));
     EXPECT_FALSE(isPressSafe(std::vector<CorridorSample>(120), periods,
                              JumpChecks{10, kMaxCorridorChecks}, 0));
+}
+
+TEST(AutoplayPlanTest, APressLaterAndAPieceStandingThereMeanwhile) {
+    // The same jump pressed some frames from now, with the piece standing on its point from an
+    // earlier frame on (it lands there first): the flight is read that much later, and the
+    // standing check over the whole wait as well.
+    const JumpChecks jump{10, 20};
+    std::vector<std::size_t> periods(kMaxCorridorChecks, 1);
+    periods[5] = 60;
+    // Flight check 5 blocked for 10 frames from 15 frames past the last sample on.
+    const std::vector<CorridorSample> bar = squareWave(120, 60, 10, (119 + 15) % 60, 5);
+    EXPECT_FALSE(isPressSafe(bar, periods, jump, 0, 0)) << "check 5 is read at 15";
+    EXPECT_TRUE(isPressSafe(bar, periods, jump, 0, 10)) << "pressed 10 later, at 25";
+    EXPECT_FALSE(isPressSafe(bar, periods, jump, 0, 60)) << "a period later it is back";
+
+    std::vector<std::size_t> standingPeriods(kMaxCorridorChecks, 1);
+    standingPeriods[0] = 60;
+    // Something under the point 5 frames from now, for one frame.
+    const std::vector<CorridorSample> spike = squareWave(120, 60, 1, (119 + 5) % 60, 0);
+    EXPECT_TRUE(isPressSafe(spike, standingPeriods, jump, 0, 20, 20)) << "gone by the landing";
+    EXPECT_FALSE(isPressSafe(spike, standingPeriods, jump, 0, 20, 2)) << "standing there at 5";
+    const std::vector<CorridorSample> duringHold = squareWave(120, 60, 1, (119 + 25) % 60, 0);
+    EXPECT_FALSE(isPressSafe(duringHold, standingPeriods, jump, 0, 20, 30))
+        << "a piece stands there from its press on at the latest";
+}
+
+TEST(AutoplayPlanTest, AWayOpenForAFrameOrTwoIsReadAsShut) {
+    struct Case {
+        const char* frames;  // '#' blocked, '.' clear, oldest first
+        const char* read;    // once each frame has been added
+    };
+    const Case cases[] = {
+        {"#.#", "###"},
+        {"#..#", "####"},
+        {"#...#", "#...#"},
+        {".#.", ".#."},
+        {"##.##..##", "#########"},
+        {"#.", "#."},
+        {"..#", "..#"},
+        {"#.#..#...#", "######...#"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        std::vector<CorridorSample> history;
+        for (const char* f = c.frames; *f; ++f) {
+            history.emplace_back();
+            history.back()[3] = *f == '#';
+            closeFlickers(history);
+        }
+        std::string read;
+        for (const CorridorSample& sample : history) read += sample[3] ? '#' : '.';
+        EXPECT_EQ(read, c.read);
+        for (const CorridorSample& sample : history) EXPECT_FALSE(sample[2]) << "other checks";
+    }
 }

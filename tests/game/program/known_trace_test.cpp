@@ -93,7 +93,7 @@ const KnownRun kRuns[] = {
      "18", 0xf7fb234b15d6e839ull},
     // The game playing levels 1 to 3 by itself: every press, landing and level entry of the
     // autoplay, from the title on.
-    {"AutoplayOfLevelsOneToThree", "", "300", 0x2f5164121d820320ull, "3"},
+    {"AutoplayOfLevelsOneToThree", "", "300", 0xc3a88c0c4bb856d1ull, "3"},
 };
 
 void PrintTo(const KnownRun& known, std::ostream* os) { *os << known.name; }
