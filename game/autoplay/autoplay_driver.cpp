@@ -288,7 +288,7 @@ bool AutoplayDriver::updateWatches(GroundNode* ground, PointNode* current) {
         JumpWatch& next = watches_.front();
         const bool wasFresh = next.fresh;
         if (!(next.start == player->getPosition())) {
-            std::vector<const PointNode*> guardsOff = std::move(next.guardsOff);
+            std::vector<engine::RefPtr<PointNode>> guardsOff = std::move(next.guardsOff);
             if (!planJump(ground, current, player->getPosition(), next)) return false;
             next.guardsOff = std::move(guardsOff);
         }
@@ -312,8 +312,8 @@ bool AutoplayDriver::updateWatches(GroundNode* ground, PointNode* current) {
         JumpWatch after;
         if (!planJump(ground, from, start, after)) break;
         after.guardsOff = last.guardsOff;
-        if (last.next != last.target) after.guardsOff.push_back(last.next.get());
-        after.guardsOff.push_back(from);
+        if (last.next != last.target) after.guardsOff.push_back(last.next);
+        after.guardsOff.emplace_back(from);
         after.fresh = false;
         watches_.push_back(std::move(after));
     }
@@ -397,8 +397,8 @@ void AutoplayDriver::sampleWatch(JumpWatch& watch, std::uint32_t margin) {
     ++watch.frames;
     PointNode* target = watch.target.get();
     auto isOff = [&watch](const PointNode* guarded) {
-        return guarded && std::find(watch.guardsOff.begin(), watch.guardsOff.end(), guarded) !=
-                              watch.guardsOff.end();
+        return guarded && std::any_of(watch.guardsOff.begin(), watch.guardsOff.end(),
+                                      [guarded](const auto& off) { return off.get() == guarded; });
     };
     auto test = [&](std::size_t check, const Vec2& piece, bool inFlight) {
         placeDiamond(piece);

@@ -28,9 +28,10 @@ class PointNode;
 /// shown, each obstacle on its own, so it knows the rhythms ahead when it gets there; where
 /// the piece cannot stay on the point it lands on (a spike under it, a dead line behind it) it
 /// goes only when it can go on from there in time; and when no opening comes for long, it goes
-/// anyway, and the respawn starts the obstacles over in other phases. It plays only through touches in design coordinates, handed to the
-/// engine's event dispatcher as a finger would; it reads the scene as a player sees it (where
-/// things are, the obstacles' lethal shapes, the points' discs) and never the random source.
+/// anyway, and the respawn starts the obstacles over in other phases. It plays only through touches
+/// in design coordinates, handed to the engine's event dispatcher as a finger would; it reads the
+/// scene as a player sees it (where things are, the obstacles' lethal shapes, the points' discs)
+/// and never the random source.
 ///
 /// Added to the running scene beside the main scene; its update runs once a frame. It observes
 /// "DEAD_LEVEL" and "UPDATE_LEVEL" while on stage. When the run is decided (every level up to
@@ -118,9 +119,9 @@ class AutoplayDriver : public engine::Node {
         engine::Vec2 start;
         JumpPlan plan;
         JumpChecks checks;
-        /// The points reached before this jump starts: their guards are off by then. Compared,
-        /// never followed (the points are held by the watches before).
-        std::vector<const PointNode*> guardsOff;
+        /// The points reached before this jump starts: their guards are off by then. Held, so
+        /// that a point taken off the field is never mistaken for a new one made in its place.
+        std::vector<engine::RefPtr<PointNode>> guardsOff;
         /// By obstacle (the order of `obstacles_`), one sample a frame.
         std::vector<std::vector<CorridorSample>> history;
         /// By obstacle, the rhythm of each check in frames (0: not known yet).
