@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/game_area.h"
+
 namespace engine {
 
 void View::setFrameSize(float width, float height) {
@@ -20,10 +22,29 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
     updateScale();
 }
 
+void View::setFitsDesignAspect(bool on) {
+    fitsAspect_ = on;
+    updateScale();
+}
+
+bool View::isInGameArea(const Vec2& pixelTopLeft) const {
+    return isInsideArea(gameArea_, frameSize_.height, pixelTopLeft);
+}
+
 void View::updateScale() {
+    gameArea_ = Rect(0.f, 0.f, frameSize_.width, frameSize_.height);
     if (designSize_.width <= 0.f || designSize_.height <= 0.f) {
         scaleX_ = scaleY_ = 1.f;
-        viewport_ = Rect(0.f, 0.f, frameSize_.width, frameSize_.height);
+        viewport_ = gameArea_;
+        return;
+    }
+    if (fitsAspect_ && frameSize_.width > 0.f && frameSize_.height > 0.f) {
+        // The area has the design's proportions to the pixel: the design fills it exactly
+        // (the two scales differ by less than a pixel's worth).
+        gameArea_ = fitDesignAspect(frameSize_, designSize_);
+        scaleX_ = gameArea_.size.width / designSize_.width;
+        scaleY_ = gameArea_.size.height / designSize_.height;
+        viewport_ = gameArea_;
         return;
     }
     const float rx = frameSize_.width / designSize_.width;
@@ -36,7 +57,7 @@ void View::updateScale() {
 }
 
 Size View::getVisibleSize() const {
-    if (policy_ != ResolutionPolicy::NoBorder) return designSize_;
+    if (policy_ != ResolutionPolicy::NoBorder || fitsAspect_) return designSize_;
     return Size(std::min(designSize_.width, frameSize_.width / scaleX_),
                 std::min(designSize_.height, frameSize_.height / scaleY_));
 }

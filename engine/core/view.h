@@ -56,6 +56,24 @@ class View {
     /// left).
     [[nodiscard]] Vec2 frameToDesign(const Vec2& pixelTopLeft) const;
 
+    /// On (a desktop window of any shape): the design is fitted to the game area, the largest
+    /// rectangle of the frame in the design's proportions (`fitDesignAspect`), so every design
+    /// point is on screen and the rest of the frame is bars; the visible rectangle is then
+    /// the whole design. Off (the default, as on a phone): the game area is the whole frame
+    /// and the policy fits the design to it. A frame of exactly the design's proportions is
+    /// drawn the same either way.
+    void setFitsDesignAspect(bool on);
+    [[nodiscard]] bool fitsDesignAspect() const { return fitsAspect_; }
+    /// The part of the frame the game draws on, in pixels (origin bottom left); nothing is
+    /// drawn outside it.
+    [[nodiscard]] const Rect& getGameArea() const { return gameArea_; }
+    /// Whether a frame pixel (origin top left) is in the game area, not on a bar.
+    [[nodiscard]] bool isInGameArea(const Vec2& pixelTopLeft) const;
+    /// The colour of the frame under everything drawn, so of the bars around the game area
+    /// (opaque black until set).
+    void setClearColor(const Color3B& colour) { clearColor_ = colour; }
+    [[nodiscard]] const Color3B& getClearColor() const { return clearColor_; }
+
     virtual void setTitle(const std::string& title) { title_ = title; }
     [[nodiscard]] const std::string& getTitle() const { return title_; }
     /// False once the window was closed (or could not be opened).
@@ -74,6 +92,9 @@ class View {
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;
     Rect viewport_;
+    bool fitsAspect_ = false;
+    Rect gameArea_;
+    Color3B clearColor_{0, 0, 0};
     std::string title_;
 };
 

@@ -86,12 +86,17 @@ struct GlUniformValue {
     constexpr bool operator==(const GlUniformValue&) const = default;
 };
 
-/// Everything one frame asks of GL: the frame's geometry and projection, whether it uses
-/// the stencil, its vertices (texture coordinates as the GL textures take them) with their
+/// Everything one frame asks of GL: the frame's geometry (its size, the game area drawn on
+/// and the colour around and under it) and projection, whether it uses the stencil, its
+/// vertices (texture coordinates as the GL textures take them) with their
 /// masks and the commands that draw them.
 struct GlFrameList {
     int frameWidth = 0;
     int frameHeight = 0;
+    /// The GL viewport the commands draw in (the whole frame, or the game area of a window
+    /// of another shape than the design's); the projection maps onto it.
+    PixelRect area;
+    Color3B clearColor{0, 0, 0};
     float mvp[16] = {};
     bool usesStencil = false;
     std::vector<Vertex> vertices;

@@ -192,6 +192,7 @@ void GlRenderer::beginFrame(const View* view) {
     Size frame;
     Rect viewport;
     Size design;
+    Rect area;
     if (view) {
         if (const auto* window = dynamic_cast<const SdlGlView*>(view);
             window && window->isPictureLost())
@@ -199,6 +200,8 @@ void GlRenderer::beginFrame(const View* view) {
         frame = view->getFrameSize();
         viewport = view->getViewportRect();
         design = view->getDesignResolutionSize();
+        area = view->getGameArea();
+        frame_.clearColor = view->getClearColor();
     } else if (recording_) {
         GLint current[4] = {};
         glGetIntegerv(GL_VIEWPORT, current);
@@ -207,7 +210,10 @@ void GlRenderer::beginFrame(const View* view) {
         design = frame;
     }
     if (frame.width <= 0.f || frame.height <= 0.f) frame = Size(1.f, 1.f);
-    // Design point → frame pixel (viewport origin + point × scale) → clip space.
+    if (area.size.width <= 0.f || area.size.height <= 0.f)
+        area = Rect(0.f, 0.f, frame.width, frame.height);
+    // Design point → frame pixel (viewport origin + point × scale) → clip space of the game
+    // area, which is the GL viewport (everything outside it is cut off there).
     scaleX_ = design.width > 0.f ? viewport.size.width / design.width : 1.f;
     scaleY_ = design.height > 0.f ? viewport.size.height / design.height : 1.f;
     if (scaleX_ <= 0.f) scaleX_ = 1.f;
@@ -215,16 +221,19 @@ void GlRenderer::beginFrame(const View* view) {
     originPx_ = viewport.origin;
     float* m = frame_.mvp;
     for (int i = 0; i < 16; ++i) m[i] = 0.f;
-    m[0] = 2.f * scaleX_ / frame.width;
-    m[5] = 2.f * scaleY_ / frame.height;
+    m[0] = 2.f * scaleX_ / area.size.width;
+    m[5] = 2.f * scaleY_ / area.size.height;
     m[10] = 1.f;
-    m[12] = 2.f * viewport.origin.x / frame.width - 1.f;
-    m[13] = 2.f * viewport.origin.y / frame.height - 1.f;
+    m[12] = 2.f * (viewport.origin.x - area.origin.x) / area.size.width - 1.f;
+    m[13] = 2.f * (viewport.origin.y - area.origin.y) / area.size.height - 1.f;
     m[15] = 1.f;
     frame_.frameWidth = static_cast<int>(frame.width);
     frame_.frameHeight = static_cast<int>(frame.height);
-    visible_ = Rect(-originPx_.x / scaleX_, -originPx_.y / scaleY_, frame.width / scaleX_,
-                    frame.height / scaleY_);
+    frame_.area = {static_cast<int>(area.origin.x), static_cast<int>(area.origin.y),
+                   static_cast<int>(area.size.width), static_cast<int>(area.size.height)};
+    visible_ =
+        Rect((area.origin.x - originPx_.x) / scaleX_, (area.origin.y - originPx_.y) / scaleY_,
+             area.size.width / scaleX_, area.size.height / scaleY_);
     cullRect_ =
         Rect(visible_.getMinX() - kCullMargin, visible_.getMinY() - kCullMargin,
              visible_.size.width + 2.f * kCullMargin, visible_.size.height + 2.f * kCullMargin);
@@ -428,13 +437,14 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
 
 PixelRect GlRenderer::pixelsCovered(const Rect& r) const {
     // A pixel is in when its centre is: from the first centre at or right of the edge.
-    const auto first = [](float edge, int hi) {
-        return std::clamp(static_cast<int>(std::ceil(edge - 0.5f)), 0, hi);
+    const auto first = [](float edge, int lo, int hi) {
+        return std::clamp(static_cast<int>(std::ceil(edge - 0.5f)), lo, hi);
     };
-    const int x0 = first(originPx_.x + r.getMinX() * scaleX_, frame_.frameWidth);
-    const int x1 = first(originPx_.x + r.getMaxX() * scaleX_, frame_.frameWidth);
-    const int y0 = first(originPx_.y + r.getMinY() * scaleY_, frame_.frameHeight);
-    const int y1 = first(originPx_.y + r.getMaxY() * scaleY_, frame_.frameHeight);
+    const PixelRect& a = frame_.area;
+    const int x0 = first(originPx_.x + r.getMinX() * scaleX_, a.x, a.x + a.width);
+    const int x1 = first(originPx_.x + r.getMaxX() * scaleX_, a.x, a.x + a.width);
+    const int y0 = first(originPx_.y + r.getMinY() * scaleY_, a.y, a.y + a.height);
+    const int y1 = first(originPx_.y + r.getMaxY() * scaleY_, a.y, a.y + a.height);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -467,13 +477,14 @@ void GlRenderer::syncScissor(const Rect& box, bool hasClip, const Rect& clip,
 }
 
 PixelRect GlRenderer::toPixels(const Rect& r) const {
-    const auto clampTo = [](float v, int hi) {
-        return static_cast<int>(std::clamp(v, 0.f, static_cast<float>(hi)));
+    const auto clampTo = [](float v, int lo, int hi) {
+        return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi)));
     };
-    const int x0 = clampTo(std::floor(originPx_.x + r.getMinX() * scaleX_), frame_.frameWidth);
-    const int x1 = clampTo(std::ceil(originPx_.x + r.getMaxX() * scaleX_), frame_.frameWidth);
-    const int y0 = clampTo(std::floor(originPx_.y + r.getMinY() * scaleY_), frame_.frameHeight);
-    const int y1 = clampTo(std::ceil(originPx_.y + r.getMaxY() * scaleY_), frame_.frameHeight);
+    const PixelRect& a = frame_.area;
+    const int x0 = clampTo(std::floor(originPx_.x + r.getMinX() * scaleX_), a.x, a.x + a.width);
+    const int x1 = clampTo(std::ceil(originPx_.x + r.getMaxX() * scaleX_), a.x, a.x + a.width);
+    const int y0 = clampTo(std::floor(originPx_.y + r.getMinY() * scaleY_), a.y, a.y + a.height);
+    const int y1 = clampTo(std::ceil(originPx_.y + r.getMaxY() * scaleY_), a.y, a.y + a.height);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -767,7 +778,8 @@ void GlRenderer::replay() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
+    const Color3B& clear = frame_.clearColor;
+    glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, 1.f);
     if (frame_.usesStencil) {
         glStencilMask(0xFF);
         glClearStencil(0);
@@ -776,6 +788,10 @@ void GlRenderer::replay() {
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    // The bars stay as cleared: the commands draw in the game area only.
+    const PixelRect& a = frame_.area;
+    if (a.x != 0 || a.y != 0 || a.width != frame_.frameWidth || a.height != frame_.frameHeight)
+        glViewport(a.x, a.y, a.width, a.height);
     if (frame_.commands.empty()) return;
 
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);

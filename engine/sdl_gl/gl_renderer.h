@@ -29,7 +29,9 @@ struct GlRenderStats {
 };
 
 /// The OpenGL renderer: design points to clip space through the view's viewport (the
-/// no-border design rectangle may overflow the frame), premultiplied-alpha blending
+/// no-border design rectangle may overflow the frame), drawn only inside the view's game
+/// area (the GL viewport; the bars around it keep the clear colour), premultiplied-alpha
+/// blending
 /// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) of straight textures and colours, and batching:
 /// consecutive submissions with the same GL texture (one atlas page holds many pictures),
 /// program state and clipping are one draw call.
@@ -82,9 +84,9 @@ class GlRenderer : public Renderer {
     /// Starts recording a frame for `view` (frame size and viewport); with no view, the GL
     /// viewport as it stands, one design point a pixel.
     void beginFrame(const View* view);
-    /// Draws the recorded frame: clears it to black (and the stencil, when the frame uses
-    /// it), then the commands, unless it is unchanged (see `setSkipsUnchangedFrames`);
-    /// closes the frame's statistics (the caller swaps).
+    /// Draws the recorded frame: clears it to the view's clear colour (black without a view;
+    /// the stencil too, when the frame uses it), then the commands in the game area, unless it is
+    /// unchanged (see `setSkipsUnchangedFrames`); closes the frame's statistics (the caller swaps).
     void endFrame();
     /// Frees the renderer's own GL objects; call while the context is still current.
     void releaseGl();

@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "engine/core/application.h"
+#include "engine/core/game_area.h"
 #include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
 #include "engine/sdl_gl/gl_renderer.h"
+#include "engine/sdl_gl/window_manager.h"
 
 namespace engine {
 
@@ -62,17 +64,30 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
     }
     int w = options.width;
     int h = options.height;
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool knowsUsable =
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 || SDL_GetDisplayBounds(0, &usable) == 0;
     if (w <= 0 || h <= 0) {
-        SDL_Rect usable{0, 0, 1280, 800};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        if (!knowsUsable) usable = SDL_Rect{0, 0, 1280, 800};
         const Size s =
             defaultWindowSize(Rect(static_cast<float>(usable.x), static_cast<float>(usable.y),
                                    static_cast<float>(usable.w), static_cast<float>(usable.h)));
         w = static_cast<int>(s.width);
         h = static_cast<int>(s.height);
+    } else if (knowsUsable) {
+        const Size fitted =
+            fitWithin(Size(static_cast<float>(w), static_cast<float>(h)),
+                      Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
+        if (fitted.width < static_cast<float>(w) || fitted.height < static_cast<float>(h)) {
+            logLine("a window of %d x %d does not fit the screen's %d x %d: reduced to %d x %d", w,
+                    h, usable.w, usable.h, static_cast<int>(fitted.width),
+                    static_cast<int>(fitted.height));
+            w = static_cast<int>(fitted.width);
+            h = static_cast<int>(fitted.height);
+        }
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen comes once the window is there (see setFullscreen).
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
     const GLContextAttrs& attrs = Application::getGLContextAttrs();
     const FormatTry tries[] = {{attrs.alphaBits}, {0}};
@@ -110,10 +125,11 @@ std::unique_ptr<SdlGlView> SdlGlView::create(const std::string& title,
     view->contextId_ = gl::registerContext();
     SDL_SetWindowMinimumSize(view->window_, 64, 96);
     view->open_ = true;
-    view->fullscreen_ = options.fullscreen;
     view->title_ = title;
+    view->setFitsDesignAspect(options.fitsDesignAspect);
     SDL_GL_SetSwapInterval(0);
     view->refreshFrameSize();
+    if (options.fullscreen) view->setFullscreen(true);
     return view;
 }
 
@@ -179,7 +195,28 @@ Size SdlGlView::getWindowSize() const {
 
 void SdlGlView::setFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (fullscreen && !hasWindowManager(window_)) {
+        // Nobody would answer SDL's request: cover the display with the window itself.
+        SDL_Rect display{0, 0, 0, 0};
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(index >= 0 ? index : 0, &display) != 0 || display.w <= 0 ||
+            display.h <= 0) {
+            logLine("cannot switch full screen: %s", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        coveringByHand_ = true;
+    } else if (!fullscreen && coveringByHand_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        coveringByHand_ = false;
+    } else if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+               0) {
         logLine("cannot switch full screen: %s", SDL_GetError());
         return;
     }

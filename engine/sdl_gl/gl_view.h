@@ -15,11 +15,20 @@ namespace engine {
 /// How the window opens.
 struct SdlWindowOptions {
     /// Window size in screen coordinates; 0 × 0 fits the usable display at the 2:3
-    /// portrait aspect (`defaultWindowSize`).
+    /// portrait aspect (`defaultWindowSize`). A size larger than the display's usable area
+    /// is reduced to fit it, in the same proportions, with one line on stderr.
     int width = 0;
     int height = 0;
     /// Starts as a borderless window covering the display (F11 toggles).
     bool fullscreen = false;
+    /// The design fills the largest rectangle of the window in its proportions, with bars
+    /// around it (View::setFitsDesignAspect): on by default on the desktop, where a window
+    /// takes any shape; off on a phone, whose screen the design fills without borders.
+#if defined(__ANDROID__)
+    bool fitsDesignAspect = false;
+#else
+    bool fitsDesignAspect = true;
+#endif
 };
 
 /// The desktop display: an SDL2 window with an OpenGL 2.1 context (GL ES 2.0 on phones) with
@@ -68,6 +77,12 @@ class SdlGlView : public View {
     /// The window's size in screen coordinates (what mouse positions are measured in).
     [[nodiscard]] Size getWindowSize() const;
 
+    /// Goes full screen (covering the display the window is on) or back to the window as it
+    /// was; the frame size is read again at once, from the size the window really has. With
+    /// a window manager that is SDL's desktop full screen; without one (a bare X server),
+    /// which would answer no such request, the window itself goes borderless over the
+    /// display, and comes back to its place and size. A failure leaves the window as it is,
+    /// with one line on stderr.
     void setFullscreen(bool fullscreen);
     [[nodiscard]] bool isFullscreen() const { return fullscreen_; }
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
@@ -88,6 +103,11 @@ class SdlGlView : public View {
     std::uint64_t contextId_ = 0;
     bool open_ = false;
     bool fullscreen_ = false;
+    bool coveringByHand_ = false;  // full screen as a borderless window over the display
+    int windowedX_ = 0;            // where that window was before, screen coordinates
+    int windowedY_ = 0;
+    int windowedW_ = 0;
+    int windowedH_ = 0;
     bool vsyncAllowed_ = true;
     int swapInterval_ = 0;
     double frameInterval_ = 0.0;

@@ -13,34 +13,47 @@ KeyCode SdlInput::mapKey(SDL_Keycode key) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_OTHER_BASE) + static_cast<int>(key));
 }
 
-Vec2 SdlInput::windowToDesign(const View& view, const Vec2& windowPoint, const Size& windowSize) {
+Vec2 SdlInput::windowToFrame(const View& view, const Vec2& windowPoint, const Size& windowSize) {
     const Size& frame = view.getFrameSize();
     const float rx = windowSize.width > 0.f ? frame.width / windowSize.width : 1.f;
     const float ry = windowSize.height > 0.f ? frame.height / windowSize.height : 1.f;
-    return view.frameToDesign(Vec2(windowPoint.x * rx, windowPoint.y * ry));
+    return Vec2(windowPoint.x * rx, windowPoint.y * ry);
 }
 
-Vec2 SdlInput::mouseToDesign(int x, int y) const {
-    View* view = Director::getInstance()->getView();
-    if (!view) return Vec2(static_cast<float>(x), static_cast<float>(y));
+Vec2 SdlInput::windowToDesign(const View& view, const Vec2& windowPoint, const Size& windowSize) {
+    return view.frameToDesign(windowToFrame(view, windowPoint, windowSize));
+}
+
+Vec2 SdlInput::mouseToFrame(int x, int y) const {
     const Vec2 p(static_cast<float>(x), static_cast<float>(y));
+    View* view = Director::getInstance()->getView();
+    if (!view) return p;
     if (auto* gv = dynamic_cast<SdlGlView*>(view))
-        return windowToDesign(*view, p, gv->getWindowSize());
-    return windowToDesign(*view, p, view->getFrameSize());
+        return windowToFrame(*view, p, gv->getWindowSize());
+    return p;
 }
 
-Vec2 SdlInput::fingerToDesign(float x, float y) const {
+Vec2 SdlInput::fingerToFrame(float x, float y) const {
     // Touch positions are fractions of the window.
     View* view = Director::getInstance()->getView();
     if (!view) return Vec2(x, y);
     const Size& f = view->getFrameSize();
-    return view->frameToDesign(Vec2(x * f.width, y * f.height));
+    return Vec2(x * f.width, y * f.height);
 }
 
-void SdlInput::touchDown(Source source, std::int64_t finger, Vec2 design) {
+Vec2 SdlInput::toDesign(const Vec2& framePoint) {
+    View* view = Director::getInstance()->getView();
+    return view ? view->frameToDesign(framePoint) : framePoint;
+}
+
+bool SdlInput::touchDown(Source source, std::int64_t finger, Vec2 framePoint) {
+    View* view = Director::getInstance()->getView();
+    if (view && !view->isInGameArea(framePoint)) return false;  // on a bar
     source_ = source;
     finger_ = finger;
-    Director::getInstance()->getEventDispatcher().dispatchTouchBegan(++touchId_, design);
+    Director::getInstance()->getEventDispatcher().dispatchTouchBegan(++touchId_,
+                                                                     toDesign(framePoint));
+    return true;
 }
 
 void SdlInput::cancelTouch() {
@@ -74,36 +87,35 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 source_ != Source::None)
                 return false;
-            touchDown(Source::Mouse, 0, mouseToDesign(e.button.x, e.button.y));
-            return true;
+            return touchDown(Source::Mouse, 0, mouseToFrame(e.button.x, e.button.y));
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || source_ != Source::Mouse) return false;
-            events.dispatchTouchMoved(touchId_, mouseToDesign(e.motion.x, e.motion.y));
+            events.dispatchTouchMoved(touchId_, toDesign(mouseToFrame(e.motion.x, e.motion.y)));
             return true;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 source_ != Source::Mouse)
                 return false;
             source_ = Source::None;
-            events.dispatchTouchEnded(touchId_, mouseToDesign(e.button.x, e.button.y));
+            events.dispatchTouchEnded(touchId_, toDesign(mouseToFrame(e.button.x, e.button.y)));
             return true;
 
         case SDL_FINGERDOWN:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || source_ != Source::None) return false;
-            touchDown(Source::Finger, e.tfinger.fingerId, fingerToDesign(e.tfinger.x, e.tfinger.y));
-            return true;
+            return touchDown(Source::Finger, e.tfinger.fingerId,
+                             fingerToFrame(e.tfinger.x, e.tfinger.y));
         case SDL_FINGERMOTION:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || source_ != Source::Finger ||
                 e.tfinger.fingerId != finger_)
                 return false;
-            events.dispatchTouchMoved(touchId_, fingerToDesign(e.tfinger.x, e.tfinger.y));
+            events.dispatchTouchMoved(touchId_, toDesign(fingerToFrame(e.tfinger.x, e.tfinger.y)));
             return true;
         case SDL_FINGERUP:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || source_ != Source::Finger ||
                 e.tfinger.fingerId != finger_)
                 return false;
             source_ = Source::None;
-            events.dispatchTouchEnded(touchId_, fingerToDesign(e.tfinger.x, e.tfinger.y));
+            events.dispatchTouchEnded(touchId_, toDesign(fingerToFrame(e.tfinger.x, e.tfinger.y)));
             return true;
 
         case SDL_KEYDOWN:

@@ -14,7 +14,9 @@ class View;
 
 /// Turns SDL events into the engine's input, for the director's view and event dispatcher:
 ///
-/// - the left mouse button and real touches (SDL_FINGER*) are the one touch; a second
+/// - the left mouse button and real touches (SDL_FINGER*) are the one touch; a press on a
+///   bar around the game area (see View::getGameArea) is outside the game and ignored (a
+///   touch that began inside goes on, moving and ending wherever it goes); a second
 ///   finger while one is down is ignored, and SDL's mouse events made from touches, and
 ///   touches made from the mouse, are dropped so nothing arrives twice;
 /// - Escape and the Android back key are KeyCode::BACK, the space bar KeyCode::SPACE; F11
@@ -24,7 +26,8 @@ class View;
 ///   (applicationDidEnterBackground, the touch in progress cancelled), and one that is
 ///   restored or shown again brings it back (applicationWillEnterForeground), once per
 ///   change;
-/// - a resize or display change re-reads the frame size; a window uncovered, restored or
+/// - a resize or display change re-reads the frame size (and so the game area); a window uncovered,
+/// restored or
 ///   shown again has lost its picture (SdlGlView::notePictureLost); quitting ends the
 ///   director.
 class SdlInput {
@@ -43,13 +46,18 @@ class SdlInput {
     /// window of `windowSize` showing `view` (whose frame is in pixels: on a high-DPI screen
     /// the frame is larger than the window).
     static Vec2 windowToDesign(const View& view, const Vec2& windowPoint, const Size& windowSize);
+    /// The same window position in frame pixels (origin top left).
+    static Vec2 windowToFrame(const View& view, const Vec2& windowPoint, const Size& windowSize);
 
   private:
     enum class Source { None, Mouse, Finger };
 
-    void touchDown(Source source, std::int64_t finger, Vec2 design);
-    Vec2 mouseToDesign(int x, int y) const;
-    Vec2 fingerToDesign(float x, float y) const;
+    /// False (and nothing sent) when `framePoint` lies on a bar.
+    bool touchDown(Source source, std::int64_t finger, Vec2 framePoint);
+    /// Where the mouse or a finger is, in frame pixels (origin top left).
+    Vec2 mouseToFrame(int x, int y) const;
+    Vec2 fingerToFrame(float x, float y) const;
+    static Vec2 toDesign(const Vec2& framePoint);
     void enterBackground();
     void enterForeground();
     void cancelTouch();

@@ -1,7 +1,9 @@
 #include "game/screens/background_layer.h"
 
 #include "engine/core/actions_basic.h"
+#include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/core/view.h"
 
 namespace {
 
@@ -27,6 +29,17 @@ void BackgroundLayer::createBackground() {
     backgroundNode->setContentSize(getContentSize());
     backgroundNode->setColor(getTypeColor(colorType));
     addChild(backgroundNode);
+}
+
+void BackgroundLayer::onEnter() {
+    LayerBase::onEnter();
+    scheduleUpdate();
+    update(0.f);
+}
+
+void BackgroundLayer::update(float /*dt*/) {
+    engine::View* view = engine::Director::getInstance()->getView();
+    if (view && backgroundNode) view->setClearColor(backgroundNode->getDisplayedColor());
 }
 
 void BackgroundLayer::removeBackground() { engine::removeAndForget(backgroundNode); }

@@ -11,6 +11,8 @@ class LayerColor;
 
 /// The colour field behind every screen. It tints between the colour of basic mode (type 1)
 /// and that of infinite mode (type 2); it is never slid and lives as long as the main scene.
+/// While it is on stage, the display's clear colour follows the field's, frame by frame, so
+/// the bars around the game area of a window of another shape wear it too.
 class BackgroundLayer : public LayerBase {
   public:
     static BackgroundLayer* create();
@@ -32,6 +34,10 @@ class BackgroundLayer : public LayerBase {
     /// The current colour type, always 1 or 2.
     [[nodiscard]] std::int32_t getColorType() const { return colorType; }
     [[nodiscard]] engine::LayerColor* getBackgroundNode() const { return backgroundNode; }
+
+    void onEnter() override;
+    /// Gives the display the field's colour as it is this frame.
+    void update(float dt) override;
 
     BackgroundLayer() = default;
 

@@ -108,7 +108,11 @@ class GlFixture : public ::testing::Test {
         std::filesystem::create_directories(dir_);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) LL_NO_DISPLAY(SDL_GetError());
         videoUp_ = true;
-        auto view = engine::SdlGlView::create("gl test", {width_, height_, false});
+        // Design points are pixels, the design fitted as on a phone: no bars unless a test
+        // asks for them.
+        auto view = engine::SdlGlView::create(
+            "gl test",
+            {.width = width_, .height = height_, .fullscreen = false, .fitsDesignAspect = false});
         if (!view) LL_NO_DISPLAY("no OpenGL window with a stencil buffer");
         if (view->getFrameSize().width != static_cast<float>(width_) ||
             view->getFrameSize().height != static_cast<float>(height_)) {

@@ -237,12 +237,35 @@ TEST_F(InputTest, QuitEndsTheDirector) {
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
 }
 
+// A window narrower than the design's proportions keeps its game area in the middle: a press
+// on a bar is no touch, a touch that began inside goes on across it.
+TEST_F(InputTest, APressOnABarIsOutsideTheGame) {
+    view_->setDesignResolutionSize(100.f, 300.f, engine::ResolutionPolicy::NoBorder);
+    view_->setFitsDesignAspect(true);  // the area: x 50 to 150 of the 200 pixels
+    engine::SdlInput input;
+    for (int x : {0, 49, 150, 199}) {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, x, 100)));
+        EXPECT_FALSE(input.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, x, 100)));
+        EXPECT_FALSE(input.handleEvent(finger(SDL_FINGERDOWN, 3, x / 200.f, 0.5f)));
+        EXPECT_FALSE(input.handleEvent(finger(SDL_FINGERUP, 3, x / 200.f, 0.5f)));
+    }
+    EXPECT_TRUE(heard_.empty());
+    EXPECT_TRUE(input.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 100)));
+    EXPECT_TRUE(input.handleEvent(mouseMotion(20, 100)));
+    EXPECT_TRUE(input.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 20, 100)));
+    expectHeard(
+        heard_,
+        {{"began", 1, {0.f, 200.f}}, {"moved", 1, {-30.f, 200.f}}, {"ended", 1, {-30.f, 200.f}}});
+}
+
 struct MappingCase {
     const char* name;
     engine::Size frame;   // drawable pixels
     engine::Size window;  // screen coordinates
     Vec2 windowPoint;
     Vec2 design;
+    bool fitsAspect = false;  // the game area between bars, as on the desktop
 };
 
 TEST(WindowToDesign, FollowsTheFrameScaleAndTheDrawableRatio) {
@@ -256,12 +279,29 @@ TEST(WindowToDesign, FollowsTheFrameScaleAndTheDrawableRatio) {
         // A square frame crops the design's top and bottom (no border, scale 2).
         {"no border, cropped", {400.f, 400.f}, {200.f, 200.f}, {100.f, 100.f}, {100.f, 150.f}},
         {"no border, cropped, top left", {400.f, 400.f}, {200.f, 200.f}, {0.f, 0.f}, {0.f, 250.f}},
+        // A wide frame with bars: the design whole, at scale 1, from x 100.
+        {"bars, the area's top left",
+         {400.f, 300.f},
+         {400.f, 300.f},
+         {100.f, 0.f},
+         {0.f, 300.f},
+         true},
+        {"bars, the middle", {400.f, 300.f}, {400.f, 300.f}, {200.f, 150.f}, {100.f, 150.f}, true},
+        {"bars, high DPI", {800.f, 600.f}, {400.f, 300.f}, {200.f, 150.f}, {100.f, 150.f}, true},
+        {"bars above and below",
+         {200.f, 500.f},
+         {200.f, 500.f},
+         {100.f, 100.f},
+         {100.f, 300.f},
+         true},
+        {"bars, a 2:3 frame", {400.f, 600.f}, {400.f, 600.f}, {0.f, 0.f}, {0.f, 300.f}, true},
     };
     for (const MappingCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::View v;
         v.setDesignResolutionSize(200.f, 300.f, engine::ResolutionPolicy::NoBorder);
         v.setFrameSize(c.frame.width, c.frame.height);
+        v.setFitsDesignAspect(c.fitsAspect);
         const Vec2 d = engine::SdlInput::windowToDesign(v, c.windowPoint, c.window);
         EXPECT_NEAR(d.x, c.design.x, 0.01f);
         EXPECT_NEAR(d.y, c.design.y, 0.01f);
