@@ -11,6 +11,7 @@
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/game_area.h"
 #include "engine/core/input_script.h"
 #include "engine/core/user_defaults.h"
 #include "engine/headless/headless_platform.h"
@@ -35,6 +36,10 @@ namespace {
 /// How far past its last trip to the background a headless run goes on (a tiny part of a
 /// frame, so that the trip itself is still handled).
 constexpr double kBackgroundEndSlack = 1e-6;
+
+/// The largest side of a headless run's pretend screen, in pixels: beyond it a picture set
+/// is chosen all the same, while a larger screen only costs memory and time.
+constexpr float kMaxHeadlessSide = 8192.f;
 
 /// The game's delegate, with the program's own step before the game starts: once the backend
 /// has installed its services, the audio engine is wrapped for the trace. In a window, F2
@@ -143,9 +148,18 @@ void endAtFinalBackground(const std::vector<engine::InputEvent>& input,
 int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> input,
                 const std::function<void()>& launched) {
     engine::HeadlessRunOptions run;
-    if (options.windowWidth > 0)
-        run.frameSize = engine::Size(static_cast<float>(options.windowWidth),
-                                     static_cast<float>(options.windowHeight));
+    if (options.windowWidth > 0) {
+        const engine::Size asked(static_cast<float>(options.windowWidth),
+                                 static_cast<float>(options.windowHeight));
+        run.frameSize = engine::fitWithin(asked, engine::Size(kMaxHeadlessSide, kMaxHeadlessSide));
+        if (*run.frameSize != asked)
+            std::fprintf(
+                stderr,
+                "%s: a pretend screen of %d x %d is more than %d on a side: reduced to %d x %d\n",
+                kProgramName, options.windowWidth, options.windowHeight,
+                static_cast<int>(kMaxHeadlessSide), static_cast<int>(run.frameSize->width),
+                static_cast<int>(run.frameSize->height));
+    }
     run.maxFrames = options.frames;
     run.maxSeconds = options.seconds;
     endAtFinalBackground(input, run.maxSeconds);
