@@ -242,7 +242,9 @@ Options:
                       (default: $XDG_DATA_HOME/lattice-leap or ~/.local/share/lattice-leap)
   --lang CODE         use this language instead of the system's: en or ko (any other
                       code gives English)
-  --window WxH        window size (with --headless: the pretend screen in pixels)
+  --window WxH        window size, reduced to what the screen shows (with --headless: the
+                      pretend screen in pixels, at most 8192 on a side); the game keeps its
+                      2:3 layout in a window of any shape, with bars beside it
   --fullscreen        fill the screen (F11 in the window turns it on and off)
   --screenshot FILE   write the last frame as a PNG when the run stops (needs a window)
   --debug-shapes      draw the play field's areas over it: every point's success and perfect

@@ -285,6 +285,54 @@ TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenEndsWithStatusOne) {
     }
 }
 
+// A window larger than the screen, or a pretend screen larger than sense, is made smaller in
+// the same proportions, with one line saying so; the run goes on as usual.
+TEST_F(ProgramTest, ATooLargeWindowIsReducedWithOneLine) {
+    struct Case {
+        const char* name;
+        bool window;
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string shot = dataDir() + "/shot.png";
+    const Case cases[] = {
+        {"headless", false, {"--headless", "--window", "16384x16384"}, "reduced to 8192 x 8192"},
+        {"headless, wide",
+         false,
+         {"--headless", "--window", "16384x4096"},
+         "reduced to 8192 x 2048"},
+        {"a window", true, {"--window", "16384x16384", "--screenshot", shot}, "reduced to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.window && !std::getenv("DISPLAY")) continue;  // needs xvfb-run
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--frames", "2", "--data-dir"}) args.emplace_back(a);
+        args.push_back(dataDir());
+        const Outcome r = run(args, {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> message = lines(r.err);
+        ASSERT_EQ(message.size(), 1u) << r.err;
+        EXPECT_NE(message[0].find(c.line), std::string::npos) << message[0];
+        if (!c.window) continue;
+        // The picture is the reduced window's: square, and smaller than asked.
+        const std::string png = readFile(shot);
+        ASSERT_GE(png.size(), 24u);
+        const auto be32 = [&png](std::size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) |
+                   (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) |
+                   static_cast<unsigned char>(png[at + 3]);
+        };
+        EXPECT_EQ(be32(16), be32(20));
+        EXPECT_LT(be32(16), 16384u);
+        EXPECT_NE(message[0].find("reduced to " + std::to_string(be32(16)) + " x " +
+                                  std::to_string(be32(20))),
+                  std::string::npos)
+            << message[0];
+    }
+}
+
 // In a window the script plays on the run's clock too: the gear opens the options.
 TEST_F(ProgramTest, AScriptDrivesTheWindowedGameOnTheRunsClock) {
     if (!std::getenv("DISPLAY")) {

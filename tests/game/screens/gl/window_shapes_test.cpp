@@ -1,8 +1,8 @@
 // The game in windows of every shape, as a player sees it on the desktop: in each, every
 // control of the title and of the options lies inside the window, is drawn where the design
 // puts it (inside the game area, between the bars) and takes a press of the mouse at that
-// place, through the window's own input handling; a live resize, during a run too, keeps it
-// so. Needs a display (run under xvfb-run; LL_REQUIRE_GL=1 turns a missing display into a
+// place, through the window's own input handling; a live resize or F11, during a run too,
+// keeps it so. Needs a display (run under xvfb-run; LL_REQUIRE_GL=1 turns a missing display into a
 // failure); the full-screen case starts a 1920 x 1080 X server of its own. With
 // LL_SCREENSHOT_DIR set, the title is saved there as window-1280x720.png and
 // fullscreen-1920x1080.png.
@@ -91,13 +91,26 @@ class OwnXServer {
     std::optional<std::string> oldDisplay_;
 };
 
-/// One window shape: how the window opens and the sizes a live resize takes it through.
+/// A change of the window while the game runs: a resize by the player (to `size`), or F11.
+struct Change {
+    Size size;
+    bool f11 = false;
+};
+const Change kF11{{}, true};
+
+std::string nameOf(const Change& c) {
+    if (c.f11) return "F11";
+    return std::to_string(static_cast<int>(c.size.width)) + " x " +
+           std::to_string(static_cast<int>(c.size.height));
+}
+
+/// One window shape: how the window opens and the changes it then goes through.
 struct Shape {
     const char* name;
     int width;
     int height;
     bool fullscreen = false;
-    std::vector<Size> resizes = {};
+    std::vector<Change> changes = {};
     const char* screenshot = nullptr;
 };
 
@@ -105,7 +118,7 @@ std::ostream& operator<<(std::ostream& os, const Shape& s) { return os << s.name
 
 /// The game as it starts (AppDelegate) in a window of the shape under test, with a fresh
 /// settings store, driven as the window's frame loop drives it: the window's events through
-/// SdlInput, steps of 1/60 s, and every frame drawn presented (unchanged ones skipped). The
+/// SdlInput, steps of 1/60 s, and the frames drawn presented (unchanged ones skipped). The
 /// game's singletons live on, so there is no leak check.
 class WindowShapesTest : public ::testing::TestWithParam<Shape> {
   protected:
@@ -128,6 +141,7 @@ class WindowShapesTest : public ::testing::TestWithParam<Shape> {
                                                .fullscreen = shape.fullscreen});
         if (!view) LL_NO_DISPLAY("no OpenGL window with a stencil buffer");
         view_ = view.get();
+        lastSize_ = Size(static_cast<float>(shape.width), static_cast<float>(shape.height));
         engine::Director* d = engine::Director::getInstance();
         d->setView(std::move(view));
         d->setRenderer(&renderer_);
@@ -154,16 +168,19 @@ class WindowShapesTest : public ::testing::TestWithParam<Shape> {
         server_.reset();
     }
 
-    /// Runs the game for `seconds`, as the window's loop does.
+    /// Runs the game for `seconds` in steps of 1/60 s, the window's events handled before
+    /// each, and draws and presents the last (what is checked is the picture at the end).
     void run(double seconds) {
+        engine::Director* d = engine::Director::getInstance();
         const int n = std::max(1, static_cast<int>(std::lround(seconds * 60.0)));
         for (int i = 0; i < n; ++i) {
             input_.pollEvents();
-            renderer_.beginFrame(view_);
-            engine::Director::getInstance()->drawFrame(1.f / 60.f);
-            renderer_.endFrame();
-            view_->presentFrame(renderer_.drewLastFrame());
+            d->stepFrame(1.f / 60.f);
         }
+        renderer_.beginFrame(view_);
+        d->drawScene();
+        renderer_.endFrame();
+        view_->presentFrame(renderer_.drewLastFrame());
     }
     /// The frame as it is now, drawn once more and read back.
     engine::FrameImage picture() {
@@ -185,10 +202,29 @@ class WindowShapesTest : public ::testing::TestWithParam<Shape> {
         }
         return view_->getFrameSize() == size;
     }
-    bool resizeTo(const Size& size) {
-        SDL_SetWindowSize(view_->getWindow(), static_cast<int>(size.width),
-                          static_cast<int>(size.height));
+    /// Makes the change and waits for the window to take it: the size asked for, or with F11
+    /// the display's (full screen) or the size before it (back from full screen).
+    bool apply(const Change& change) {
+        Size size = change.size;
+        if (change.f11) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_F11;
+            input_.handleEvent(e);
+            e.type = SDL_KEYUP;
+            input_.handleEvent(e);
+            SDL_Rect display{0, 0, 0, 0};
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(view_->getWindow()), &display);
+            size = view_->isFullscreen()
+                       ? Size(static_cast<float>(display.w), static_cast<float>(display.h))
+                       : beforeFullscreen_;
+            if (view_->isFullscreen()) beforeFullscreen_ = lastSize_;
+        } else {
+            SDL_SetWindowSize(view_->getWindow(), static_cast<int>(size.width),
+                              static_cast<int>(size.height));
+        }
         const bool reached = waitForFrame(size);
+        lastSize_ = size;
         run(0.1);
         return reached;
     }
@@ -346,6 +382,8 @@ class WindowShapesTest : public ::testing::TestWithParam<Shape> {
     std::unique_ptr<AppDelegate> app_;
     MainScene* game_ = nullptr;
     bool videoUp_ = false;
+    Size lastSize_;          // the window's size now
+    Size beforeFullscreen_;  // and before it went full screen
 };
 
 TEST_P(WindowShapesTest, EveryControlIsInsideAndAnswersAtItsPlace) {
@@ -357,16 +395,15 @@ TEST_P(WindowShapesTest, EveryControlIsInsideAndAnswersAtItsPlace) {
         expectTitleReachable();
         expectOptionsReachable();
     }
-    for (const Size& size : shape.resizes) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + " x " +
-                     std::to_string(static_cast<int>(size.height)));
-        ASSERT_TRUE(resizeTo(size));
+    for (const Change& change : shape.changes) {
+        SCOPED_TRACE(nameOf(change));
+        ASSERT_TRUE(apply(change));
         expectTitleReachable();
         expectOptionsReachable();
     }
 
     // A run: the gear, and the options with their back button, stay reachable, through the
-    // same resizes.
+    // same changes.
     MainMenuLayer* menu = game_->getMainMenuLayer();
     ASSERT_NE(menu, nullptr);
     click(menu->getInfiniteButton());
@@ -377,11 +414,9 @@ TEST_P(WindowShapesTest, EveryControlIsInsideAndAnswersAtItsPlace) {
         expectGearReachable();
         expectOptionsReachable();
     }
-    for (const Size& size : shape.resizes) {
-        SCOPED_TRACE(std::string("during a run at ") +
-                     std::to_string(static_cast<int>(size.width)) + " x " +
-                     std::to_string(static_cast<int>(size.height)));
-        ASSERT_TRUE(resizeTo(size));
+    for (const Change& change : shape.changes) {
+        SCOPED_TRACE("during a run, " + nameOf(change));
+        ASSERT_TRUE(apply(change));
         expectGearReachable();
         expectOptionsReachable();
     }
@@ -394,7 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"landscape_1280x720", 1280, 720, false, {}, "window-1280x720.png"},
         Shape{"fullscreen_1920x1080", 1920, 1080, true, {}, "fullscreen-1920x1080.png"},
         Shape{"small_320x480", 320, 480},
-        Shape{"resized_to_16_9_and_back", 640, 960, false, {{1280, 720}, {640, 960}}}),
+        Shape{"resized_to_16_9_and_back", 640, 960, false, {{{1280, 720}}, {{640, 960}}}},
+        Shape{"f11_to_full_screen_and_back", 640, 960, false, {kF11, kF11}}),
     [](const ::testing::TestParamInfo<Shape>& p) { return std::string(p.param.name); });
 
 }  // namespace
