@@ -261,7 +261,10 @@ class WindowShapesTest : public ::testing::TestWithParam<Shape> {
         const Rect box = worldBox(control);
         const Vec2 at = toWindow(Vec2(box.getMidX(), box.getMidY()));
         mouse(SDL_MOUSEBUTTONDOWN, at);
-        run(1.0 / 60.0);
+        // One step between press and release, without the window's events: on a display
+        // shared with other tests, a window of theirs may take the focus, which lets go of
+        // the press.
+        engine::Director::getInstance()->stepFrame(1.f / 60.f);
         mouse(SDL_MOUSEBUTTONUP, at);
     }
 
