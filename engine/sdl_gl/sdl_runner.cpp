@@ -81,6 +81,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     FrameStepper stepper;
     std::uint64_t frames = 0;
     int fastPasses = 0;
+    bool presentedOnce = false;
     gRunClock = 0.0;
     auto limitReached = [&] {
         return (options.maxFrames && frames >= *options.maxFrames) ||
@@ -128,6 +129,10 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             d->drawScene();
             services.renderer.endFrame();
             view->presentFrame(services.renderer.drewLastFrame());
+            if (!presentedOnce) {
+                presentedOnce = true;
+                if (options.firstFramePresented) options.firstFramePresented();
+            }
         }
         if (stop || limitReached()) break;
 

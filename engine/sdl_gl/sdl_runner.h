@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct SdlRunOptions {
     std::vector<InputEvent> input;
     /// When set, the last frame is saved there as a PNG when the loop stops.
     std::string screenshotPath;
+    /// When set, called once, right after the first frame has been presented (swapped).
+    std::function<void()> firstFramePresented;
 };
 
 /// Runs `app` in an SDL2 window with OpenGL: installs the window factory, the GL renderer

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,6 +192,10 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
     run.maxFrames = options.frames;
     run.maxSeconds = options.seconds;
     run.screenshotPath = options.screenshot;
+    if (std::getenv(kFirstFrameMarkVariable))
+        run.firstFramePresented = [] {
+            std::fprintf(stderr, "%s: %s\n", kProgramName, kFirstFrameMark);
+        };
     endAtFinalBackground(input, run.maxSeconds);
     run.input = std::move(input);
 

@@ -10,6 +10,11 @@
 /// The program's name, as it calls itself in messages.
 inline constexpr const char* kProgramName = kApplicationName;
 inline constexpr const char* kProgramVersion = "0.1.0";
+/// When this environment variable is set (to anything), a windowed run writes the line
+/// kFirstFrameMark on stderr as soon as its first frame is on screen (what the start-up
+/// benchmark waits for).
+inline constexpr const char* kFirstFrameMarkVariable = "LATTICE_LEAP_MARK_FIRST_FRAME";
+inline constexpr const char* kFirstFrameMark = "first frame presented";
 
 /// What the command line asks for.
 struct ProgramOptions {
