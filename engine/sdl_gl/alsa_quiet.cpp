@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+
 namespace engine {
 
 namespace {
@@ -16,14 +18,15 @@ void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 void silenceAlsaLogging() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // Kept loaded for the rest of the run: the handler must stay in place while SDL uses it.
-    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!library) return;
-    auto* set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
-    if (set) set(&dropAlsaMessage);
+    static std::once_flag done;
+    std::call_once(done, [] {
+        // Kept loaded for the rest of the run: the handler must stay in place while SDL uses it.
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!library) return;
+        auto* set =
+            reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        if (set) set(&dropAlsaMessage);
+    });
 }
 
 }  // namespace engine

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/mp3_probe.h"
@@ -29,7 +32,7 @@ constexpr int kSampleFrames = 1024;
 // cannot deadlock against the mixer's own lock.
 std::mutex gEndsMutex;
 std::vector<int> gEnds;
-bool gEngineOpen = false;  // main thread only
+bool gEngineOpen = false;  // main thread only: an engine exists between construction and end
 
 void onChannelFinished(int channel) {
     const std::lock_guard<std::mutex> lock(gEndsMutex);
@@ -72,26 +75,73 @@ MixerAudioEngine::MixerAudioEngine() {
         std::cerr << "audio: another audio engine is open; this one stays silent\n";
         return;
     }
+    gEngineOpen = true;
+    settled_ = false;
+    opening_ = std::make_unique<Opening>();
+    try {
+        opening_->thread = std::thread(&MixerAudioEngine::openDevice, std::ref(*opening_));
+    } catch (const std::system_error&) {
+        openDevice(*opening_);  // no thread to be had: open here and now
+    }
+}
+
+void MixerAudioEngine::openDevice(Opening& opening) {
+    std::vector<std::string> lines;
+    bool up = false;
+    bool opened = false;
+    int channels = 0;
     silenceAlsaLogging();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::cerr << "audio: no audio device (" << SDL_GetError() << "); the game runs silently\n";
-        return;
+        lines.push_back(std::string("audio: no audio device (") + SDL_GetError() +
+                        "); the game runs silently");
+    } else {
+        up = true;
+        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+            lines.push_back(std::string("audio: no MP3 decoder (") + Mix_GetError() +
+                            "); MP3 files stay silent");
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kSampleFrames) != 0) {
+            lines.push_back(std::string("audio: cannot open the audio device (") + Mix_GetError() +
+                            "); the game runs silently");
+        } else {
+            opened = true;
+            channels = Mix_AllocateChannels(kFirstChannels);
+        }
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-        std::cerr << "audio: no MP3 decoder (" << Mix_GetError() << "); MP3 files stay silent\n";
+    {
+        const std::lock_guard<std::mutex> lock(opening.mutex);
+        opening.known = true;
+        opening.open = opened;
+        opening.channels = channels;
+        opening.lines = std::move(lines);
+        opening.found.notify_all();
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kSampleFrames) != 0) {
-        std::cerr << "audio: cannot open the audio device (" << Mix_GetError()
-                  << "); the game runs silently\n";
+    // The slow part of a failure, which nobody needs to wait for but `end`.
+    if (up && !opened) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
     }
-    channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+}
+
+bool MixerAudioEngine::settle(bool wait) {
+    if (settled_) return true;
+    Opening& opening = *opening_;
+    std::unique_lock<std::mutex> lock(opening.mutex);
+    if (!opening.known) {
+        if (!wait) return false;
+        opening.found.wait(lock, [&opening] { return opening.known; });
+    }
+    settled_ = true;
+    const bool opened = opening.open;
+    const int channels = opening.channels;
+    const std::vector<std::string> lines = std::move(opening.lines);
+    lock.unlock();
+    for (const std::string& line : lines) std::cerr << line << '\n';
+    if (!opened) return true;
+    channels_.resize(static_cast<std::size_t>(std::max(channels, 0)));
     takeEnds();
     Mix_ChannelFinished(onChannelFinished);
-    gEngineOpen = true;
     open_ = true;
+    return true;
 }
 
 MixerAudioEngine::~MixerAudioEngine() { end(); }
@@ -183,6 +233,7 @@ void MixerAudioEngine::collectEnds() {
 }
 
 int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
+    settle(true);
     if (!open_) {
         return -1;
     }
@@ -277,6 +328,7 @@ void MixerAudioEngine::setFinishCallback(int audioId, FinishCallback callback) {
 }
 
 void MixerAudioEngine::preload(const std::string& path) {
+    settle(true);
     if (open_) {
         loadChunk(path);
     }
@@ -315,6 +367,7 @@ void MixerAudioEngine::uncacheAll() {
 }
 
 void MixerAudioEngine::update() {
+    settle(false);
     if (!open_) {
         return;
     }
@@ -324,27 +377,43 @@ void MixerAudioEngine::update() {
 }
 
 void MixerAudioEngine::end() {
-    if (!open_) {
-        return;
+    settle(true);
+    if (open_) {
+        sounds_.clear();
+        callbacks_.forgetAll();
+        Mix_HaltChannel(-1);
+        Mix_ChannelFinished(nullptr);
+        takeEnds();
+        for (const auto& entry : chunks_) {
+            Mix_FreeChunk(entry.second);
+        }
+        chunks_.clear();
+        channels_.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open_ = false;
     }
-    sounds_.clear();
-    callbacks_.forgetAll();
-    Mix_HaltChannel(-1);
-    Mix_ChannelFinished(nullptr);
-    takeEnds();
-    for (const auto& entry : chunks_) {
-        Mix_FreeChunk(entry.second);
+    if (opening_) {
+        // A failed opening may still be taking SDL's audio down.
+        if (opening_->thread.joinable()) opening_->thread.join();
+        opening_.reset();
+        gEngineOpen = false;
     }
-    chunks_.clear();
-    channels_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open_ = false;
-    gEngineOpen = false;
+}
+
+bool MixerAudioEngine::isOpen() {
+    settle(true);
+    return open_;
+}
+
+int MixerAudioEngine::channelCount() {
+    settle(true);
+    return static_cast<int>(channels_.size());
 }
 
 bool MixerAudioEngine::isPlaying(int audioId) {
+    settle(true);
     if (!open_) {
         return false;
     }

@@ -260,5 +260,64 @@ TEST(MixerAudioEngineNoDeviceTest, WithoutADeviceEveryCallIsASilentNoOp) {
     }
 }
 
+// The device opens on a thread of its own: whichever call comes first, and however soon, the
+// engine ends up open or silent as it would have, and a missing device is told in one line.
+TEST(MixerAudioEngineOpeningTest, TheFirstCallSeesTheDeviceAsItIs) {
+    struct FirstCall {
+        const char* name;
+        std::function<void(MixerAudioEngine&)> call;
+        bool ends;  // the engine is closed afterwards
+    };
+    const std::vector<FirstCall> calls = {
+        {"update", [](MixerAudioEngine& a) { a.update(); }, false},
+        {"update many times",
+         [](MixerAudioEngine& a) {
+             for (int i = 0; i < 50; ++i) a.update();
+         },
+         false},
+        {"play2d", [](MixerAudioEngine& a) { a.play2d(kShort); }, false},
+        {"preload", [](MixerAudioEngine& a) { a.preload(kShort); }, false},
+        {"stop and pause",
+         [](MixerAudioEngine& a) {
+             a.stop(1);
+             a.pause(1);
+             a.resume(1);
+         },
+         false},
+        {"isPlaying", [](MixerAudioEngine& a) { (void)a.isPlaying(1); }, false},
+        {"channelCount", [](MixerAudioEngine& a) { (void)a.channelCount(); }, false},
+        {"end", [](MixerAudioEngine& a) { a.end(); }, true},
+    };
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous == nullptr ? "" : previous;
+    for (const bool device : {true, false}) {
+        setenv("SDL_AUDIODRIVER", device ? "dummy" : "nonexistent", 1);
+        for (const FirstCall& first : calls) {
+            SCOPED_TRACE(std::string(first.name) + (device ? ", with a device" : ", without"));
+            testing::internal::CaptureStderr();
+            {
+                MixerAudioEngine audio;
+                first.call(audio);
+                const int id = audio.play2d(kShort);
+                EXPECT_EQ(id > 0, device && !first.ends);
+                EXPECT_EQ(audio.isPlaying(id), device && !first.ends);
+                EXPECT_EQ(audio.isOpen(), device && !first.ends);
+            }
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), device ? 0 : 1) << err;
+        }
+        // Gone before anything was asked of it.
+        testing::internal::CaptureStderr();
+        { MixerAudioEngine audio; }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), device ? 0 : 1) << err;
+    }
+    if (previous == nullptr) {
+        unsetenv("SDL_AUDIODRIVER");
+    } else {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace engine
