@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -50,6 +51,12 @@ class TextureFactory {
     virtual ~TextureFactory() = default;
     /// Loads a PNG from a full path; none (and one line on stderr) on failure.
     virtual Texture* loadFromFile(const std::string& fullPath, float contentScale) = 0;
+    /// Loads several PNGs: one entry for each path, in their order, as loadFromFile of each
+    /// in turn would give it (with its line on stderr for a failure, in the same order). This
+    /// one loads them one after another; a backend may decode them side by side. Called from
+    /// one thread; the textures are made on it.
+    virtual std::vector<Texture*> loadFromFiles(const std::vector<std::string>& fullPaths,
+                                                float contentScale);
     /// A texture from straight-alpha RGBA8 pixels, row 0 at the top (labels).
     virtual Texture* createFromPixels(int width, int height, const std::uint8_t* rgba,
                                       float contentScale) = 0;
@@ -67,12 +74,22 @@ class TextureCache {
 
     /// The texture of `fileName` (a bare name or a path), loading it on first use.
     Texture* addImage(const std::string& fileName);
+    /// The textures of `fileNames`, one entry each (none where addImage gives none), with
+    /// the pictures not loaded yet loaded together (TextureFactory::loadFromFiles: side by
+    /// side, where the backend can). Reports as addImage does: the missing names first, then
+    /// the pictures that cannot be decoded, each in the order of the list.
+    std::vector<Texture*> addImages(const std::vector<std::string>& fileNames);
     [[nodiscard]] Texture* getTextureForKey(const std::string& fileName) const;
     void removeTextureForKey(const std::string& fileName);
     void removeAllTextures();
     [[nodiscard]] std::size_t size() const { return textures_.size(); }
 
   private:
+    /// The full path of `fileName`; empty (reported once) when it is nowhere.
+    std::string find(const std::string& fileName);
+    void keep(const std::string& fullPath, Texture* loaded);
+    [[nodiscard]] Texture* getTextureForPath(const std::string& fullPath) const;
+
     TextureFactory* factory_ = nullptr;
     std::map<std::string, RefPtr<Texture>> textures_;  // by full path
     std::map<std::string, bool> reportedMissing_;

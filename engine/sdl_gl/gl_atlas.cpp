@@ -112,6 +112,12 @@ std::optional<GlAtlas::Slot> GlAtlas::place(int w, int h, const std::uint8_t* rg
     for (const std::shared_ptr<GlAtlasPage>& page : pages_)
         if (auto at = page->place(w, h, rgba)) return Slot{page, *at};
     if (pages_.size() >= kMaxPages) return std::nullopt;
+    pages_.push_back(std::make_shared<GlAtlasPage>(newPageSide()));
+    if (auto at = pages_.back()->place(w, h, rgba)) return Slot{pages_.back(), *at};
+    return std::nullopt;
+}
+
+int GlAtlas::newPageSide() {
     int side = kPageSize;
     if (gl::currentContext() != 0) {
         // A driver that takes less gets pages of its size (a page made before any context
@@ -120,9 +126,14 @@ std::optional<GlAtlas::Slot> GlAtlas::place(int w, int h, const std::uint8_t* rg
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
         if (maxSize > 0) side = std::min(side, static_cast<int>(maxSize));
     }
-    pages_.push_back(std::make_shared<GlAtlasPage>(side));
-    if (auto at = pages_.back()->place(w, h, rgba)) return Slot{pages_.back(), *at};
-    return std::nullopt;
+    return side;
+}
+
+void GlAtlas::prepare() {
+    if (gl::currentContext() == 0) return;
+    std::erase_if(pages_, [](const std::shared_ptr<GlAtlasPage>& p) { return !p->isUsable(); });
+    if (pages_.empty()) pages_.push_back(std::make_shared<GlAtlasPage>(newPageSide()));
+    pages_.back()->name();
 }
 
 }  // namespace engine

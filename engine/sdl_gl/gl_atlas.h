@@ -83,8 +83,16 @@ class GlAtlas {
     /// opening a page when none has; none when it is too large or no page takes it.
     std::optional<Slot> place(int w, int h, const std::uint8_t* rgba);
     [[nodiscard]] std::size_t pageCount() const { return pages_.size(); }
+    /// Makes the GL texture of the page the next pictures go to (opening the first page when
+    /// there is none), so that they go up as they are placed instead of at the first frame
+    /// that draws them: for a caller with time on its hands, such as one waiting for pictures
+    /// that decode on other threads. Nothing without a current context.
+    void prepare();
 
   private:
+    /// The side of a new page: kPageSize, or the driver's largest texture when smaller.
+    [[nodiscard]] static int newPageSide();
+
     std::vector<std::shared_ptr<GlAtlasPage>> pages_;
 };
 

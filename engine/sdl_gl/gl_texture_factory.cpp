@@ -4,7 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
@@ -112,11 +116,58 @@ void bleedTransparentPixels(std::uint8_t* rgba, int width, int height) {
 
 namespace {
 
+/// A picture's pixels, bled and ready for a texture; or why there are none.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string error;  // empty when decoded
+};
+
+/// Reads and decodes one file into straight RGBA8 and bleeds it. Touches nothing shared but
+/// SDL_image's decoder, so files may be decoded on several threads at once.
+DecodedPicture decodePicture(const std::string& fullPath) {
+    DecodedPicture d;
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        d.error = IMG_GetError();
+        return d;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s || s->w <= 0 || s->h <= 0) {
+        d.error = SDL_GetError();
+        if (s) SDL_FreeSurface(s);
+        return d;
+    }
+    const auto rowBytes = static_cast<std::size_t>(s->w) * 4;
+    d.rgba.resize(rowBytes * static_cast<std::size_t>(s->h));
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(d.rgba.data() + rowBytes * static_cast<std::size_t>(y),
+                    static_cast<const std::uint8_t*>(s->pixels) +
+                        static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(y),
+                    rowBytes);
+    SDL_UnlockSurface(s);
+    d.width = s->w;
+    d.height = s->h;
+    SDL_FreeSurface(s);
+    bleedTransparentPixels(d.rgba.data(), d.width, d.height);
+    return d;
+}
+
 Texture* makeTexture(int width, int height, std::vector<std::uint8_t> rgba, float contentScale) {
-    bleedTransparentPixels(rgba.data(), width, height);
     auto* t = new Texture(width, height, contentScale);
     t->setBackendResource(std::make_unique<GlTexture>(width, height, std::move(rgba)));
     return t;
+}
+
+Texture* textureOf(const std::string& fullPath, DecodedPicture&& d, float contentScale) {
+    if (!d.error.empty()) {
+        logLine("cannot decode picture %s: %s", fullPath.c_str(), d.error.c_str());
+        return nullptr;
+    }
+    return makeTexture(d.width, d.height, std::move(d.rgba), contentScale);
 }
 
 }  // namespace
@@ -129,31 +180,38 @@ GlTextureFactory::GlTextureFactory() {
 GlTextureFactory::~GlTextureFactory() = default;
 
 Texture* GlTextureFactory::loadFromFile(const std::string& fullPath, float contentScale) {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded) {
-        logLine("cannot decode picture %s: %s", fullPath.c_str(), IMG_GetError());
-        return nullptr;
+    return textureOf(fullPath, decodePicture(fullPath), contentScale);
+}
+
+std::vector<Texture*> GlTextureFactory::loadFromFiles(const std::vector<std::string>& fullPaths,
+                                                      float contentScale) {
+    std::vector<DecodedPicture> decoded(fullPaths.size());
+    std::atomic<std::size_t> next{0};
+    const auto decodeSome = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < fullPaths.size();)
+            decoded[i] = decodePicture(fullPaths[i]);
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMaxDecodeThreads,
+                               fullPaths.size()}) -
+        (fullPaths.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(decodeSome);
+    } catch (const std::system_error&) {
+        // Fewer threads than hoped: those there are, and this one, do the rest.
     }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s || s->w <= 0 || s->h <= 0) {
-        logLine("cannot decode picture %s: %s", fullPath.c_str(), SDL_GetError());
-        if (s) SDL_FreeSurface(s);
-        return nullptr;
-    }
-    const auto rowBytes = static_cast<std::size_t>(s->w) * 4;
-    std::vector<std::uint8_t> rgba(rowBytes * static_cast<std::size_t>(s->h));
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(rgba.data() + rowBytes * static_cast<std::size_t>(y),
-                    static_cast<const std::uint8_t*>(s->pixels) +
-                        static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(y),
-                    rowBytes);
-    SDL_UnlockSurface(s);
-    const int w = s->w;
-    const int h = s->h;
-    SDL_FreeSurface(s);
-    return makeTexture(w, h, std::move(rgba), contentScale);
+    // Meanwhile this thread makes room for them on the GL side, then decodes too.
+    GlAtlas::shared().prepare();
+    decodeSome();
+    for (std::thread& t : threads) t.join();
+
+    std::vector<Texture*> textures;
+    textures.reserve(fullPaths.size());
+    for (std::size_t i = 0; i < fullPaths.size(); ++i)
+        textures.push_back(textureOf(fullPaths[i], std::move(decoded[i]), contentScale));
+    return textures;
 }
 
 Texture* GlTextureFactory::createFromPixels(int width, int height, const std::uint8_t* rgba,
@@ -161,6 +219,7 @@ Texture* GlTextureFactory::createFromPixels(int width, int height, const std::ui
     if (width <= 0 || height <= 0 || !rgba) return nullptr;
     std::vector<std::uint8_t> copy(
         rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    bleedTransparentPixels(copy.data(), width, height);
     return makeTexture(width, height, std::move(copy), contentScale);
 }
 

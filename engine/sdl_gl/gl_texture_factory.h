@@ -56,14 +56,22 @@ class GlTexture : public BackendResource {
 /// Textures for the OpenGL renderer: PNG files decoded with SDL_image, and label pixels.
 /// Pixels stay straight (not premultiplied); fully transparent pixels take the colour of
 /// their visible neighbours so linear filtering leaves no dark fringe around a picture.
+///
+/// Several files asked for at once are decoded side by side on a few threads (at most
+/// `kMaxDecodeThreads`, the calling one among them); the textures are then made on the
+/// calling thread in the order asked, so they land in the atlas as they would one by one.
 class GlTextureFactory : public TextureFactory {
   public:
+    static constexpr unsigned kMaxDecodeThreads = 8;
+
     GlTextureFactory();
     ~GlTextureFactory() override;
     GlTextureFactory(const GlTextureFactory&) = delete;
     GlTextureFactory& operator=(const GlTextureFactory&) = delete;
 
     Texture* loadFromFile(const std::string& fullPath, float contentScale) override;
+    std::vector<Texture*> loadFromFiles(const std::vector<std::string>& fullPaths,
+                                        float contentScale) override;
     Texture* createFromPixels(int width, int height, const std::uint8_t* rgba,
                               float contentScale) override;
 

@@ -1,7 +1,9 @@
 #include "game/state/game_manager.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
@@ -31,15 +33,16 @@ void GameManager::initManager(std::span<const char* const> extraPictures) {
 }
 
 void GameManager::initResources(std::span<const char* const> extraPictures) {
-    engine::TextureCache& cache = engine::Director::getInstance()->getTextureCache();
-    for (const char* picture : kPreloadedPictures) cache.addImage(picture);
+    // All at once, so that the backend can decode them side by side.
+    std::vector<std::string> pictures(kPreloadedPictures.begin(), kPreloadedPictures.end());
     for (const char* picture : extraPictures) {
         if (!picture) continue;
         const bool fixed =
             std::any_of(kPreloadedPictures.begin(), kPreloadedPictures.end(),
                         [picture](const char* p) { return std::string_view(p) == picture; });
-        if (!fixed) cache.addImage(picture);
+        if (!fixed) pictures.emplace_back(picture);
     }
+    engine::Director::getInstance()->getTextureCache().addImages(pictures);
 }
 
 void GameManager::resetScore() {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/app_config.h"
@@ -159,6 +161,75 @@ TEST_F(TextureTest, PicturesGivenBackLeaveTheirRoomInThePageToOthers) {
     EXPECT_TRUE(gl->isShared());
     EXPECT_EQ(engine::GlAtlas::shared().pageCount(), 1u);
     last->release();
+}
+
+TEST_F(TextureTest, PicturesDecodedSideBySideComeOutAsOneByOne) {
+    const engine::AppConfig before = engine::getAppConfig();
+    engine::setAppConfig({"lattice-leap", ""});
+    // Pictures of their own colours and sizes (one too wide for the atlas), with a damaged and
+    // a missing file among them.
+    std::vector<std::string> paths;
+    std::vector<Color4B> colours;
+    for (int i = 0; i < 12; ++i) {
+        const Color4B c{static_cast<std::uint8_t>(20 * i), static_cast<std::uint8_t>(255 - 20 * i),
+                        static_cast<std::uint8_t>(i % 2 ? 255 : 0), 255};
+        const int w = i == 7 ? 1100 : 4 + i;
+        paths.push_back((dir_ / ("p" + std::to_string(i) + ".png")).string());
+        ASSERT_TRUE(gltest::writePng(paths.back(), w, 3 + i % 4, [c](int, int) { return c; }));
+        colours.push_back(c);
+    }
+    const std::string damaged = (dir_ / "damaged.png").string();
+    {
+        std::ofstream f(damaged, std::ios::binary);
+        f << "\x89PNG\r\n\x1a\n this is not really a picture";
+    }
+    const std::string missing = (dir_ / "absent.png").string();
+    paths.insert(paths.begin() + 3, damaged);
+    colours.insert(colours.begin() + 3, Color4B{});
+    paths.insert(paths.begin() + 9, missing);
+    colours.insert(colours.begin() + 9, Color4B{});
+
+    ::testing::internal::CaptureStderr();
+    const std::vector<engine::Texture*> got = textures_.loadFromFiles(paths, 1.f);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(got.size(), paths.size());
+    std::vector<std::string> ours;  // the decoder may add lines of its own
+    for (std::size_t at = err.find("lattice-leap:"); at != std::string::npos;
+         at = err.find("lattice-leap:", at + 1))
+        ours.push_back(err.substr(at, err.find('\n', at) - at));
+    ASSERT_EQ(ours.size(), 2u) << err;
+    EXPECT_NE(ours[0].find(damaged), std::string::npos) << err;
+    EXPECT_NE(ours[1].find(missing), std::string::npos) << err;
+
+    float x = 4.f;
+    std::vector<std::pair<float, Color4B>> spots;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        if (paths[i] == damaged || paths[i] == missing) {
+            EXPECT_EQ(got[i], nullptr);
+            continue;
+        }
+        ASSERT_NE(got[i], nullptr);
+        engine::Texture* alone = textures_.loadFromFile(paths[i], 1.f);
+        ASSERT_NE(alone, nullptr);
+        EXPECT_EQ(got[i]->getPixelsWide(), alone->getPixelsWide());
+        EXPECT_EQ(got[i]->getPixelsHigh(), alone->getPixelsHigh());
+        alone->release();
+        // Drawn as a column 10 points wide, one after another.
+        engine::Sprite* s = engine::Sprite::createWithTexture(got[i]);
+        got[i]->release();  // the factory's reference; the sprite keeps its own
+        s->setAnchorPoint(Vec2(0.f, 0.f));
+        s->setScaleX(10.f / static_cast<float>(s->getContentSize().width));
+        s->setScaleY(100.f / static_cast<float>(s->getContentSize().height));
+        s->setPosition(Vec2(x, 100.f));
+        scene_->addChild(s);
+        spots.emplace_back(x + 5.f, colours[i]);
+        x += 14.f;
+    }
+    const engine::FrameImage img = render();
+    for (const auto& [spotX, c] : spots)
+        EXPECT_TRUE(gltest::near(at(img, spotX, 150.f), {c.r, c.g, c.b})) << "at " << spotX;
+    engine::setAppConfig(before);
 }
 
 TEST(TextureBeforeWindow, PicturesMadeBeforeTheContextAreUploadedOnFirstUse) {
