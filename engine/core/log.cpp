@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "engine/core/app_config.h"
 
@@ -11,18 +13,37 @@ namespace engine {
 namespace {
 /// Longest message kept, in bytes; the rest is cut.
 constexpr std::size_t kMaxMessageBytes = 4096;
-}  // namespace
 
-void logLine(const char* format, ...) {
+__attribute__((format(printf, 1, 0))) void writeLine(const char* format, va_list args) {
     char message[kMaxMessageBytes];
-    va_list args;
-    va_start(args, format);
     const int written = std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
     if (written < 0) message[0] = '\0';
     // One write, so that lines of other threads or processes do not cut into it.
     const std::string line = applicationName() + ": " + message + "\n";
     std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+void logLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeLine(format, args);
+    va_end(args);
+}
+
+bool logLineOnce(const std::string& kind, const char* format, ...) {
+    {
+        static std::mutex mutex;
+        static std::unordered_set<std::string> said;
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!said.insert(kind).second) return false;
+    }
+    va_list args;
+    va_start(args, format);
+    writeLine(format, args);
+    va_end(args);
+    return true;
 }
 
 }  // namespace engine

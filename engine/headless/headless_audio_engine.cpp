@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/core/mp3_probe.h"
 
 namespace engine {
@@ -24,7 +24,7 @@ double HeadlessAudioEngine::loadDuration(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         if (reported_.insert(path).second) {
-            std::cerr << "audio: no sound file '" << path << "'\n";
+            logLine("audio: no sound file '%s'", path.c_str());
         }
         return -1.0;
     }
@@ -32,7 +32,7 @@ double HeadlessAudioEngine::loadDuration(const std::string& path) {
     if (!info.valid) {
         damaged_.insert(path);
         if (reported_.insert(path).second) {
-            std::cerr << "audio: cannot play '" << path << "': " << info.error << '\n';
+            logLine("audio: cannot play '%s': %s", path.c_str(), info.error.c_str());
         }
         return -1.0;
     }

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/readable_text.h"
 #include "engine/sdl_gl/gl_functions.h"
+#include "engine/sdl_gl/stderr_capture.h"
 
 namespace engine {
 
@@ -116,6 +119,9 @@ void bleedTransparentPixels(std::uint8_t* rgba, int width, int height) {
 
 namespace {
 
+/// The most of a library's reason for a failure that a message quotes.
+constexpr std::size_t kMaxReasonBytes = 200;  // bytes
+
 /// A picture's pixels, bled and ready for a texture; or why there are none.
 struct DecodedPicture {
     int width = 0;
@@ -128,6 +134,12 @@ struct DecodedPicture {
 /// SDL_image's decoder, so files may be decoded on several threads at once.
 DecodedPicture decodePicture(const std::string& fullPath) {
     DecodedPicture d;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(fullPath, error) &&
+        std::filesystem::file_size(fullPath, error) == 0 && !error) {
+        d.error = "the file is empty";
+        return d;
+    }
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
         d.error = IMG_GetError();
@@ -162,13 +174,26 @@ Texture* makeTexture(int width, int height, std::vector<std::uint8_t> rgba, floa
     return t;
 }
 
-Texture* textureOf(const std::string& fullPath, DecodedPicture&& d, float contentScale) {
+/// The texture of a decoded picture, or the one line on why there is none: `decoderSaid`,
+/// what the decoder printed meanwhile, is added to it when the picture alone was being
+/// decoded (so it must be about this one).
+Texture* textureOf(const std::string& fullPath, DecodedPicture&& d, float contentScale,
+                   const std::vector<std::string>& decoderSaid) {
     if (!d.error.empty()) {
-        logLine("cannot decode picture %s: %s", fullPath.c_str(), d.error.c_str());
+        std::string why = readableExcerpt(d.error, kMaxReasonBytes);
+        if (!decoderSaid.empty()) why += " (" + summarizeLines(decoderSaid) + ")";
+        logLine("cannot decode picture %s: %s", fullPath.c_str(), why.c_str());
         return nullptr;
     }
+    if (!decoderSaid.empty())
+        logLine("picture %s decoded with a warning: %s", fullPath.c_str(),
+                summarizeLines(decoderSaid).c_str());
     return makeTexture(d.width, d.height, std::move(d.rgba), contentScale);
 }
+
+/// Whether a line the decoder printed tells of a failure ("libpng error: ..."), not of
+/// something it got over ("libpng warning: ...").
+bool isFailureLine(const std::string& line) { return line.find("warning") == std::string::npos; }
 
 }  // namespace
 
@@ -180,12 +205,18 @@ GlTextureFactory::GlTextureFactory() {
 GlTextureFactory::~GlTextureFactory() = default;
 
 Texture* GlTextureFactory::loadFromFile(const std::string& fullPath, float contentScale) {
-    return textureOf(fullPath, decodePicture(fullPath), contentScale);
+    // libpng tells of damage on stderr itself: kept, and said in our line about the file.
+    StderrCapture capture;
+    DecodedPicture d = decodePicture(fullPath);
+    const std::vector<std::string> said = capture.finish();
+    return textureOf(fullPath, std::move(d), contentScale, said);
 }
 
 std::vector<Texture*> GlTextureFactory::loadFromFiles(const std::vector<std::string>& fullPaths,
                                                       float contentScale) {
     std::vector<DecodedPicture> decoded(fullPaths.size());
+    // What libpng prints, for any of the pictures: kept, and said in lines of ours below.
+    StderrCapture capture;
     std::atomic<std::size_t> next{0};
     const auto decodeSome = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < fullPaths.size();)
@@ -207,10 +238,26 @@ std::vector<Texture*> GlTextureFactory::loadFromFiles(const std::vector<std::str
     decodeSome();
     for (std::thread& t : threads) t.join();
 
+    std::vector<std::string> said = capture.finish();
+
+    // The decoder's lines name no file. With one picture, or one that failed, they are
+    // about it; otherwise the failures are told by our lines about them, and what is left
+    // (warnings about pictures that decoded) is told once, as it is.
+    const auto failed = static_cast<std::size_t>(std::count_if(
+        decoded.begin(), decoded.end(), [](const DecodedPicture& d) { return !d.error.empty(); }));
+    const bool attributable = fullPaths.size() == 1 || failed == 1;
     std::vector<Texture*> textures;
     textures.reserve(fullPaths.size());
-    for (std::size_t i = 0; i < fullPaths.size(); ++i)
-        textures.push_back(textureOf(fullPaths[i], std::move(decoded[i]), contentScale));
+    for (std::size_t i = 0; i < fullPaths.size(); ++i) {
+        const bool ours = attributable && (fullPaths.size() == 1 || !decoded[i].error.empty());
+        textures.push_back(textureOf(fullPaths[i], std::move(decoded[i]), contentScale,
+                                     ours ? said : std::vector<std::string>{}));
+    }
+    if (!attributable) {
+        if (failed > 0) std::erase_if(said, isFailureLine);
+        if (!said.empty())
+            logLine("pictures decoded with a warning: %s", summarizeLines(said).c_str());
+    }
     return textures;
 }
 

@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/core/mp3_probe.h"
+#include "engine/core/readable_text.h"
 #include "engine/sdl_gl/alsa_quiet.h"
+#include "engine/sdl_gl/stderr_capture.h"
 
 namespace engine {
 
@@ -25,6 +27,8 @@ namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMostChannels = 256;
 constexpr int kSampleFrames = 1024;
+/// The most of a library's reason for a failure that a message quotes.
+constexpr std::size_t kMaxReasonBytes = 200;  // bytes
 
 // SDL_mixer reports the end of a channel's play on its audio thread (or, for a halt, on the
 // thread that halted it). The hook only queues the channel; the main thread turns the queue
@@ -72,7 +76,7 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 MixerAudioEngine::MixerAudioEngine() {
     if (gEngineOpen) {
-        std::cerr << "audio: another audio engine is open; this one stays silent\n";
+        logLine("audio: another audio engine is open; this one stays silent");
         return;
     }
     gEngineOpen = true;
@@ -135,7 +139,7 @@ bool MixerAudioEngine::settle(bool wait) {
     const int channels = opening.channels;
     const std::vector<std::string> lines = std::move(opening.lines);
     lock.unlock();
-    for (const std::string& line : lines) std::cerr << line << '\n';
+    for (const std::string& line : lines) logLine("%s", line.c_str());
     if (!opened) return true;
     channels_.resize(static_cast<std::size_t>(std::max(channels, 0)));
     takeEnds();
@@ -148,7 +152,7 @@ MixerAudioEngine::~MixerAudioEngine() { end(); }
 
 void MixerAudioEngine::reportOnce(const std::string& path, const std::string& message) {
     if (reported_.insert(path).second) {
-        std::cerr << "audio: cannot play '" << path << "': " << message << '\n';
+        logLine("audio: cannot play '%s': %s", path.c_str(), message.c_str());
     }
 }
 
@@ -169,6 +173,11 @@ Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
         reportOnce(path, "cannot read the file");
         return nullptr;
     }
+    if (bytes.empty()) {
+        undecodable_.insert(path);
+        reportOnce(path, "the file is empty");
+        return nullptr;
+    }
     // The frame walk settles whether an MP3 holds any audio before the decoder sees it: a
     // damaged file gets one line from us instead of the decoder's running commentary.
     if (looksLikeMp3(bytes)) {
@@ -179,18 +188,29 @@ Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
             return nullptr;
         }
     }
+    // What the decoder has to say about damage the walk cannot see (inside the frames) it
+    // says on stderr, frame after frame: kept, and said in one line of ours.
+    SDL_ClearError();
+    StderrCapture capture;
     Mix_Chunk* chunk =
         Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    const std::vector<std::string> decoderSaid = capture.finish();
+    std::string why = readableExcerpt(Mix_GetError(), kMaxReasonBytes);
     if (chunk != nullptr && chunk->alen == 0) {
         Mix_FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
         chunk = nullptr;
-        SDL_SetError("no audio in the file");
+        why = "no audio in the file";
     }
     if (chunk == nullptr) {
         undecodable_.insert(path);
-        reportOnce(path, Mix_GetError());
+        if (why.empty()) why = "the decoder cannot read it";
+        if (!decoderSaid.empty()) why += " (the decoder: " + summarizeLines(decoderSaid) + ")";
+        reportOnce(path, why);
         return nullptr;
     }
+    if (!decoderSaid.empty() && reported_.insert(path).second)
+        logLine("audio: '%s' is damaged and plays as far as it can be decoded (the decoder: %s)",
+                path.c_str(), summarizeLines(decoderSaid).c_str());
     chunks_.emplace(path, chunk);
     return chunk;
 }
@@ -244,8 +264,7 @@ int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
     }
     const int channel = freeChannel();
     if (channel < 0) {
-        std::cerr << "audio: all " << channels_.size() << " channels busy; '" << path
-                  << "' does not play\n";
+        logLine("audio: all %zu channels busy; '%s' does not play", channels_.size(), path.c_str());
         return -1;
     }
     Mix_Volume(channel, mixerVolume(volume));

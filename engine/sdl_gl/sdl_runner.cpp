@@ -19,6 +19,7 @@
 #include "engine/sdl_gl/mixer_audio_engine.h"
 #include "engine/sdl_gl/screenshot.h"
 #include "engine/sdl_gl/sdl_input.h"
+#include "engine/sdl_gl/sdl_log_route.h"
 #include "engine/text/ttf_text_rasterizer.h"
 
 namespace engine {
@@ -182,6 +183,7 @@ void reportNoDisplay(const char* why) {
 }  // namespace
 
 int runSdlApplication(Application& app, const SdlRunOptions& options) {
+    routeSdlLogThroughEngine();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
 #if (defined(__linux__) || defined(__FreeBSD__)) && !defined(__ANDROID__)
     // Asked without a display server, the client libraries print noise of their own first.

@@ -31,7 +31,8 @@ struct SdlRunOptions {
     std::function<void()> firstFramePresented;
 };
 
-/// Runs `app` in an SDL2 window with OpenGL: installs the window factory, the GL renderer
+/// Runs `app` in an SDL2 window with OpenGL: routes SDL's log output through the engine's
+/// messages (routeSdlLogThroughEngine), installs the window factory, the GL renderer
 /// and textures, the TrueType text rasteriser, SDL_mixer audio and the desktop device on
 /// the director; calls initGLContextAttrs and applicationDidFinishLaunching (opening a
 /// window itself when the game did not); then runs the frame loop until the director ends,

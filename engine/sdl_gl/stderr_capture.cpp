@@ -1,0 +1,75 @@
+#include "engine/sdl_gl/stderr_capture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/core/readable_text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kStderr = 2;
+/// The most of a capture read back, in bytes.
+constexpr long kMaxCapturedBytes = 64 * 1024;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+StderrCapture::StderrCapture() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (!file_) return;
+    saved_ = ::dup(kStderr);
+    if (saved_ < 0 || ::dup2(::fileno(file_), kStderr) < 0) {
+        if (saved_ >= 0) ::close(saved_);
+        saved_ = -1;
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+StderrCapture::~StderrCapture() { finish(); }
+
+std::vector<std::string> StderrCapture::finish() {
+    std::vector<std::string> lines;
+    if (!file_) return lines;
+    std::fflush(stderr);
+    ::dup2(saved_, kStderr);
+    ::close(saved_);
+    saved_ = -1;
+    std::string text;
+    const long size = std::min(std::ftell(file_), kMaxCapturedBytes);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        std::rewind(file_);
+        text.resize(std::fread(text.data(), 1, text.size(), file_));
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+    std::size_t start = 0;
+    while (start < text.size() && lines.size() < kMaxLines) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t a = start;
+        std::size_t b = end;
+        while (a < b && isBlank(text[a])) ++a;
+        while (b > a && isBlank(text[b - 1])) --b;
+        if (b > a)
+            lines.push_back(
+                readableExcerpt(std::string_view(text).substr(a, b - a), kMaxLineBytes));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string summarizeLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return {};
+    if (lines.size() == 1) return lines.front();
+    return lines.front() + " (and " + std::to_string(lines.size() - 1) + " more)";
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// What libraries print on stderr during one of their calls is kept and handed back in lines,
+// from whichever thread it came, and the terminal gets its stderr back afterwards.
+#include "engine/sdl_gl/stderr_capture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::function<void()> print;
+    std::vector<std::string> lines;
+};
+
+TEST(StderrCapture, KeepsWhatIsPrintedMeanwhileAndGivesTheTerminalBack) {
+    const std::string longLine(1000, 'x');
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {}},
+        {"stdio lines, blank ones dropped",
+         [] { std::fprintf(stderr, "libpng error: IDAT: CRC error\n\n   \n  Note: resync  \n"); },
+         {"libpng error: IDAT: CRC error", "Note: resync"}},
+        {"a raw write from another thread, without a line break",
+         [] { std::thread([] { (void)!::write(2, "from a thread", 13); }).join(); },
+         {"from a thread"}},
+        {"control bytes and a long line",
+         [&longLine] { std::fprintf(stderr, "a\tb\x01\n%s\n", longLine.c_str()); },
+         {"a\\tb\\x01", longLine.substr(0, engine::StderrCapture::kMaxLineBytes)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        std::vector<std::string> got;
+        {
+            engine::StderrCapture capture;
+            c.print();
+            got = capture.finish();
+            EXPECT_TRUE(capture.finish().empty());  // the second time, nothing
+        }
+        std::fprintf(stderr, "after\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "after\n");
+        ASSERT_EQ(got.size(), c.lines.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].substr(0, c.lines[i].size()), c.lines[i]) << got[i];
+    }
+}
+
+TEST(StderrCapture, AFloodIsCutToTheMostLinesKept) {
+    engine::StderrCapture capture;
+    for (int i = 0; i < 5000; ++i)
+        std::fprintf(stderr, "[layer3.c:%d] error: dequantization failed!\n", i);
+    const std::vector<std::string> got = capture.finish();
+    EXPECT_EQ(got.size(), engine::StderrCapture::kMaxLines);
+    EXPECT_EQ(engine::summarizeLines(got).rfind("[layer3.c:0] error", 0), 0u);
+    EXPECT_NE(engine::summarizeLines(got).find("(and 199 more)"), std::string::npos);
+    EXPECT_EQ(engine::summarizeLines({"one"}), "one");
+    EXPECT_EQ(engine::summarizeLines({}), "");
+}
+
+}  // namespace
