@@ -7,9 +7,10 @@
 // median and the fastest run of each and the game's median over the bare window's. Needs a
 // display (xvfb-run works).
 //
-//   bench_first_frame [--runs N]
+//   bench_first_frame [--runs N] [--program PATH]
 //
-// The bare window is this program itself, started again with --bare.
+// --program times another build of the game (an older one, to compare). The bare window is
+// this program itself, started again with --bare.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <fcntl.h>
@@ -167,12 +168,15 @@ void print(const char* name, const Series& s) {
 
 int main(int argc, char** argv) {
     int runs = 15;
+    std::string program = LL_GAME_PROGRAM;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--bare")) return bareWindow();
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
             runs = std::clamp(std::atoi(argv[++i]), 1, 1000);
+        } else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) {
+            program = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_first_frame [--runs N]\n");
+            std::fprintf(stderr, "usage: bench_first_frame [--runs N] [--program PATH]\n");
             return 2;
         }
     }
@@ -181,8 +185,8 @@ int main(int argc, char** argv) {
     const std::string warmCache = makeTempDir("ll-bench-shaders");
     if (data.empty() || warmCache.empty()) return 1;
     const std::string size = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
-    const std::vector<std::string> game = {LL_GAME_PROGRAM, "--frames", "1", "--window", size,
-                                           "--data-dir",    data};
+    const std::vector<std::string> game = {program, "--frames",   "1", "--window",
+                                           size,    "--data-dir", data};
     const std::vector<std::string> bare = {self, "--bare"};
 
     const char* audio = std::getenv("SDL_AUDIODRIVER");

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kStderr = 2;
 /// The most of a capture read back, in bytes.
-constexpr long kMaxCapturedBytes = 64 * 1024;
+constexpr std::size_t kMaxCapturedBytes = 64 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -42,7 +42,7 @@ std::vector<std::string> StderrCapture::finish() {
     ::close(saved_);
     saved_ = -1;
     std::string text;
-    const long size = std::min(std::ftell(file_), kMaxCapturedBytes);
+    const long size = std::ftell(file_);
     if (size > 0) {
         text.resize(static_cast<std::size_t>(size));
         std::rewind(file_);
@@ -50,6 +50,13 @@ std::vector<std::string> StderrCapture::finish() {
     }
     std::fclose(file_);
     file_ = nullptr;
+    // A sanitizer's report is for the developer, whole and as it is, not a library's chatter.
+    if (text.find("Sanitizer") != std::string::npos ||
+        text.find("runtime error:") != std::string::npos) {
+        (void)!::write(kStderr, text.data(), text.size());
+        return lines;
+    }
+    text.resize(std::min(text.size(), kMaxCapturedBytes));
     std::size_t start = 0;
     while (start < text.size() && lines.size() < kMaxLines) {
         std::size_t end = text.find('\n', start);

@@ -15,7 +15,9 @@ namespace engine {
 /// destructor) puts the standard error back. Keep it around the library call only, on one
 /// thread at a time: two captures that overlap without nesting would put the wrong one
 /// back. When no temporary file can be had, nothing is captured and the text goes where it
-/// always went. A crash inside a capture takes its text with it.
+/// always went. A sanitizer's report (or UBSan's "runtime error:") caught in a capture goes
+/// on to the standard error whole when the capture finishes; a crash inside a capture takes
+/// its text with it.
 class StderrCapture {
   public:
     StderrCapture();

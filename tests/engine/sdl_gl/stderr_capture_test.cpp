@@ -17,6 +17,7 @@ struct Case {
     const char* name;
     std::function<void()> print;
     std::vector<std::string> lines;
+    std::string passedOn = {};  // what reaches the terminal all the same
 };
 
 TEST(StderrCapture, KeepsWhatIsPrintedMeanwhileAndGivesTheTerminalBack) {
@@ -29,6 +30,10 @@ TEST(StderrCapture, KeepsWhatIsPrintedMeanwhileAndGivesTheTerminalBack) {
         {"a raw write from another thread, without a line break",
          [] { std::thread([] { (void)!::write(2, "from a thread", 13); }).join(); },
          {"from a thread"}},
+        {"a sanitizer's report, which goes on whole",
+         [] { std::fprintf(stderr, "==1==WARNING: ThreadSanitizer: data race\n  #0 here\n"); },
+         {},
+         "==1==WARNING: ThreadSanitizer: data race\n  #0 here\n"},
         {"control bytes and a long line",
          [&longLine] { std::fprintf(stderr, "a\tb\x01\n%s\n", longLine.c_str()); },
          {"a\\tb\\x01", longLine.substr(0, engine::StderrCapture::kMaxLineBytes)}},
@@ -44,7 +49,7 @@ TEST(StderrCapture, KeepsWhatIsPrintedMeanwhileAndGivesTheTerminalBack) {
             EXPECT_TRUE(capture.finish().empty());  // the second time, nothing
         }
         std::fprintf(stderr, "after\n");
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "after\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.passedOn + "after\n");
         ASSERT_EQ(got.size(), c.lines.size());
         for (std::size_t i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i].substr(0, c.lines[i].size()), c.lines[i]) << got[i];
