@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
     const char* audio = std::getenv("SDL_AUDIODRIVER");
     std::printf("exec to first frame presented, %d runs each, %s window (audio driver: %s)\n", runs,
                 size.c_str(), audio ? audio : "SDL's choice");
+    std::printf("the game: %s\n", program.c_str());
 
     // Cold: every run compiles its shaders from nothing.
     Series coldGame;
