@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -14,13 +16,26 @@ namespace {
 /// Longest message kept, in bytes; the rest is cut.
 constexpr std::size_t kMaxMessageBytes = 4096;
 
+/// Held while a line is written and while its destination changes.
+std::mutex gWriteMutex;
+int gLogDescriptor = -1;  // under gWriteMutex
+
 __attribute__((format(printf, 1, 0))) void writeLine(const char* format, va_list args) {
     char message[kMaxMessageBytes];
     const int written = std::vsnprintf(message, sizeof message, format, args);
     if (written < 0) message[0] = '\0';
     // One write, so that lines of other threads or processes do not cut into it.
     const std::string line = applicationName() + ": " + message + "\n";
-    std::fputs(line.c_str(), stderr);
+    const std::lock_guard<std::mutex> lock(gWriteMutex);
+    if (gLogDescriptor < 0) {
+        std::fputs(line.c_str(), stderr);
+        return;
+    }
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(gLogDescriptor, line.data() + done, line.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 }  // namespace
@@ -44,6 +59,11 @@ bool logLineOnce(const std::string& kind, const char* format, ...) {
     writeLine(format, args);
     va_end(args);
     return true;
+}
+
+void setLogDescriptor(int fd) {
+    const std::lock_guard<std::mutex> lock(gWriteMutex);
+    gLogDescriptor = fd < 0 ? -1 : fd;
 }
 
 }  // namespace engine

@@ -16,4 +16,11 @@ void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool logLineOnce(const std::string& kind, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+/// Where the engine's own lines go while the standard error is taken over (a capture of what a
+/// library prints there for itself): `fd`, a descriptor that still reaches the real standard
+/// error, or -1 (the default) for stderr itself. Waits for a line being written on another
+/// thread to be done, so that the caller may close the descriptor it hands back once this
+/// returns with -1. Safe from any thread.
+void setLogDescriptor(int fd);
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/core/log.h"
 #include "engine/core/readable_text.h"
 
 namespace engine {
@@ -24,7 +25,10 @@ StderrCapture::StderrCapture() {
     file_ = std::tmpfile();
     if (!file_) return;
     saved_ = ::dup(kStderr);
+    // The engine's own lines, from any thread, keep going to the real standard error.
+    if (saved_ >= 0) setLogDescriptor(saved_);
     if (saved_ < 0 || ::dup2(::fileno(file_), kStderr) < 0) {
+        setLogDescriptor(-1);
         if (saved_ >= 0) ::close(saved_);
         saved_ = -1;
         std::fclose(file_);
@@ -39,6 +43,7 @@ std::vector<std::string> StderrCapture::finish() {
     if (!file_) return lines;
     std::fflush(stderr);
     ::dup2(saved_, kStderr);
+    setLogDescriptor(-1);
     ::close(saved_);
     saved_ = -1;
     std::string text;

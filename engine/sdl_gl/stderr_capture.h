@@ -11,7 +11,8 @@ namespace engine {
 /// commentary through SDL_mixer), so that the engine can say it in one line of its own.
 ///
 /// From construction to `finish`, everything written to file descriptor 2 by anyone in the
-/// process, on any thread, goes into an unnamed temporary file instead; `finish` (or the
+/// process, on any thread, goes into an unnamed temporary file instead, but the engine's own
+/// lines (`logLine`), which go on to the real standard error; `finish` (or the
 /// destructor) puts the standard error back. Keep it around the library call only, on one
 /// thread at a time: two captures that overlap without nesting would put the wrong one
 /// back. When no temporary file can be had, nothing is captured and the text goes where it

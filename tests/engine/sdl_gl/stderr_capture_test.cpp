@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/app_config.h"
+#include "engine/core/log.h"
+
 namespace {
 
 struct Case {
@@ -34,6 +37,13 @@ TEST(StderrCapture, KeepsWhatIsPrintedMeanwhileAndGivesTheTerminalBack) {
          [] { std::fprintf(stderr, "==1==WARNING: ThreadSanitizer: data race\n  #0 here\n"); },
          {},
          "==1==WARNING: ThreadSanitizer: data race\n  #0 here\n"},
+        {"the engine's own line, from another thread, which goes on",
+         [] {
+             std::thread([] { engine::logLine("audio: no device"); }).join();
+             std::fprintf(stderr, "libpng warning: iCCP\n");
+         },
+         {"libpng warning: iCCP"},
+         engine::applicationName() + ": audio: no device\n"},
         {"control bytes and a long line",
          [&longLine] { std::fprintf(stderr, "a\tb\x01\n%s\n", longLine.c_str()); },
          {"a\\tb\\x01", longLine.substr(0, engine::StderrCapture::kMaxLineBytes)}},
