@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/core/device.h"
+#include "engine/core/director.h"
 #include "engine/core/math.h"
 #include "obstacle_kind_fixture.h"
 
@@ -169,6 +171,89 @@ TEST_F(ObstacleOutlineHalfTest, RotatingShowsTheFirstSideAtOnceAndEndsOnReset) {
     for (int i = 0; i < 3; ++i) half->removePieceNode(half->getPieceNodes().back());
     seconds(10.0);
     EXPECT_LE(half->getPieceNodes().size(), 1u);
+}
+
+/// A frame length of a rotation run, repeated `count` times.
+struct FrameRun {
+    int count;
+    float dt;  // seconds
+};
+
+struct RotationTimingCase {
+    const char* name;
+    std::vector<FrameRun> runs;
+    int keepSides;        // sides left on after the first 300 frames
+    bool playAgain;       // played again once they are taken away
+    const char* changes;  // "frame:shown" each time what is shown changes ("=": ended)
+};
+
+// The rotation frame by frame, as it has always played: a side shows from the frame it comes
+// until the frame its 2 s are used up (what is left of that frame is lost), the next one shows
+// on that same frame; a next side taken away ends the rotation, and the last side left comes
+// again after itself.
+TEST_F(ObstacleOutlineHalfTest, RotationKeepsItsFrameByFrameTiming) {
+    const float kSixtieth = 1.f / 60.f;
+    const RotationTimingCase cases[] = {
+        {"steady 60 Hz",
+         {{1200, kSixtieth}},
+         4,
+         false,
+         "0:0... 120:.1.. 240:...3 360:.1.. 480:..2. 600:...3 720:.1.. 840:...3 960:..2. 1080:.1.. "
+         "1200:...3"},
+        {"40 Hz with stalls",
+         {{150, 1.f / 40.f}, {1, 0.25f}, {200, kSixtieth}, {3, 0.1f}, {400, 1.f / 40.f}},
+         4,
+         false,
+         "0:0... 80:.1.. 151:...3 271:.1.. 369:..2. 449:...3 529:.1.. 609:...3 689:..2."},
+        {"the next side taken away",
+         {{900, kSixtieth}},
+         2,
+         false,
+         "0:0... 120:.1.. 240:...3 300:.3 360:..="},
+        {"two sides left, played again",
+         {{900, kSixtieth}},
+         2,
+         true,
+         "0:0... 120:.1.. 240:...3 300:.3 420:2. 540:.3 660:2. 780:.3 900:2."},
+        {"one side left, played again",
+         {{900, kSixtieth}},
+         1,
+         true,
+         "0:0... 120:.1.. 240:...3 300:3"},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const RotationTimingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Random::seed(77);
+        ObstacleOutlineHalf* half = make(ObstacleOutlineHalf::HALF_ROTATE, true, false);
+        std::string changes;
+        std::string last;
+        int frame = 0;
+        // What is shown, and "=" once no side has an action left (the rotation has ended).
+        auto record = [&] {
+            std::size_t running = 0;
+            for (const ObstaclePiece* piece : half->getPieceNodes())
+                running += piece->getNumberOfRunningActions();
+            const std::string now = shownPieces(half) + (running ? "" : "=");
+            if (now != last)
+                changes += (changes.empty() ? "" : " ") + std::to_string(frame) + ":" + now;
+            last = now;
+        };
+        record();
+        for (const FrameRun& run : c.runs)
+            for (int i = 0; i < run.count; ++i) {
+                director->stepFrame(run.dt);
+                ++frame;
+                if (frame == 300) {
+                    while (half->getPieceNodes().size() > static_cast<std::size_t>(c.keepSides))
+                        half->removePieceNode(half->getPieceNodes().front());
+                    if (c.playAgain) half->playNodeAction();
+                }
+                record();
+            }
+        EXPECT_EQ(changes, c.changes);
+        half->removeFromParentAndCleanup(true);
+    }
 }
 
 }  // namespace
