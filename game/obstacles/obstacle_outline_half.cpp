@@ -9,17 +9,6 @@
 
 using engine::Vec2;
 
-/// Kept by the obstacle and run on its side each time that side comes, so the rotation builds
-/// nothing once every side has come. A side that comes straight after itself (the last side
-/// left) starts its next showing while the last one ends: it gets a second one.
-struct ObstacleOutlineHalf::SideShowing {
-    ObstaclePiece* piece = nullptr;  // the side it runs on; only compared once that side is gone
-    ObstaclePiece* next = nullptr;   // the side drawn to come after this showing
-    engine::RefPtr<engine::Sequence> run;
-};
-
-ObstacleOutlineHalf::~ObstacleOutlineHalf() = default;
-
 ObstacleOutlineHalf* ObstacleOutlineHalf::create() {
     return engine::makeAutoreleased<ObstacleOutlineHalf>();
 }
@@ -59,11 +48,7 @@ void ObstacleOutlineHalf::applyStartPattern() {
 
 void ObstacleOutlineHalf::createPieceNodes() {
     if (pieceNodes.empty()) {
-        // The showings of the sides that went (none of them runs: a side taken away stops its
-        // actions).
-        std::erase_if(showings_, [](const std::unique_ptr<SideShowing>& showing) {
-            return showing->run->getTarget() == nullptr;
-        });
+        keptRuns_.dropIdle();  // the showings of sides that went
         const float thickness = getContentSize().height * kThicknessRatio;
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(corners.size()); ++i) {
             ObstaclePiece* piece = createOutlineSide(corners, i, thickness, Vec2(0.5f, 0.5f));
@@ -115,26 +100,15 @@ void ObstacleOutlineHalf::playRotate(ObstaclePiece* piece) {
     }
     // Shown at once, so the next side appears on the frame the last one goes.
     activePiece(piece, true);
-    SideShowing& showing = idleShowingOf(piece);
-    showing.next = next;
-    piece->runAction(showing.run.get());
-}
-
-ObstacleOutlineHalf::SideShowing& ObstacleOutlineHalf::idleShowingOf(ObstaclePiece* piece) {
-    // A showing runs from the moment it is run on its side until it ends or is stopped; only
-    // then has it no target.
-    for (const std::unique_ptr<SideShowing>& showing : showings_)
-        if (showing->piece == piece && showing->run->getTarget() == nullptr) return *showing;
-    auto made = std::make_unique<SideShowing>();
-    SideShowing* showing = made.get();
-    showing->piece = piece;
-    showing->run = engine::Sequence::create({
-        engine::DelayTime::create(kShowSeconds),
-        engine::CallFunc::create([this, showing] { inactivePiece(showing->piece, true); }),
-        engine::CallFunc::create([this, showing] { playRotate(showing->next); }),
-    });
-    showings_.push_back(std::move(made));
-    return *showing;
+    // One showing of each side for each side that may follow it: the side that comes next
+    // tells them apart.
+    piece->runAction(keptRuns_.take(piece, next->getPlaceIndex(), {}, [&] {
+        return engine::Sequence::create({
+            engine::DelayTime::create(kShowSeconds),
+            engine::CallFunc::create([this, piece] { inactivePiece(piece, true); }),
+            engine::CallFunc::create([this, next] { playRotate(next); }),
+        });
+    }));
 }
 
 void ObstacleOutlineHalf::stopNodeAction() {

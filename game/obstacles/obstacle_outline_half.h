@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "engine/core/math.h"
+#include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_spawn.h"
 
@@ -75,8 +74,7 @@ class ObstacleOutlineHalf : public ObstacleBase {
     /// Draws the next side from the shared random generator, again until it differs from
     /// `piece`; shows `piece` at once, hides it 2 s later and goes on with the next. Nothing
     /// for a piece that is not one of the sides (one that was removed). A side's showing is
-    /// built the first time it comes and run again after that, so a rotation in steady play
-    /// allocates nothing.
+    /// built the first time it comes and run again after that (`KeptRuns`).
     void playRotate(ObstaclePiece* piece);
 
     /// Half type of a slot type: `HALF_ROTATE` for 44 and 45, else `HALF_DEFAULT`.
@@ -93,7 +91,7 @@ class ObstacleOutlineHalf : public ObstacleBase {
     ObstacleOutlineHalf() = default;
 
   protected:
-    ~ObstacleOutlineHalf() override;
+    ~ObstacleOutlineHalf() override = default;
 
     /// Sides shown and active as the start pattern says.
     void applyStartPattern();
@@ -105,12 +103,7 @@ class ObstacleOutlineHalf : public ObstacleBase {
     SIZETYPE sizeType = SIZE_S;
 
   private:
-    /// One showing of a side (2 s, then it hides and the side drawn when it came shows).
-    struct SideShowing;
-    /// A showing of `piece` that is not running, built when there is none.
-    SideShowing& idleShowingOf(ObstaclePiece* piece);
-
-    std::vector<std::unique_ptr<SideShowing>> showings_;  // each side's, built as they come
+    KeptRuns keptRuns_;  // each side's showings
 };
 
 /// The half outline of a slot code (42 to 45): see `ObstacleFactory`. The size digit gives the

@@ -62,6 +62,7 @@ void ObstacleRotate::createPieceNodes() {
     const Size barSize(length, length * kBarThickness);
 
     if (pieceNodes.empty()) {
+        keptRuns_.dropIdle();  // the runs of bars that went
         for (std::int32_t i = 0; i < 4; ++i) {
             ObstaclePiece* piece = ObstaclePiece::create();
             if (!piece) continue;
@@ -110,18 +111,23 @@ void ObstacleRotate::processPieceMove(ANCHORTYPE corner) {
     const Vec2 side = to - from;
     const Vec2 overhang = side * kCornerOverhang;
     const Vec2 start = from - overhang;
+    const Vec2 slid = start + side * getSlideFactor(sizeType);
+    const Vec2 gone = to + overhang;
     for (ObstaclePiece* piece : pieceNodes) {
         if (piece->getPlaceIndex() != corner) continue;
         piece->stopAllActions();
         piece->setPosition(start);
-        piece->runAction(engine::Sequence::create(
-            {engine::CallFunc::create([this, piece] { activePiece(piece, true); }),
-             engine::ScaleTo::create(kGrowDuration, 1.f, 1.f),
-             engine::MoveTo::create(kSlideDuration, start + side * getSlideFactor(sizeType)),
-             engine::CallFunc::create([this, next] { processPieceMove(next); }),
-             engine::Spawn::create({engine::ScaleTo::create(kShrinkDuration, 0.f, 1.f),
-                                    engine::MoveTo::create(kShrinkDuration, to + overhang)}),
-             engine::CallFunc::create([this, piece] { inactivePiece(piece, true); })}));
+        piece->runAction(
+            keptRuns_.take(piece, corner, {start.x, start.y, slid.x, slid.y, gone.x, gone.y}, [&] {
+                return engine::Sequence::create(
+                    {engine::CallFunc::create([this, piece] { activePiece(piece, true); }),
+                     engine::ScaleTo::create(kGrowDuration, 1.f, 1.f),
+                     engine::MoveTo::create(kSlideDuration, slid),
+                     engine::CallFunc::create([this, next] { processPieceMove(next); }),
+                     engine::Spawn::create({engine::ScaleTo::create(kShrinkDuration, 0.f, 1.f),
+                                            engine::MoveTo::create(kShrinkDuration, gone)}),
+                     engine::CallFunc::create([this, piece] { inactivePiece(piece, true); })});
+            }));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "game/level/level_data.h"
+#include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_piece.h"
 #include "game/obstacles/obstacle_spawn.h"
@@ -92,7 +93,8 @@ class ObstacleRotate : public ObstacleBase {
     void createPieceNodes() override;
 
     /// Starts the run of the side that begins at `corner`: the bar grows, slides, starts the
-    /// next side, then shrinks into the next corner and goes.
+    /// next side, then shrinks into the next corner and goes. A bar's run is built the first
+    /// time and run again after that (`KeptRuns`).
     void processPieceMove(ANCHORTYPE corner);
     /// Single: one run from a corner drawn from the shared generator; twin: two opposite runs,
     /// the pair drawn likewise.
@@ -135,6 +137,7 @@ class ObstacleRotate : public ObstacleBase {
     std::array<engine::Vec2, 4> anchors{};
     ROTATETYPE rotateType = ROTATE_SINGLE;
     SIZETYPE sizeType = SIZE_S;
+    KeptRuns keptRuns_;  // each bar's run
 };
 
 /// Makes the rhombus of a rotating slot (30 to 33): twin for 32 and 33, over size for 31 and

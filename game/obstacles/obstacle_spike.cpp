@@ -36,6 +36,7 @@ void ObstacleSpike::createPieceNodes() {
         return;
     }
 
+    keptRuns_.dropIdle();  // the runs of parts that went
     hole = engine::Sprite::create(kHolePicture);
     if (hole) {
         hole->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -111,24 +112,28 @@ void ObstacleSpike::processShow() {
     if (hole) {
         const float holeWidth = hole->getContentSize().width;
         const float open = holeWidth > 0.f ? bound.size.width / holeWidth : 0.f;
-        hole->runAction(engine::ScaleTo::create(kHoleSeconds, open));
+        hole->runAction(keptRuns_.take(
+            hole, kShowRun, {open}, [&] { return engine::ScaleTo::create(kHoleSeconds, open); }));
         delay = kHoleSeconds;
     }
     const std::size_t last = pieceNodes.size() - 1;
+    const Vec2 up(size.width * 0.5f, size.height * 0.5f);
     for (std::size_t i = 0; i < pieceNodes.size(); ++i) {
         ObstaclePiece* piece = pieceNodes[i];
         piece->setPositionY(size.height * kSunkDepth);
-        auto* rise = engine::EaseOut::create(
-            engine::MoveTo::create(kMoveSeconds, Vec2(size.width * 0.5f, size.height * 0.5f)),
-            kMoveEaseRate);
-        piece->runAction(engine::Sequence::create({
-            engine::DelayTime::create(delay),
-            engine::CallFunc::create([this, piece] { activePiece(piece, false); }),
-            rise,
-            engine::DelayTime::create(kUpSeconds),
-            // One spike carries the cycle on, however many there are.
-            i == last ? engine::CallFunc::create([this] { processHide(false); }) : nullptr,
-        }));
+        const bool carries = i == last;
+        piece->runAction(
+            keptRuns_.take(piece, kShowRun, {delay, up.x, up.y, carries ? 1.f : 0.f}, [&] {
+                return engine::Sequence::create({
+                    engine::DelayTime::create(delay),
+                    engine::CallFunc::create([this, piece] { activePiece(piece, false); }),
+                    engine::EaseOut::create(engine::MoveTo::create(kMoveSeconds, up),
+                                            kMoveEaseRate),
+                    engine::DelayTime::create(kUpSeconds),
+                    // One spike carries the cycle on, however many there are.
+                    carries ? engine::CallFunc::create([this] { processHide(false); }) : nullptr,
+                });
+            }));
     }
 }
 
@@ -139,21 +144,22 @@ void ObstacleSpike::processHide(bool stop) {
     for (std::size_t i = 0; i < pieceNodes.size(); ++i) {
         ObstaclePiece* piece = pieceNodes[i];
         moves += kMoveSeconds;
-        auto* sink = engine::EaseOut::create(
-            engine::MoveTo::create(kMoveSeconds,
-                                   Vec2(piece->getPositionX(), size.height * kSunkDepth)),
-            kMoveEaseRate);
+        const Vec2 down(piece->getPositionX(), size.height * kSunkDepth);
         const bool again = !stop && i == last;
-        piece->runAction(engine::Sequence::create({
-            sink,
-            engine::CallFunc::create([this, piece] { inactivePiece(piece, false); }),
-            again ? engine::DelayTime::create(kDownSeconds) : nullptr,
-            again ? engine::CallFunc::create([this] { processShow(); }) : nullptr,
+        piece->runAction(keptRuns_.take(piece, kHideRun, {down.x, down.y, again ? 1.f : 0.f}, [&] {
+            return engine::Sequence::create({
+                engine::EaseOut::create(engine::MoveTo::create(kMoveSeconds, down), kMoveEaseRate),
+                engine::CallFunc::create([this, piece] { inactivePiece(piece, false); }),
+                again ? engine::DelayTime::create(kDownSeconds) : nullptr,
+                again ? engine::CallFunc::create([this] { processShow(); }) : nullptr,
+            });
         }));
     }
     if (hole) {
-        hole->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(moves), engine::ScaleTo::create(kHoleSeconds, 0.f)}));
+        hole->runAction(keptRuns_.take(hole, kHideRun, {moves}, [&] {
+            return engine::Sequence::create(
+                {engine::DelayTime::create(moves), engine::ScaleTo::create(kHoleSeconds, 0.f)});
+        }));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/clipping_node.h"
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
+#include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_spawn.h"
 
@@ -66,7 +67,8 @@ class ObstacleSpike : public ObstacleBase {
     void collectLethalShape(LethalShape& out) const override;
 
     /// The hole opens; the spike comes up, armed from the moment it starts to rise, stays up
-    /// 1.5 s and goes down again.
+    /// 1.5 s and goes down again. The runs of the spike and the hole here and in
+    /// `processHide` are built the first time and run again after that (`KeptRuns`).
     void processShow();
     /// The spike goes down, disarmed once it has sunk, and the hole closes; unless stop is
     /// true it comes up again 2 s after it has sunk.
@@ -97,6 +99,11 @@ class ObstacleSpike : public ObstacleBase {
     bool armed = false;
     engine::Sprite* hole = nullptr;           // child, not owned
     engine::ClippingNode* clipper = nullptr;  // child, not owned
+
+  private:
+    /// The kinds of kept runs of the spike and of its hole.
+    enum RunKind : std::int32_t { kShowRun = 0, kHideRun = 1 };
+    KeptRuns keptRuns_;  // the rises and the sinkings, built once
 };
 
 /// The spike of a slot code (70): see `ObstacleFactory`.

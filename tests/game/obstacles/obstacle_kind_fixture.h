@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/math.h"
@@ -12,6 +13,31 @@
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_spawn.h"
 #include "obstacles_fixture.h"
+
+/// A stretch of frames of one length: `count` frames of `dt` seconds.
+struct FrameRun {
+    int count;
+    float dt;  // seconds
+};
+
+/// What a test records of a motion frame by frame, folded into a digest (FNV-1a over the
+/// text), so a long motion can be held against its recorded answer.
+class MotionDigest {
+  public:
+    void add(const std::string& text) {
+        for (const char c : text) hash_ = (hash_ ^ static_cast<unsigned char>(c)) * kPrime;
+        hash_ = (hash_ ^ '\n') * kPrime;
+    }
+    [[nodiscard]] std::string hex() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
+        return text;
+    }
+
+  private:
+    static constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
 
 /// The obstacles fixture with a play field on the scene (a plain node at the origin, 640
 /// wide) and the game's slot (64 × 36.992) centred on (200, 300) for the kinds made from a

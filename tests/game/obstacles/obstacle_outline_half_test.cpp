@@ -173,12 +173,6 @@ TEST_F(ObstacleOutlineHalfTest, RotatingShowsTheFirstSideAtOnceAndEndsOnReset) {
     EXPECT_LE(half->getPieceNodes().size(), 1u);
 }
 
-/// A frame length of a rotation run, repeated `count` times.
-struct FrameRun {
-    int count;
-    float dt;  // seconds
-};
-
 struct RotationTimingCase {
     const char* name;
     std::vector<FrameRun> runs;

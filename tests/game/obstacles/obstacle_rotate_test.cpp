@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/device.h"
+#include "engine/core/director.h"
 #include "engine/core/ref.h"
 #include "obstacle_kind_fixture.h"
 
@@ -259,4 +263,74 @@ TEST_F(ObstacleRotateTest, ResetFromInsideABarsOwnRunIsSafe) {
     seconds(12.0);  // the chain goes on round and round
     EXPECT_LE(activeOf(rotate).size(), 2u);
     EXPECT_GE(activeOf(rotate).size(), 1u);
+}
+
+namespace {
+
+/// A moment of a run where the test steps in: after `frame` frames, `what` is done.
+enum class Step { Reset, Disable, Play };
+
+struct RotateMotionCase {
+    const char* name;
+    std::int32_t slotType, sizeType;
+    std::vector<FrameRun> runs;
+    std::vector<std::pair<int, Step>> steps;
+    const char* digest;  // of every bar's place, length, activity and visibility, each frame
+};
+
+}  // namespace
+
+// Every bar's motion frame by frame, as it has always played, at 40 and 60 Hz, with stalls,
+// a reset and a disabling in the middle.
+TEST_F(ObstacleRotateTest, BarsKeepTheirFrameByFrameMotion) {
+    const float kSixtieth = 1.f / 60.f;
+    const RotateMotionCase cases[] = {
+        {"single, 60 Hz", 30, 0, {{1200, kSixtieth}}, {}, "ee7eedeacc905dfe"},
+        {"twin, 40 Hz with stalls",
+         32,
+         1,
+         {{150, 1.f / 40.f}, {1, 0.25f}, {200, kSixtieth}, {3, 0.1f}, {400, 1.f / 40.f}},
+         {},
+         "c837b500ced5d230"},
+        {"single, reset and disabled",
+         31,
+         4,
+         {{1200, kSixtieth}},
+         {{200, Step::Reset}, {700, Step::Disable}, {760, Step::Play}},
+         "ddf7461ff5057457"},
+        {"twin, reset", 33, 2, {{900, kSixtieth}}, {{250, Step::Reset}}, "daa5ddab9cb51ad3"},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const RotateMotionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Random::seed(5);
+        ObstacleRotate* rotate = make(c.slotType, c.sizeType);
+        ASSERT_NE(rotate, nullptr);
+        MotionDigest digest;
+        int frame = 0;
+        auto record = [&] {
+            char line[96];
+            for (const ObstaclePiece* p : rotate->getPieceNodes()) {
+                std::snprintf(line, sizeof line, "%d %d: %.4f %.4f %.4f %d%d", frame,
+                              p->getPlaceIndex(), p->getPositionX(), p->getPositionY(),
+                              p->getScaleX(), p->isActive(), p->isVisible());
+                digest.add(line);
+            }
+        };
+        record();
+        for (const FrameRun& run : c.runs)
+            for (int i = 0; i < run.count; ++i) {
+                director->stepFrame(run.dt);
+                ++frame;
+                for (const auto& [at, step] : c.steps) {
+                    if (at != frame) continue;
+                    if (step == Step::Reset) rotate->resetNodeAction();
+                    if (step == Step::Disable) rotate->disableNode();
+                    if (step == Step::Play) rotate->playNodeAction();
+                }
+                record();
+            }
+        EXPECT_EQ(digest.hex(), c.digest);
+        rotate->removeFromParentAndCleanup(true);
+    }
 }

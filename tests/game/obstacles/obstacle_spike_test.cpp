@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/director.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "obstacle_kind_fixture.h"
@@ -139,6 +145,65 @@ TEST_F(ObstacleSpikeTest, ResetWhileUpHidesAtOnceAndStartsTheCycleAgain) {
     EXPECT_FALSE(spike->isArmed());
     seconds(0.2);
     EXPECT_TRUE(spike->isArmed());
+}
+
+/// A moment of a run where the test steps in.
+enum class Step { Stop, Play, Reset, Disable };
+
+struct SpikeMotionCase {
+    const char* name;
+    std::vector<FrameRun> runs;
+    std::vector<std::pair<int, Step>> steps;  // after so many frames, this is done
+    const char* digest;  // of the spike's height, activity, arming and the hole, each frame
+};
+
+// The spike and its hole frame by frame, as they have always moved, at 40 and 60 Hz, with
+// stalls, stopped, played again, reset and disabled in the middle.
+TEST_F(ObstacleSpikeTest, KeepsItsFrameByFrameMotion) {
+    const float kSixtieth = 1.f / 60.f;
+    const SpikeMotionCase cases[] = {
+        {"60 Hz", {{1200, kSixtieth}}, {}, "705affe8e6debd62"},
+        {"40 Hz with stalls",
+         {{150, 1.f / 40.f}, {1, 0.25f}, {200, kSixtieth}, {3, 0.1f}, {400, 1.f / 40.f}},
+         {},
+         "35ed2970f10ff2e8"},
+        {"stopped up, played again, reset, disabled",
+         {{1200, kSixtieth}},
+         {{170, Step::Stop}, {400, Step::Play}, {700, Step::Reset}, {1000, Step::Disable}},
+         "0f4ad994190b04a7"},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const SpikeMotionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObstacleSpike* spike = make();
+        ASSERT_NE(spike, nullptr);
+        MotionDigest digest;
+        int frame = 0;
+        auto record = [&] {
+            const ObstaclePiece* p = spikeOf(spike);
+            char line[96];
+            std::snprintf(line, sizeof line, "%d: %.4f %.4f %d%d %.4f", frame, p->getPositionX(),
+                          p->getPositionY(), p->isActive(), spike->isArmed(),
+                          spike->getHole()->getScale());
+            digest.add(line);
+        };
+        record();
+        for (const FrameRun& run : c.runs)
+            for (int i = 0; i < run.count; ++i) {
+                director->stepFrame(run.dt);
+                ++frame;
+                for (const auto& [at, step] : c.steps) {
+                    if (at != frame) continue;
+                    if (step == Step::Stop) spike->stopNodeAction();
+                    if (step == Step::Play) spike->playNodeAction();
+                    if (step == Step::Reset) spike->resetNodeAction();
+                    if (step == Step::Disable) spike->disableNode();
+                }
+                record();
+            }
+        EXPECT_EQ(digest.hex(), c.digest);
+        spike->removeFromParentAndCleanup(true);
+    }
 }
 
 }  // namespace
