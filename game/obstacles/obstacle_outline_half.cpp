@@ -49,6 +49,7 @@ void ObstacleOutlineHalf::applyStartPattern() {
 void ObstacleOutlineHalf::createPieceNodes() {
     if (pieceNodes.empty()) {
         keptRuns_.dropIdle();  // the showings of sides that went
+        nextSides_.fill(nullptr);
         const float thickness = getContentSize().height * kThicknessRatio;
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(corners.size()); ++i) {
             ObstaclePiece* piece = createOutlineSide(corners, i, thickness, Vec2(0.5f, 0.5f));
@@ -72,7 +73,10 @@ void ObstacleOutlineHalf::playNodeAction() {
     if (halfType == HALF_DEFAULT) {
         playDefault();
     } else if (halfType == HALF_ROTATE && !pieceNodes.empty()) {
-        for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, true);
+        for (ObstaclePiece* piece : pieceNodes) {
+            inactivePiece(piece, true);
+            showingOf(piece);  // every side's, built before the first one comes
+        }
         playRotate(engine::Random::element(pieceNodes.raw()));
     }
 }
@@ -94,21 +98,28 @@ void ObstacleOutlineHalf::playDefault() {
 
 void ObstacleOutlineHalf::playRotate(ObstaclePiece* piece) {
     if (!piece || !pieceNodes.contains(piece)) return;
+    const std::size_t place = static_cast<std::size_t>(piece->getPlaceIndex());
+    if (place >= nextSides_.size()) return;  // the sides are placed 0 to 3
     ObstaclePiece* next = piece;
     if (pieceNodes.size() > 1) {
         while (next == piece) next = engine::Random::element(pieceNodes.raw());
     }
     // Shown at once, so the next side appears on the frame the last one goes.
     activePiece(piece, true);
-    // One showing of each side for each side that may follow it: the side that comes next
-    // tells them apart.
-    piece->runAction(keptRuns_.take(piece, next->getPlaceIndex(), {}, [&] {
+    nextSides_[place] = next;
+    piece->runAction(showingOf(piece));
+}
+
+engine::Action* ObstacleOutlineHalf::showingOf(ObstaclePiece* piece) {
+    const std::size_t place = static_cast<std::size_t>(piece->getPlaceIndex());
+    if (place >= nextSides_.size()) return nullptr;
+    return keptRuns_.take(piece, 0, {}, [&] {
         return engine::Sequence::create({
             engine::DelayTime::create(kShowSeconds),
             engine::CallFunc::create([this, piece] { inactivePiece(piece, true); }),
-            engine::CallFunc::create([this, next] { playRotate(next); }),
+            engine::CallFunc::create([this, place] { playRotate(nextSides_[place]); }),
         });
-    }));
+    });
 }
 
 void ObstacleOutlineHalf::stopNodeAction() {

@@ -52,7 +52,8 @@ class ObstacleOutlineHalf : public ObstacleBase {
     /// Keeps every side's own segment current.
     void updateTick(float dt) override;
     /// `HALF_DEFAULT`: `playDefault`; `HALF_ROTATE`: `playRotate` on a side drawn at random
-    /// (every side hidden first); any other half type: nothing. Restarts a running play.
+    /// (every side hidden and its showing built first); any other half type: nothing.
+    /// Restarts a running play.
     void playNodeAction() override;
     /// Freezes every side as it is.
     void stopNodeAction() override;
@@ -74,7 +75,9 @@ class ObstacleOutlineHalf : public ObstacleBase {
     /// Draws the next side from the shared random generator, again until it differs from
     /// `piece`; shows `piece` at once, hides it 2 s later and goes on with the next. Nothing
     /// for a piece that is not one of the sides (one that was removed). A side's showing is
-    /// built the first time it comes and run again after that (`KeptRuns`).
+    /// built the first time it comes and run again after that (`KeptRuns`); a side keeps one
+    /// next side, so a second call for a side whose showing runs sends both on with the side
+    /// drawn last.
     void playRotate(ObstaclePiece* piece);
 
     /// Half type of a slot type: `HALF_ROTATE` for 44 and 45, else `HALF_DEFAULT`.
@@ -103,7 +106,15 @@ class ObstacleOutlineHalf : public ObstacleBase {
     SIZETYPE sizeType = SIZE_S;
 
   private:
+    /// The kept showing of a side: 2 s, then it hides and its next side comes (the last side
+    /// left gets a second one, as it comes again while its showing ends). None for a piece
+    /// not placed as a side.
+    engine::Action* showingOf(ObstaclePiece* piece);
+
     KeptRuns keptRuns_;  // each side's showings
+    /// By place: the side drawn to come after that side's showing (only compared: a side
+    /// taken away is no longer one of the sides).
+    std::array<ObstaclePiece*, 4> nextSides_{};
 };
 
 /// The half outline of a slot code (42 to 45): see `ObstacleFactory`. The size digit gives the
