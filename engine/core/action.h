@@ -114,6 +114,10 @@ class ActionInstant : public FiniteTimeAction {
 /// Actions added during an update pass take their first step in the next frame, also one
 /// that was stopped and run again before its turn came in that pass. A node
 /// that is destroyed takes its actions with it (its destructor removes them).
+///
+/// The memory of a node's bookkeeping is kept when its last action goes and given to the next
+/// node that gets one, so actions coming and going from node to node allocate nothing once
+/// the most nodes ever running actions at once have had theirs.
 class ActionManager {
   public:
     ActionManager() = default;
@@ -147,12 +151,18 @@ class ActionManager {
         Node* target;
         Action* action;
     };
+    using Index = std::unordered_map<const Node*, std::size_t>;
+
     Entry* find(const Node* target);
     const Entry* find(const Node* target) const;
+    /// A new entry for `target` at the end, made of kept memory when there is some.
+    Entry& addEntry(Node* target, bool paused);
     void eraseEntryIfEmpty(Node* target);
 
     std::vector<Entry> entries_;                          // in order of first action
-    std::unordered_map<const Node*, std::size_t> index_;  // target → position in entries_
+    Index index_;                                         // target → position in entries_
+    std::vector<Index::node_type> spareIndexNodes_;       // of targets that had their last action
+    std::vector<std::vector<Action*>> spareActionLists_;  // likewise, emptied
     std::uint64_t pass_ = 0;                              // update passes begun so far
     std::vector<PassItem> snapshot_;  // the memory of the last pass's snapshot, kept for the next
 };

@@ -20,11 +20,7 @@ const ActionManager::Entry* ActionManager::find(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target || action->managed_) return;
     Entry* e = find(target);
-    if (!e) {
-        index_[target] = entries_.size();
-        entries_.push_back(Entry{target, {}, paused});
-        e = &entries_.back();
-    }
+    if (!e) e = &addEntry(target, paused);
     action->retain();
     action->managed_ = true;
     action->addedInPass_ = pass_;  // during a pass: it waits for the next one
@@ -32,11 +28,33 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+ActionManager::Entry& ActionManager::addEntry(Node* target, bool paused) {
+    if (spareIndexNodes_.empty()) {
+        index_[target] = entries_.size();
+    } else {
+        Index::node_type node = std::move(spareIndexNodes_.back());
+        spareIndexNodes_.pop_back();
+        node.key() = target;
+        node.mapped() = entries_.size();
+        index_.insert(std::move(node));
+    }
+    std::vector<Action*> actions;
+    if (!spareActionLists_.empty()) {
+        actions = std::move(spareActionLists_.back());
+        spareActionLists_.pop_back();
+    }
+    entries_.push_back(Entry{target, std::move(actions), paused});
+    return entries_.back();
+}
+
 void ActionManager::eraseEntryIfEmpty(Node* target) {
     auto found = index_.find(target);
     if (found == index_.end() || !entries_[found->second].actions.empty()) return;
     const std::size_t pos = found->second;
-    index_.erase(found);
+    spareIndexNodes_.push_back(index_.extract(found));
+    // A list that was handed over (emptied by a swap) has no memory worth keeping.
+    std::vector<Action*>& actions = entries_[pos].actions;
+    if (actions.capacity() > 0) spareActionLists_.push_back(std::move(actions));
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
     for (std::size_t i = pos; i < entries_.size(); ++i) index_[entries_[i].target] = i;
 }
@@ -68,6 +86,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         a->stop();
     }
     for (Action* a : actions) a->release();
+    actions.clear();
+    if (actions.capacity() > 0) spareActionLists_.push_back(std::move(actions));
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
