@@ -187,6 +187,7 @@ void ObstacleLine::placePieces(const PieceLayout& layout) {
     auto placeOf = [&](int i) { return Vec2(layout.firstX + layout.stepX * i, y); };
 
     if (pieceNodes.empty()) {
+        keptRuns_.dropIdle();  // the runs of bars that went
         for (int i = 0; i < layout.count; ++i) {
             ObstaclePiece* piece = ObstaclePiece::create();
             if (!piece) continue;
@@ -344,9 +345,12 @@ void ObstacleLine::playLightOrder() {
     stopPieceActions();
     int i = 0;
     for (ObstaclePiece* piece : pieceNodes) {
-        piece->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(kLightOrderStagger * i++),
-             engine::CallFunc::create([this, piece] { processLightOrder(piece); })}));
+        const float delay = kLightOrderStagger * i++;
+        piece->runAction(keptRuns_.take(piece, kLightOrderStartRun, {delay}, [&] {
+            return engine::Sequence::create(
+                {engine::DelayTime::create(delay),
+                 engine::CallFunc::create([this, piece] { processLightOrder(piece); })});
+        }));
     }
 }
 
@@ -354,31 +358,43 @@ void ObstacleLine::processLightOrder(ObstaclePiece* piece) {
     if (!piece) return;
     activePiece(piece, false);
     if (static_cast<std::size_t>(piece->getIndex()) + 1 != pieceNodes.size()) return;
-    piece->runAction(
-        engine::Sequence::create({engine::DelayTime::create(kLightOrderHoldDuration),
-                                  engine::CallFunc::create([this] { processLightOrderDone(); })}));
+    piece->runAction(keptRuns_.take(piece, kLightOrderHoldRun, {}, [this] {
+        return engine::Sequence::create(
+            {engine::DelayTime::create(kLightOrderHoldDuration),
+             engine::CallFunc::create([this] { processLightOrderDone(); })});
+    }));
 }
 
 void ObstacleLine::processLightOrderDone() {
     for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, false);
     if (pieceNodes.empty()) return;
-    pieceNodes.back()->runAction(
-        engine::Sequence::create({engine::DelayTime::create(kLightOrderRestDuration),
-                                  engine::CallFunc::create([this] { playLightOrder(); })}));
+    ObstaclePiece* last = pieceNodes.back();
+    last->runAction(keptRuns_.take(last, kLightOrderRestRun, {}, [this] {
+        return engine::Sequence::create({engine::DelayTime::create(kLightOrderRestDuration),
+                                         engine::CallFunc::create([this] { playLightOrder(); })});
+    }));
 }
 
 void ObstacleLine::playLightRandom() {
     stopPieceActions();
     if (pieceNodes.empty()) return;
+    // Every light's round is built before the first one comes (found again after that).
+    for (ObstaclePiece* light : pieceNodes) lightRandomRunOf(light);
     const int last = static_cast<int>(pieceNodes.size()) - 1;
     ObstaclePiece* piece =
         pieceNodes[static_cast<std::size_t>(engine::Random::intInRange(0, last))];
     activePiece(piece, false);
-    piece->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kLightRandomDuration),
-         engine::CallFunc::create([this, piece] { inactivePiece(piece, false); }),
-         engine::DelayTime::create(kLightRandomDuration),
-         engine::CallFunc::create([this] { playLightRandom(); })}));
+    piece->runAction(lightRandomRunOf(piece));
+}
+
+engine::Action* ObstacleLine::lightRandomRunOf(ObstaclePiece* piece) {
+    return keptRuns_.take(piece, kLightRandomRun, {}, [&] {
+        return engine::Sequence::create(
+            {engine::DelayTime::create(kLightRandomDuration),
+             engine::CallFunc::create([this, piece] { inactivePiece(piece, false); }),
+             engine::DelayTime::create(kLightRandomDuration),
+             engine::CallFunc::create([this] { playLightRandom(); })});
+    });
 }
 
 // ----- what the play field calls -----

@@ -7,6 +7,7 @@
 #include "engine/core/sprite.h"
 #include "game/common/palette.h"
 #include "game/level/level_data.h"
+#include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_piece.h"
 #include "game/obstacles/obstacle_spawn.h"
@@ -171,10 +172,21 @@ class ObstacleLine : public ObstacleBase {
     /// The colour a dangerous bar of this line type shows.
     [[nodiscard]] ObstaclePiece::COLORTYPE getActiveColor() const;
     void stopPieceActions();
+    /// A random light's kept round: lit for a while, as long dark, then the next draw.
+    engine::Action* lightRandomRunOf(ObstaclePiece* piece);
+
+    /// The kinds of kept runs: the rounds of lights, built once and run again (`KeptRuns`).
+    enum RunKind : std::int32_t {
+        kLightOrderStartRun = 0,
+        kLightOrderHoldRun = 1,
+        kLightOrderRestRun = 2,
+        kLightRandomRun = 3,
+    };
 
     LINETYPE lineType = TYPE_SINGLE;
     DIRTYPE dirType = DIR_NONE;
     engine::Sprite* baseLine = nullptr;
+    KeptRuns keptRuns_;
 };
 
 /// Makes the line obstacle of a line slot (20 to 29): its line type from the slot type, facing

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/device.h"
+#include "engine/core/director.h"
 #include "engine/core/ref.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
@@ -424,4 +426,57 @@ TEST_F(ObstacleLineTest, CallBacksThatStopOrRemoveTheirOwnBarAreSafe) {
                                   engine::MoveBy::create(0.5f, Vec2(1.f, 0.f))}));
     seconds(1.0);
     EXPECT_EQ(field_->getChildrenCount(), 2u);
+}
+
+namespace {
+
+struct LineMotionCase {
+    std::int32_t slotType;
+    std::vector<FrameRun> runs;
+    int resetAt;         // frame of a reset in the middle (none: 0)
+    const char* digest;  // of every bar's place, turn, activity and visibility, each frame
+};
+
+}  // namespace
+
+// Every kind of line frame by frame, as it has always played: at 60 Hz with a reset in the
+// middle, and at 40 Hz with stalls.
+TEST_F(ObstacleLineTest, EveryKindKeepsItsFrameByFrameMotion) {
+    const float kSixtieth = 1.f / 60.f;
+    const std::vector<FrameRun> stalls = {
+        {150, 1.f / 40.f}, {1, 0.25f}, {200, kSixtieth}, {3, 0.1f}, {400, 1.f / 40.f}};
+    const LineMotionCase cases[] = {
+        {20, {{900, kSixtieth}}, 400, "989ae877bbd1ef34"}, {21, stalls, 0, "9532b9b9a9f1508d"},
+        {22, {{900, kSixtieth}}, 400, "562cbbfdaf4f0838"}, {23, stalls, 0, "e2c671a4ef9f1b04"},
+        {24, {{900, kSixtieth}}, 400, "858434026cee4373"}, {24, stalls, 0, "73c48847d0a373f7"},
+        {25, {{900, kSixtieth}}, 400, "da826b29ea904f21"}, {25, stalls, 0, "0a74ffd707c5cf3c"},
+        {26, {{900, kSixtieth}}, 400, "319fbc64f8479c1e"}, {27, stalls, 0, "a351df6d39698f45"},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const LineMotionCase& c : cases) {
+        SCOPED_TRACE(c.slotType);
+        engine::Random::seed(9);
+        ObstacleLine* line = make(c.slotType);
+        ASSERT_NE(line, nullptr);
+        MotionDigest digest;
+        int frame = 0;
+        auto record = [&] {
+            char text[112];
+            for (const ObstaclePiece* p : line->getPieceNodes()) {
+                std::snprintf(text, sizeof text, "%d %d: %.4f %.4f %.4f %d%d", frame, p->getIndex(),
+                              p->getPositionX(), p->getPositionY(), p->getRotation(), p->isActive(),
+                              p->isVisible());
+                digest.add(text);
+            }
+        };
+        record();
+        for (const FrameRun& run : c.runs)
+            for (int i = 0; i < run.count; ++i) {
+                director->stepFrame(run.dt);
+                if (++frame == c.resetAt) line->resetNodeAction();
+                record();
+            }
+        EXPECT_EQ(digest.hex(), c.digest);
+        line->removeFromParentAndCleanup(true);
+    }
 }
