@@ -17,15 +17,19 @@ std::array<float, KeptRuns::kMaxValues> KeptRuns::pack(std::initializer_list<flo
 
 engine::Action* KeptRuns::find(const engine::Node* node, std::int32_t kind,
                                const std::array<float, kMaxValues>& values, std::size_t& stale) {
-    stale = kNone;
+    std::size_t ofKind = 0;
+    std::size_t idleOther = kNone;
     for (std::size_t i = 0; i < kept_.size(); ++i) {
         Kept& kept = kept_[i];
-        if (kept.node != node || kept.kind != kind || !idle(kept.action.get())) continue;
+        if (kept.node != node || kept.kind != kind) continue;
+        ++ofKind;
+        if (!idle(kept.action.get())) continue;
         // Bit for bit: the same computation gives the same values.
         if (std::memcmp(kept.values.data(), values.data(), sizeof values) == 0)
             return kept.action.get();
-        stale = i;
+        idleOther = i;
     }
+    stale = ofKind >= kMaxPerKind ? idleOther : kNone;
     return nullptr;
 }
 

@@ -18,12 +18,15 @@
 /// handed out again only while it is idle, that is not running on a node (never run, ended or
 /// stopped: an action has a target only from its start to its stop). Running it again starts
 /// it afresh: it reads its start values anew, as a new copy would. When none is idle, a new
-/// one is built (and kept from then on); one built from other values is built anew in its
-/// place. The node is only compared, never followed, so a kept action may outlive its node;
+/// one is built and kept from then on (a run that starts the next one of its kind from its own
+/// last call-back needs two); once a node and kind have `kMaxPerKind`, a new one takes the
+/// place of an idle one built from other values, so values that keep changing cannot pile
+/// up. The node is only compared, never followed, so a kept action may outlive its node;
 /// `dropIdle` forgets those of nodes that are gone.
 class KeptRuns {
   public:
     static constexpr std::size_t kMaxValues = 8;
+    static constexpr std::size_t kMaxPerKind = 4;  ///< kept for one node and kind, unless busy
 
     /// The idle action kept for (`node`, `kind`, `values`), or the one `build()` makes (an
     /// autoreleased action, kept from then on; `build` is called only then). None when
@@ -50,7 +53,7 @@ class KeptRuns {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     static std::array<float, kMaxValues> pack(std::initializer_list<float> values);
     /// The idle action built from these values; else none, and `stale` is an idle one of the
-    /// node and kind built from others (else `kNone`).
+    /// node and kind built from others once they have `kMaxPerKind` (else `kNone`).
     engine::Action* find(const engine::Node* node, std::int32_t kind,
                          const std::array<float, kMaxValues>& values, std::size_t& stale);
     /// Keeps `made` (in the place of `stale` when there is one); returns it.

@@ -35,6 +35,7 @@ void ObstacleDeadcount::createCountNode() {
         countNode->setVisible(true);
         return;
     }
+    keptRuns_.dropIdle();  // the runs of a label that went
     const engine::Size size = getContentSize();
     countNode = engine::Label::createWithSystemFont(
         std::to_string(startCount), kSystemFontName, size.height, size,
@@ -57,20 +58,26 @@ void ObstacleDeadcount::updateCount() {
     }
     countNode->setString(std::to_string(curCount));
 
-    std::vector<engine::FiniteTimeAction*> sequence;
-    if (curCount < kWarnBelow) {
+    const bool flash = curCount < kWarnBelow;
+    const bool more = curCount > 0;
+    if (flash) {
         countNode->setColor(kWarnColor);
         countNode->setScale(kFlashScale);
-        sequence.push_back(engine::Spawn::create({
-            engine::TintTo::create(kFlashSeconds, kRunColor),
-            engine::ScaleTo::create(kFlashSeconds, 1.f),
-        }));
     }
-    if (curCount > 0) {
-        sequence.push_back(engine::DelayTime::create(kStepSeconds));
-        sequence.push_back(engine::CallFunc::create([this] { updateCount(); }));
-    }
-    countNode->runAction(engine::Sequence::create(sequence));
+    countNode->runAction(keptRuns_.take(countNode, (flash ? 2 : 0) + (more ? 1 : 0), {}, [&] {
+        std::vector<engine::FiniteTimeAction*> sequence;
+        if (flash) {
+            sequence.push_back(engine::Spawn::create({
+                engine::TintTo::create(kFlashSeconds, kRunColor),
+                engine::ScaleTo::create(kFlashSeconds, 1.f),
+            }));
+        }
+        if (more) {
+            sequence.push_back(engine::DelayTime::create(kStepSeconds));
+            sequence.push_back(engine::CallFunc::create([this] { updateCount(); }));
+        }
+        return engine::Sequence::create(sequence);
+    }));
 
     if (curCount == 0) {
         stopNodeAction();  // the last value stays as it is shown, flash and all

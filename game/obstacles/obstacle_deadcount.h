@@ -4,6 +4,7 @@
 
 #include "engine/core/label.h"
 #include "engine/core/math.h"
+#include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_spawn.h"
 
@@ -42,7 +43,8 @@ class ObstacleDeadcount : public ObstacleBase {
     /// Takes the label off with clean-up.
     void removeCountNode();
     /// One step down: shows the new value (never below 0), flashes below 6, and goes on a
-    /// second later while above 0; at 0 it stops and ends the attempt (`countDone`).
+    /// second later while above 0; at 0 it stops and ends the attempt (`countDone`). Its steps
+    /// are built the first time and run again after that (`KeptRuns`).
     void updateCount();
     /// Ends the attempt through the play field, when it has one.
     void countDone();
@@ -72,6 +74,9 @@ class ObstacleDeadcount : public ObstacleBase {
     std::int32_t startCount = 0;
     std::int32_t curCount = 0;
     engine::Label* countNode = nullptr;  // child, not owned
+
+  private:
+    KeptRuns keptRuns_;  // the label's steps, of a kind for each of: flash, next step
 };
 
 /// The count-down of a slot code (60 to 63): see `ObstacleFactory`. Collision off, no auto

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/actions_basic.h"
 #include "engine/core/node.h"
 #include "obstacles_fixture.h"
@@ -50,20 +53,39 @@ TEST_F(KeptRunsTest, AnIdleRunIsHandedOutAgainARunningOneNever) {
     EXPECT_EQ(runs_.size(), 2u);
 }
 
-TEST_F(KeptRunsTest, OtherValuesOrAnotherNodeOrKindBuildAnew) {
+TEST_F(KeptRunsTest, OtherValuesOrAnotherNodeOrKindBuildAnewAndOnlySoManyAreKept) {
     engine::Action* one = wait(1.f);
     engine::Action* two = wait(2.f);
     EXPECT_NE(two, one);
-    EXPECT_EQ(runs_.size(), 1u) << "built in the place of the idle one of other values";
+    EXPECT_EQ(wait(1.f), one);
+    EXPECT_EQ(wait(2.f), two);
+    for (int value = 3; value <= static_cast<int>(KeptRuns::kMaxPerKind); ++value)
+        wait(static_cast<float>(value));
+    EXPECT_EQ(runs_.size(), KeptRuns::kMaxPerKind);
+    EXPECT_EQ(builds_, static_cast<int>(KeptRuns::kMaxPerKind));
+    wait(99.f);  // in the place of an idle one of other values
+    EXPECT_EQ(runs_.size(), KeptRuns::kMaxPerKind);
+
     engine::Node* other = engine::Node::create();
     scene_->addChild(other);
     auto build = [] { return engine::DelayTime::create(1.f); };
-    EXPECT_NE(runs_.take(other, 0, {2.f}, build), two);
-    EXPECT_NE(runs_.take(node_, 1, {2.f}, build), two);
-    EXPECT_EQ(runs_.size(), 3u);
+    EXPECT_NE(runs_.take(other, 0, {99.f}, build), runs_.take(node_, 0, {99.f}, build));
+    EXPECT_NE(runs_.take(node_, 1, {99.f}, build), runs_.take(node_, 0, {99.f}, build));
+    EXPECT_EQ(runs_.size(), KeptRuns::kMaxPerKind + 2);
     EXPECT_EQ(runs_.take(node_, 2, {}, [] { return static_cast<engine::Action*>(nullptr); }),
               nullptr);
-    EXPECT_EQ(runs_.size(), 3u);
+    EXPECT_EQ(runs_.size(), KeptRuns::kMaxPerKind + 2);
+}
+
+TEST_F(KeptRunsTest, BusyOnesAreNeverTakenOver) {
+    std::vector<engine::Action*> running;
+    for (int value = 1; value <= static_cast<int>(KeptRuns::kMaxPerKind) + 2; ++value) {
+        engine::Action* run = wait(static_cast<float>(value));
+        EXPECT_EQ(std::count(running.begin(), running.end(), run), 0) << value;
+        node_->runAction(run);
+        running.push_back(run);
+    }
+    EXPECT_EQ(runs_.size(), KeptRuns::kMaxPerKind + 2);
 }
 
 TEST_F(KeptRunsTest, DroppingKeepsWhatRuns) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/core/director.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
@@ -190,6 +193,55 @@ TEST_F(ObstacleDeadcountTest, WithoutAFieldItEndsQuietly) {
     seconds(2.0);
     EXPECT_EQ(shown(count), "0");
     EXPECT_EQ(host_->ends, 0);
+}
+
+struct CountMotionCase {
+    std::int32_t slotType;
+    std::vector<FrameRun> runs;
+    int playAgainAt;     // frame the count is started again (none: 0)
+    const char* digest;  // of the value, its colour and size and the ends, each frame
+};
+
+// The count frame by frame, as it has always counted: at 60 Hz, started again in the middle,
+// and at 40 Hz with stalls, to the end of the attempt.
+TEST_F(ObstacleDeadcountTest, KeepsItsFrameByFrameCount) {
+    const float kSixtieth = 1.f / 60.f;
+    const std::vector<FrameRun> stalls = {
+        {150, 1.f / 40.f}, {1, 0.25f}, {200, kSixtieth}, {3, 0.1f}, {400, 1.f / 40.f}};
+    const CountMotionCase cases[] = {
+        {60, {{900, kSixtieth}}, 0, "be4b052168f0761a"},
+        {60, {{900, kSixtieth}}, 300, "4d828822becfd848"},
+        {62, stalls, 0, "5b9403051c0f383d"},
+        {61, {{600, kSixtieth}}, 200, "1bd85a7e7f700175"},
+    };
+    engine::Director* director = engine::Director::getInstance();
+    for (const CountMotionCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.slotType << " again at " << c.playAgainAt);
+        ObstacleDeadcount* count = make(c.slotType);
+        ASSERT_NE(count, nullptr);
+        count->playNodeAction();
+        const int endsBefore = host_->ends;
+        MotionDigest digest;
+        int frame = 0;
+        auto record = [&] {
+            const engine::Label* label = count->getCountNode();
+            const engine::Color3B& color = label->getColor();
+            char text[96];
+            std::snprintf(text, sizeof text, "%d: %s %d %d %d %.4f %d", frame,
+                          label->getString().c_str(), color.r, color.g, color.b, label->getScale(),
+                          host_->ends - endsBefore);
+            digest.add(text);
+        };
+        record();
+        for (const FrameRun& run : c.runs)
+            for (int i = 0; i < run.count; ++i) {
+                director->stepFrame(run.dt);
+                if (++frame == c.playAgainAt) count->playNodeAction();
+                record();
+            }
+        EXPECT_EQ(digest.hex(), c.digest);
+        count->removeFromParentAndCleanup(true);
+    }
 }
 
 }  // namespace
