@@ -1,13 +1,13 @@
 // The play field's frame in steady play, headless: a level with obstacles built and revealed,
 // the piece waiting on its start, then many frames of the field's own work (the charge, the
 // target's fills, the points, the obstacles, the arrival's guards, the contact test). Prints
-// the heap allocations made inside the field's frame (a counting allocator; 0 expected) and
-// the frames per second of the whole simulation (the engine's frame step and the field's).
-#include <atomic>
+// the heap allocations made inside the field's frame and inside the engine's frame step (its
+// actions, the obstacles' runs among them; 0 expected of both) and the frames per second of
+// the whole simulation (the engine's frame step and the field's).
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
@@ -16,29 +16,11 @@
 #include "game/field/ground_node.h"
 #include "game/level/level_manager.h"
 #include "game/state/game_manager.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counting_allocator.h"
 
 int main(int argc, char** argv) {
     const int levelValue = argc > 1 ? std::atoi(argv[1]) : 15;
-    constexpr int kWarmUpFrames = 120;
+    constexpr int kWarmUpFrames = 600;  // every obstacle through its round once (at most 6 s)
     constexpr int kFrames = 200000;
     constexpr float kDt = 1.f / 60.f;  // seconds
 
@@ -65,18 +47,34 @@ int main(int argc, char** argv) {
         ground->updateTick(kDt);
     }
 
+    // The engine's step once the piece has waited this long: a respawn and the obstacles it
+    // starts again (their staggered starts among them) are over by then.
+    constexpr int kSettledFrames = 120;
     long long failures = 0;
     long long steadyFrames = 0;
+    long long settledFrames = 0;
+    int waitedFrames = 0;
+    std::uint64_t fieldAllocations = 0;
+    std::uint64_t engineAllocations = 0;
     bool wasOver = ground->isRunOver();
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames; ++i) {
-        director->stepFrame(kDt);
         // A failure and its respawn are no steady play: only waiting frames are counted.
+        waitedFrames = ground->getJumpPhase() == GroundNode::JumpPhase::IDLE ? waitedFrames + 1 : 0;
+        const std::uint64_t before = bench::heapAllocations();
+        director->stepFrame(kDt);
+        const std::uint64_t between = bench::heapAllocations();
         const bool steady = ground->getJumpPhase() == GroundNode::JumpPhase::IDLE;
-        if (steady) ++steadyFrames;
-        counting.store(steady, std::memory_order_relaxed);
         ground->updateTick(kDt);
-        counting.store(false, std::memory_order_relaxed);
+        const std::uint64_t after = bench::heapAllocations();
+        if (steady) {
+            ++steadyFrames;
+            fieldAllocations += after - between;
+            if (waitedFrames > kSettledFrames) {
+                ++settledFrames;
+                engineAllocations += between - before;
+            }
+        }
         const bool over = ground->isRunOver();
         if (over && !wasOver) ++failures;
         wasOver = over;
@@ -86,10 +84,13 @@ int main(int argc, char** argv) {
     std::printf("field frame, level %d, %zu obstacles: %d frames in %.3f s, %.0f frames/s\n",
                 levelValue, ground->getObstacleNodes().size(), kFrames, seconds,
                 seconds > 0.0 ? kFrames / seconds : 0.0);
-    std::printf("heap allocations in %lld waiting frames of the field: %lld (failures: %lld)\n",
-                steadyFrames, allocations.load(), failures);
+    std::printf(
+        "heap allocations: the field's %llu in %lld waiting frames, the engine's step %llu in "
+        "%lld of them after 2 s of waiting (failures: %lld)\n",
+        static_cast<unsigned long long>(fieldAllocations), steadyFrames,
+        static_cast<unsigned long long>(engineAllocations), settledFrames, failures);
     ground->removeFromParent();
     ground = nullptr;
     director->reset();
-    return allocations.load() == 0 ? 0 : 1;
+    return fieldAllocations == 0 && engineAllocations == 0 ? 0 : 1;
 }

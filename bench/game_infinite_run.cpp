@@ -5,33 +5,14 @@
 // does; the frame is the field's own work plus the engine's actions.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
 #include "engine/core/device.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/scene.h"
 #include "game/field/ground_node.h"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted; the pair stands in for the library's own.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -79,14 +60,14 @@ void BM_InfiniteRunFrame(benchmark::State& state) {
     engine::AutoreleasePool::current().drain();
 
     std::size_t frames = 0;
-    std::size_t engineMade = 0;
-    std::size_t fieldMade = 0;
+    std::uint64_t engineMade = 0;
+    std::uint64_t fieldMade = 0;
     for (auto _ : state) {
-        const std::size_t start = allocations.load(std::memory_order_relaxed);
+        const std::uint64_t start = bench::heapAllocations();
         manager.update(1.f / 60.f);
-        const std::size_t between = allocations.load(std::memory_order_relaxed);
+        const std::uint64_t between = bench::heapAllocations();
         ground->updateTick(1.f / 60.f);
-        fieldMade += allocations.load(std::memory_order_relaxed) - between;
+        fieldMade += bench::heapAllocations() - between;
         engineMade += between - start;
         ++frames;
     }

@@ -17,13 +17,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <new>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -46,21 +46,7 @@
 #include "game/level/level_manager.h"
 #include "game/shell/app_delegate.h"
 #include "render_twin.h"
-
-namespace {
-
-/// Heap allocations through operator new so far (counted below).
-std::atomic<std::uint64_t> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -104,6 +90,43 @@ struct Result {
 Result summarise(std::vector<double>& total, const std::vector<double>& cpu,
                  engine::GlRenderer& renderer);
 
+/// Frames of the director's scene: `settle` frames first, not measured, then `frames`
+/// measured ones. Each frame `work` runs first (the game's own work before the engine's frame;
+/// may be empty), then the director steps and draws into the renderer's frame. A frame's CPU
+/// time ends once it is recorded, its whole time once GL has finished after the swap. With
+/// `countAllocations`, the heap allocations of the measured frames too (the figures' own
+/// memory is reserved before them).
+Result timeFrames(engine::SdlGlView& view, engine::GlRenderer& renderer, int settle, int frames,
+                  bool countAllocations, const std::function<void()>& work = {}) {
+    engine::Director* d = engine::Director::getInstance();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> total;
+    std::vector<double> cpu;
+    total.reserve(static_cast<std::size_t>(frames));
+    cpu.reserve(static_cast<std::size_t>(frames));
+    std::uint64_t allocations = 0;
+    for (int f = 0; f < settle + frames; ++f) {
+        if (f == settle) allocations = bench::heapAllocations();
+        const Clock::time_point t0 = Clock::now();
+        if (work) work();
+        renderer.beginFrame(&view);
+        d->drawFrame(1.f / 60.f);
+        renderer.endFrame();
+        const Clock::time_point t1 = Clock::now();
+        view.swapBuffers();
+        glFinish();
+        const Clock::time_point t2 = Clock::now();
+        if (f < settle) continue;
+        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+    const std::uint64_t made = bench::heapAllocations() - allocations;
+    Result r = summarise(total, cpu, renderer);
+    if (countAllocations)
+        r.allocationsPerFrame = static_cast<double>(made) / static_cast<double>(frames);
+    return r;
+}
+
 Result run(engine::SdlGlView& view, engine::GlRenderer& renderer, bool interleaved, int frames,
            std::vector<engine::Texture*>& textures) {
     engine::Director* d = engine::Director::getInstance();
@@ -144,24 +167,7 @@ Result run(engine::SdlGlView& view, engine::GlRenderer& renderer, bool interleav
         addSprite(scene, static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 960));
     }
 
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> total;
-    std::vector<double> cpu;
-    const int warmUp = 20;
-    for (int f = 0; f < warmUp + frames; ++f) {
-        const Clock::time_point t0 = Clock::now();
-        renderer.beginFrame(&view);
-        d->drawFrame(1.f / 60.f);
-        renderer.endFrame();
-        const Clock::time_point t1 = Clock::now();
-        view.swapBuffers();
-        glFinish();
-        const Clock::time_point t2 = Clock::now();
-        if (f < warmUp) continue;
-        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
-    }
-    return summarise(total, cpu, renderer);
+    return timeFrames(view, renderer, 20, frames, false);
 }
 
 /// The game's play field as a run begun at level 1 shows it once the level is revealed and
@@ -183,32 +189,9 @@ Result runGameplay(engine::SdlGlView& view, engine::GlRenderer& renderer, int fr
     // The view on the piece, at 22.5 % of the screen, as the play screen keeps it.
     ground->setPositionY(0.225f * 960.f - ground->getPlayerPosition().y);
 
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> total;
-    std::vector<double> cpu;
-    total.reserve(static_cast<std::size_t>(frames));  // none of the frames' allocations
-    cpu.reserve(static_cast<std::size_t>(frames));
-    const int settle = 120;  // the reveal and the piece's rise, two seconds
-    std::uint64_t allocations = 0;
-    for (int f = 0; f < settle + frames; ++f) {
-        if (f == settle) allocations = gAllocations.load();
-        const Clock::time_point t0 = Clock::now();
-        ground->updateTick(1.f / 60.f);
-        renderer.beginFrame(&view);
-        d->drawFrame(1.f / 60.f);
-        renderer.endFrame();
-        const Clock::time_point t1 = Clock::now();
-        view.swapBuffers();
-        glFinish();
-        const Clock::time_point t2 = Clock::now();
-        if (f < settle) continue;
-        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
-    }
-    Result r = summarise(total, cpu, renderer);
-    r.allocationsPerFrame =
-        static_cast<double>(gAllocations.load() - allocations) / static_cast<double>(frames);
-    return r;
+    // The reveal and the piece's rise, two seconds, then play.
+    return timeFrames(view, renderer, 120, frames, true,
+                      [ground] { ground->updateTick(1.f / 60.f); });
 }
 
 /// The title screen as the game starts it (AppDelegate in this window), measured after its
@@ -217,30 +200,7 @@ Result runTitle(engine::SdlGlView& view, engine::GlRenderer& renderer, int frame
     engine::Director* d = engine::Director::getInstance();
     AppDelegate app;
     if (!app.applicationDidFinishLaunching()) return {};
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> total;
-    std::vector<double> cpu;
-    total.reserve(static_cast<std::size_t>(frames));  // none of the frames' allocations
-    cpu.reserve(static_cast<std::size_t>(frames));
-    const int settle = 180;  // the entry animation, three seconds
-    std::uint64_t allocations = 0;
-    for (int f = 0; f < settle + frames; ++f) {
-        if (f == settle) allocations = gAllocations.load();
-        const Clock::time_point t0 = Clock::now();
-        renderer.beginFrame(&view);
-        d->drawFrame(1.f / 60.f);
-        renderer.endFrame();
-        const Clock::time_point t1 = Clock::now();
-        view.swapBuffers();
-        glFinish();
-        const Clock::time_point t2 = Clock::now();
-        if (f < settle) continue;
-        cpu.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
-    }
-    Result r = summarise(total, cpu, renderer);
-    r.allocationsPerFrame =
-        static_cast<double>(gAllocations.load() - allocations) / static_cast<double>(frames);
+    const Result r = timeFrames(view, renderer, 180, frames, true);  // after its 3 s entry
     d->replaceScene(engine::Scene::create());
     d->drawFrame(0.f);
     return r;
