@@ -9,10 +9,12 @@ if(LL_SANITIZE)
 endif()
 
 # ll_module(NAME DIR <folder> [DEPS <targets>...])
-# Builds every .cpp directly inside <folder> into a static library NAME.
+# Builds every .cpp directly inside <folder> into a static library NAME, but main.cpp: that is
+# a program's entry point, which its own add_executable builds and links to the library.
 function(ll_module name)
   cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   if(NOT srcs)
     # Header-only so far: still a target, so dependants link the same way.
     add_library(${name} INTERFACE)

@@ -214,10 +214,10 @@ TEST_F(IncludeLayering, EveryDeclaredLibraryIsReadAndHasSources) {
     }
 }
 
-TEST_F(IncludeLayering, EveryGameFolderIsADeclaredLibraryButTheProgram) {
+TEST_F(IncludeLayering, EveryGameFolderIsADeclaredLibrary) {
     const fs::path game = fs::path(LL_SOURCE_DIR) / "game";
     for (const auto& entry : fs::directory_iterator(game)) {
-        if (!entry.is_directory() || entry.path().filename() == "program") continue;
+        if (!entry.is_directory()) continue;
         const std::string folder = "game/" + entry.path().filename().string();
         EXPECT_TRUE(std::any_of(modules_.begin(), modules_.end(),
                                 [&](const Module& m) { return m.folder == folder; }))
