@@ -27,15 +27,16 @@ inline constexpr const char* UNIFORM_TEXTURE = "u_texture";
 
 /// The vertex stage of the engine's default program, for programs that change only the
 /// fragment stage: the position goes through u_MVPMatrix, the vertex colour goes on as
-/// `v_color` (lowp vec4, straight alpha) and the texture coordinate as `v_texCoord` (mediump
-/// vec2).
+/// `v_color` (lowp vec4, straight alpha) and the texture coordinate as `v_texCoord` (highp
+/// vec2: a place in a 2048-texel atlas needs more than mediump's 10 bits; a fragment stage
+/// reads it in highp where it has it, else in mediump).
 inline constexpr const char* kDefaultVertexShader = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
 uniform mat4 u_MVPMatrix;
 varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
+varying highp vec2 v_texCoord;
 void main() {
     gl_Position = u_MVPMatrix * a_position;
     v_color = a_color;

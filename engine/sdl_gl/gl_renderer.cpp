@@ -26,12 +26,22 @@ static_assert(offsetof(Vertex, u) == 12);
 
 namespace {
 
+// Texture coordinates need highp on a phone: a place in a 2048-texel atlas page takes 11 bits
+// and where in its texel a fragment samples a few more, while mediump promises only 10 (about
+// a texel and a half off at the far side of the page). So the fragment stages compute in
+// highp where they have it (their coordinates take that default) and the vertex stages, which
+// always have it, hand the coordinates on in highp. On the desktop the qualifiers are defined
+// away and nothing changes.
 const char* const kFragmentShader = R"(
 #ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
 #endif
+#endif
 varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
+varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
     vec4 c = v_color * texture2D(u_texture, v_texCoord);
@@ -43,10 +53,14 @@ void main() {
 // of the stencil.
 const char* const kAlphaTestFragmentShader = R"(
 #ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
 #endif
+#endif
 varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
+varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 uniform float u_alphaThreshold;
 void main() {
@@ -68,10 +82,10 @@ attribute vec4 a_maskRect;
 attribute vec2 a_maskTest;
 uniform mat4 u_MVPMatrix;
 varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-varying mediump vec2 v_maskCoord;
-varying mediump vec4 v_maskRect;
-varying mediump vec2 v_maskTest;
+varying highp vec2 v_texCoord;
+varying highp vec2 v_maskCoord;
+varying highp vec4 v_maskRect;
+varying highp vec2 v_maskTest;
 void main() {
     gl_Position = u_MVPMatrix * a_position;
     v_color = a_color;
@@ -84,13 +98,17 @@ void main() {
 
 const char* const kMaskedFragmentShader = R"(
 #ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
 #endif
+#endif
 varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-varying mediump vec2 v_maskCoord;
-varying mediump vec4 v_maskRect;
-varying mediump vec2 v_maskTest;
+varying vec2 v_texCoord;
+varying vec2 v_maskCoord;
+varying vec4 v_maskRect;
+varying vec2 v_maskTest;
 uniform sampler2D u_texture;
 uniform sampler2D u_mask;
 void main() {
