@@ -37,6 +37,10 @@ void ObstacleSpike::createPieceNodes() {
     }
 
     keptRuns_.dropIdle();  // the runs of parts that went
+    // Built again once its spike went: the old hole and mask go with it, or each rebuild
+    // would leave another pair behind.
+    engine::removeAndForget(hole);
+    engine::removeAndForget(clipper);
     hole = engine::Sprite::create(kHolePicture);
     if (hole) {
         hole->setAnchorPoint(Vec2(0.5f, 0.5f));

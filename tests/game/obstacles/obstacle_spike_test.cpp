@@ -48,6 +48,20 @@ TEST_F(ObstacleSpikeTest, MadeFromItsSlotCodeWithTheSpikeInsideItsMask) {
     EXPECT_EQ(spikeOf(spike)->getPositionY(), kSlotSize.height * -3.f);
 }
 
+TEST_F(ObstacleSpikeTest, BuiltAgainAfterItsSpikeWentItKeepsOneHoleAndOneMask) {
+    ObstacleSpike* spike = make();
+    ASSERT_NE(spike, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        spike->removePieceNode(spikeOf(spike));
+        ASSERT_TRUE(spike->getPieceNodes().empty());
+        spike->createPieceNodes();
+        ASSERT_EQ(spike->getPieceNodes().size(), 1u);
+        EXPECT_EQ(spike->getChildrenCount(), 2u) << "the hole and the mask, once each";
+        EXPECT_EQ(spike->getHole()->getParent(), spike);
+        EXPECT_EQ(spikeOf(spike)->getParent(), spike->getClipper());
+    }
+}
+
 struct WindowCase {
     double at;  // seconds since it was made
     bool armed;
