@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/director.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
@@ -214,7 +213,6 @@ TEST_F(ObstacleDeadcountTest, KeepsItsFrameByFrameCount) {
         {62, stalls, 0, "5b9403051c0f383d"},
         {61, {{600, kSixtieth}}, 200, "1bd85a7e7f700175"},
     };
-    engine::Director* director = engine::Director::getInstance();
     for (const CountMotionCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.slotType << " again at " << c.playAgainAt);
         ObstacleDeadcount* count = make(c.slotType);
@@ -232,13 +230,12 @@ TEST_F(ObstacleDeadcountTest, KeepsItsFrameByFrameCount) {
                           host_->ends - endsBefore);
             digest.add(text);
         };
-        record();
-        for (const FrameRun& run : c.runs)
-            for (int i = 0; i < run.count; ++i) {
-                director->stepFrame(run.dt);
-                if (++frame == c.playAgainAt) count->playNodeAction();
-                record();
-            }
+        stepThrough(
+            c.runs, frame,
+            [&](int at) {
+                if (at == c.playAgainAt) count->playNodeAction();
+            },
+            record);
         EXPECT_EQ(digest.hex(), c.digest);
         count->removeFromParentAndCleanup(true);
     }

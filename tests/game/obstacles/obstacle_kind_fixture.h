@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/director.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
@@ -19,6 +20,22 @@ struct FrameRun {
     int count;
     float dt;  // seconds
 };
+
+/// Steps the director through `runs` frame by frame, with `frame` counting the frames stepped:
+/// `record` reads the start (frame 0) and every frame after its step; `act`, called with the
+/// frame's number before `record`, may act on the obstacle in between.
+template <typename Runs, typename Act, typename Record>
+void stepThrough(const Runs& runs, int& frame, Act&& act, Record&& record) {
+    engine::Director* director = engine::Director::getInstance();
+    frame = 0;
+    record();
+    for (const FrameRun& run : runs)
+        for (int i = 0; i < run.count; ++i) {
+            director->stepFrame(run.dt);
+            act(++frame);
+            record();
+        }
+}
 
 /// What a test records of a motion frame by frame, folded into a digest (FNV-1a over the
 /// text), so a long motion can be held against its recorded answer.

@@ -12,7 +12,6 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/device.h"
-#include "engine/core/director.h"
 #include "engine/core/ref.h"
 #include "game/level/level_data.h"
 #include "game/level/level_manager.h"
@@ -452,7 +451,6 @@ TEST_F(ObstacleLineTest, EveryKindKeepsItsFrameByFrameMotion) {
         {25, {{900, kSixtieth}}, 400, "da826b29ea904f21"}, {25, stalls, 0, "0a74ffd707c5cf3c"},
         {26, {{900, kSixtieth}}, 400, "319fbc64f8479c1e"}, {27, stalls, 0, "a351df6d39698f45"},
     };
-    engine::Director* director = engine::Director::getInstance();
     for (const LineMotionCase& c : cases) {
         SCOPED_TRACE(c.slotType);
         engine::Random::seed(9);
@@ -469,13 +467,12 @@ TEST_F(ObstacleLineTest, EveryKindKeepsItsFrameByFrameMotion) {
                 digest.add(text);
             }
         };
-        record();
-        for (const FrameRun& run : c.runs)
-            for (int i = 0; i < run.count; ++i) {
-                director->stepFrame(run.dt);
-                if (++frame == c.resetAt) line->resetNodeAction();
-                record();
-            }
+        stepThrough(
+            c.runs, frame,
+            [&](int at) {
+                if (at == c.resetAt) line->resetNodeAction();
+            },
+            record);
         EXPECT_EQ(digest.hex(), c.digest);
         line->removeFromParentAndCleanup(true);
     }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/device.h"
-#include "engine/core/director.h"
 #include "engine/core/math.h"
 #include "obstacle_kind_fixture.h"
 
@@ -215,7 +214,6 @@ TEST_F(ObstacleOutlineHalfTest, RotationKeepsItsFrameByFrameTiming) {
          true,
          "0:0... 120:.1.. 240:...3 300:3"},
     };
-    engine::Director* director = engine::Director::getInstance();
     for (const RotationTimingCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Random::seed(77);
@@ -233,18 +231,15 @@ TEST_F(ObstacleOutlineHalfTest, RotationKeepsItsFrameByFrameTiming) {
                 changes += (changes.empty() ? "" : " ") + std::to_string(frame) + ":" + now;
             last = now;
         };
-        record();
-        for (const FrameRun& run : c.runs)
-            for (int i = 0; i < run.count; ++i) {
-                director->stepFrame(run.dt);
-                ++frame;
-                if (frame == 300) {
-                    while (half->getPieceNodes().size() > static_cast<std::size_t>(c.keepSides))
-                        half->removePieceNode(half->getPieceNodes().front());
-                    if (c.playAgain) half->playNodeAction();
-                }
-                record();
-            }
+        stepThrough(
+            c.runs, frame,
+            [&](int at) {
+                if (at != 300) return;
+                while (half->getPieceNodes().size() > static_cast<std::size_t>(c.keepSides))
+                    half->removePieceNode(half->getPieceNodes().front());
+                if (c.playAgain) half->playNodeAction();
+            },
+            record);
         EXPECT_EQ(changes, c.changes);
         half->removeFromParentAndCleanup(true);
     }

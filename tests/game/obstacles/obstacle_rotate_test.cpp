@@ -13,7 +13,6 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/device.h"
-#include "engine/core/director.h"
 #include "engine/core/ref.h"
 #include "obstacle_kind_fixture.h"
 
@@ -300,7 +299,6 @@ TEST_F(ObstacleRotateTest, BarsKeepTheirFrameByFrameMotion) {
          "ddf7461ff5057457"},
         {"twin, reset", 33, 2, {{900, kSixtieth}}, {{250, Step::Reset}}, "daa5ddab9cb51ad3"},
     };
-    engine::Director* director = engine::Director::getInstance();
     for (const RotateMotionCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Random::seed(5);
@@ -317,19 +315,17 @@ TEST_F(ObstacleRotateTest, BarsKeepTheirFrameByFrameMotion) {
                 digest.add(line);
             }
         };
-        record();
-        for (const FrameRun& run : c.runs)
-            for (int i = 0; i < run.count; ++i) {
-                director->stepFrame(run.dt);
-                ++frame;
+        stepThrough(
+            c.runs, frame,
+            [&](int now) {
                 for (const auto& [at, step] : c.steps) {
-                    if (at != frame) continue;
+                    if (at != now) continue;
                     if (step == Step::Reset) rotate->resetNodeAction();
                     if (step == Step::Disable) rotate->disableNode();
                     if (step == Step::Play) rotate->playNodeAction();
                 }
-                record();
-            }
+            },
+            record);
         EXPECT_EQ(digest.hex(), c.digest);
         rotate->removeFromParentAndCleanup(true);
     }

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/director.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "obstacle_kind_fixture.h"
@@ -186,7 +185,6 @@ TEST_F(ObstacleSpikeTest, KeepsItsFrameByFrameMotion) {
          {{170, Step::Stop}, {400, Step::Play}, {700, Step::Reset}, {1000, Step::Disable}},
          "0f4ad994190b04a7"},
     };
-    engine::Director* director = engine::Director::getInstance();
     for (const SpikeMotionCase& c : cases) {
         SCOPED_TRACE(c.name);
         ObstacleSpike* spike = make();
@@ -201,20 +199,18 @@ TEST_F(ObstacleSpikeTest, KeepsItsFrameByFrameMotion) {
                           spike->getHole()->getScale());
             digest.add(line);
         };
-        record();
-        for (const FrameRun& run : c.runs)
-            for (int i = 0; i < run.count; ++i) {
-                director->stepFrame(run.dt);
-                ++frame;
+        stepThrough(
+            c.runs, frame,
+            [&](int now) {
                 for (const auto& [at, step] : c.steps) {
-                    if (at != frame) continue;
+                    if (at != now) continue;
                     if (step == Step::Stop) spike->stopNodeAction();
                     if (step == Step::Play) spike->playNodeAction();
                     if (step == Step::Reset) spike->resetNodeAction();
                     if (step == Step::Disable) spike->disableNode();
                 }
-                record();
-            }
+            },
+            record);
         EXPECT_EQ(digest.hex(), c.digest);
         spike->removeFromParentAndCleanup(true);
     }
