@@ -37,6 +37,31 @@ void stepThrough(const Runs& runs, int& frame, Act&& act, Record&& record) {
         }
 }
 
+/// What a motion test does to an obstacle at a frame of its choosing.
+enum class MotionStep { Stop, Play, Reset, Disable };
+
+/// Does to `obstacle` every step of `steps` (pairs of a frame and a step) due at frame `now`.
+template <typename Steps>
+void applyStepsAt(const Steps& steps, int now, ObstacleBase* obstacle) {
+    for (const auto& [at, step] : steps) {
+        if (at != now) continue;
+        switch (step) {
+            case MotionStep::Stop:
+                obstacle->stopNodeAction();
+                break;
+            case MotionStep::Play:
+                obstacle->playNodeAction();
+                break;
+            case MotionStep::Reset:
+                obstacle->resetNodeAction();
+                break;
+            case MotionStep::Disable:
+                obstacle->disableNode();
+                break;
+        }
+    }
+}
+
 /// What a test records of a motion frame by frame, folded into a digest (FNV-1a over the
 /// text), so a long motion can be held against its recorded answer.
 class MotionDigest {

@@ -267,7 +267,7 @@ TEST_F(ObstacleRotateTest, ResetFromInsideABarsOwnRunIsSafe) {
 namespace {
 
 /// A moment of a run where the test steps in: after `frame` frames, `what` is done.
-enum class Step { Reset, Disable, Play };
+using Step = MotionStep;
 
 struct RotateMotionCase {
     const char* name;
@@ -316,16 +316,7 @@ TEST_F(ObstacleRotateTest, BarsKeepTheirFrameByFrameMotion) {
             }
         };
         stepThrough(
-            c.runs, frame,
-            [&](int now) {
-                for (const auto& [at, step] : c.steps) {
-                    if (at != now) continue;
-                    if (step == Step::Reset) rotate->resetNodeAction();
-                    if (step == Step::Disable) rotate->disableNode();
-                    if (step == Step::Play) rotate->playNodeAction();
-                }
-            },
-            record);
+            c.runs, frame, [&](int now) { applyStepsAt(c.steps, now, rotate); }, record);
         EXPECT_EQ(digest.hex(), c.digest);
         rotate->removeFromParentAndCleanup(true);
     }

@@ -161,7 +161,7 @@ TEST_F(ObstacleSpikeTest, ResetWhileUpHidesAtOnceAndStartsTheCycleAgain) {
 }
 
 /// A moment of a run where the test steps in.
-enum class Step { Stop, Play, Reset, Disable };
+using Step = MotionStep;
 
 struct SpikeMotionCase {
     const char* name;
@@ -200,17 +200,7 @@ TEST_F(ObstacleSpikeTest, KeepsItsFrameByFrameMotion) {
             digest.add(line);
         };
         stepThrough(
-            c.runs, frame,
-            [&](int now) {
-                for (const auto& [at, step] : c.steps) {
-                    if (at != now) continue;
-                    if (step == Step::Stop) spike->stopNodeAction();
-                    if (step == Step::Play) spike->playNodeAction();
-                    if (step == Step::Reset) spike->resetNodeAction();
-                    if (step == Step::Disable) spike->disableNode();
-                }
-            },
-            record);
+            c.runs, frame, [&](int now) { applyStepsAt(c.steps, now, spike); }, record);
         EXPECT_EQ(digest.hex(), c.digest);
         spike->removeFromParentAndCleanup(true);
     }
