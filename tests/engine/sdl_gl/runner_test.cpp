@@ -16,6 +16,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
+#include "engine/core/frame_stepper.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/sdl_gl/desktop_device.h"
@@ -310,12 +311,18 @@ TEST_F(RunnerTest, FramesArePacedAtTheIntervalInForceAndTheLoopSleepsBetweenThem
     ASSERT_EQ(engine::runSdlApplication(app, o), 0);
     const auto& m = app.marks;
     ASSERT_EQ(m.size(), 16u);
-    auto meanGap = [&](std::size_t from, std::size_t to) {  // frames, counted from 1
-        return (m[to - 1].wall - m[from - 1].wall) / static_cast<double>(to - from);
-    };
-    // Absolute deadlines: a late wake-up is made up by the next one, so the mean holds.
-    EXPECT_GE(meanGap(2, 8), 0.04 * 0.9);
-    EXPECT_GE(meanGap(10, 16), 0.08 * 0.9) << "the new interval was not taken up";
+    // Deadlines are absolute, counted from the first step: a late frame (a slow first draw, a
+    // busy machine) is made up by the ones after it, but no frame comes before its time, less
+    // the tolerance of one step. Frames 1 to 8 are due every 0.04 s, the later ones every 0.08 s
+    // (frame 8 sets the new interval).
+    double due = 0.0;  // seconds after frame 1
+    for (std::size_t k = 1; k < m.size(); ++k) {
+        const double interval = k < 8 ? 0.04 : 0.08;
+        due += interval;
+        EXPECT_GE(m[k].wall - m[0].wall, due - engine::FrameStepper::kTolerance * interval - 0.002)
+            << "frame " << k + 1 << " came early"
+            << (k >= 8 ? ": the new interval was not taken up" : "");
+    }
     const double wall = m.back().wall - m[1].wall;
     const double cpu = m.back().cpu - m[1].cpu;
     EXPECT_LT(cpu, wall * 0.5) << "the loop kept the CPU busy between frames: " << cpu
