@@ -199,7 +199,7 @@ void AutoplayDriver::forgetWatch() {
     watches_.clear();
     obstacles_.clear();
     shapes_.clear();
-    lastFrom_ = nullptr;
+    lastFrom_ = engine::RefPtr<PointNode>();
 }
 
 void AutoplayDriver::playJump(GroundNode* ground, float dt) {
@@ -243,11 +243,11 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
     if (ground->isTouching() || !player->getAllowMove()) return;
     PointNode* current = player->getCurPointNode();
     if (!current || !ground->getNextPointNode(current)) return;
-    if (lastFrom_ && lastFrom_ != current) {
+    if (lastFrom_ && lastFrom_.get() != current) {
         ++landingsThisRun_;
         lastEvent_ = clock_;
     }
-    lastFrom_ = current;
+    lastFrom_ = engine::RefPtr<PointNode>(current);
     if (!updateWatches(ground, current)) {
         finish(Outcome::Stuck);
         return;

@@ -205,8 +205,9 @@ class AutoplayDriver : public engine::Node {
     // The jumps ahead, the next one first; forgotten on a failure or a new level.
     std::vector<JumpWatch> watches_;
     std::int32_t watchedLevel_ = 0;
-    /// The point the piece stood on when the watches were last looked at.
-    const PointNode* lastFrom_ = nullptr;
+    /// The point the piece stood on when the watches were last looked at (held, so that a
+    /// new point made in its place is not taken for it).
+    engine::RefPtr<PointNode> lastFrom_;
 
     // What the corridor test reads each frame, by obstacle; the obstacles are held, so that one
     // taken off the field is never mistaken for a new one made in its place.
