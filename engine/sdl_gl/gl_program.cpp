@@ -29,7 +29,7 @@ std::string infoLog(GLuint object, bool isProgram) {
 }
 
 GLuint compile(GLenum stage, const std::string& source, std::string& error) {
-    const std::string text = adaptShaderSource(source);
+    const std::string text = adaptShaderSource(source, stage == GL_FRAGMENT_SHADER);
     GLuint shader = gl::CreateShader(stage);
     if (shader == 0) {
         error = "cannot create a shader";
@@ -51,11 +51,24 @@ GLuint compile(GLenum stage, const std::string& source, std::string& error) {
 
 }  // namespace
 
-std::string adaptShaderSource(const std::string& source) {
+std::string adaptShaderSource(const std::string& source, bool fragment) {
 #if defined(__ANDROID__) || defined(LL_GLES2)
-    return source;
+    // Texture coordinates need highp on a phone: a place in a 2048-texel atlas page takes 11
+    // bits and where in its texel a fragment samples a few more, while mediump promises only
+    // 10 (about a texel and a half off at the far side of the page). So every fragment stage
+    // computes in highp where it has it, by default (a stage may still say otherwise); the
+    // vertex stages, which always have it, hand the coordinates on in highp.
+    static const char* kPrelude =
+        "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\n"
+        "precision mediump float;\n#endif\n";
+    static const char* kVersion = "";  // GLSL ES 1.00, the default
+    if (!fragment) return source;
 #else
+    // On the desktop the precision qualifiers are defined away.
     static const char* kPrelude = "#define lowp\n#define mediump\n#define highp\n";
+    static const char* kVersion = "#version 120\n";
+    (void)fragment;
+#endif
     // A #version line of the author's own must stay first.
     std::size_t start = source.find_first_not_of(" \t\r\n");
     if (start != std::string::npos && source.compare(start, 8, "#version") == 0) {
@@ -63,8 +76,7 @@ std::string adaptShaderSource(const std::string& source) {
         if (eol == std::string::npos) return source + "\n" + kPrelude;
         return source.substr(0, eol + 1) + kPrelude + source.substr(eol + 1);
     }
-    return std::string("#version 120\n") + kPrelude + "#line 1\n" + source;
-#endif
+    return std::string(kVersion) + kPrelude + "#line 1\n" + source;
 }
 
 std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,

@@ -57,7 +57,9 @@ class GlProgram : public BackendResource {
     std::map<std::string, int> uniforms_;
 };
 
-/// The source as the current platform's compiler wants it (see GlProgram::build).
-std::string adaptShaderSource(const std::string& source);
+/// The source as the current platform's compiler wants it (see GlProgram::build): on the
+/// desktop the precision qualifiers defined away, on a phone a fragment stage given highp
+/// floats by default where it has them.
+std::string adaptShaderSource(const std::string& source, bool fragment);
 
 }  // namespace engine

@@ -26,20 +26,9 @@ static_assert(offsetof(Vertex, u) == 12);
 
 namespace {
 
-// Texture coordinates need highp on a phone: a place in a 2048-texel atlas page takes 11 bits
-// and where in its texel a fragment samples a few more, while mediump promises only 10 (about
-// a texel and a half off at the far side of the page). So the fragment stages compute in
-// highp where they have it (their coordinates take that default) and the vertex stages, which
-// always have it, hand the coordinates on in highp. On the desktop the qualifiers are defined
-// away and nothing changes.
+// The fragment stages take their default precision from the compile step
+// (adaptShaderSource): highp on a phone where it has it, for the atlas's texture coordinates.
 const char* const kFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 varying lowp vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
@@ -52,13 +41,6 @@ void main() {
 // Stencils with an alpha threshold: what is not more opaque than the threshold is no part
 // of the stencil.
 const char* const kAlphaTestFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 varying lowp vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;
@@ -97,13 +79,6 @@ void main() {
 )";
 
 const char* const kMaskedFragmentShader = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
 varying lowp vec4 v_color;
 varying vec2 v_texCoord;
 varying vec2 v_maskCoord;

@@ -13,11 +13,6 @@ inline constexpr const char* LightRgbShaderVert = engine::kDefaultVertexShader;
 /// Adds u_color to red, green and blue (each kept within 0..1), then premultiplies.
 inline constexpr const char* LightRgbShaderFrag = R"(
 #ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;  // the atlas's texture coordinates need more than mediump
-#else
-precision mediump float;
-#endif
 varying lowp vec4 v_color;
 varying vec2 v_texCoord;
 #else
@@ -44,11 +39,6 @@ inline constexpr const char* LightHsvShaderVert = LightRgbShaderVert;
 /// 1, saturation and value are kept within 0..1), turns it back and premultiplies.
 inline constexpr const char* LightHsvShaderFrag = R"(
 #ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;  // the atlas's texture coordinates need more than mediump
-#else
-precision mediump float;
-#endif
 varying lowp vec4 v_color;
 varying vec2 v_texCoord;
 #else
