@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 namespace engine::text {
 
@@ -44,14 +45,31 @@ bool isScalable(const FcPattern* font) {
 
 }  // namespace
 
-FontResolver::FontResolver() : config_(FcInitLoadConfigAndFonts()) {
-    if (config_ == nullptr) {
-        std::fprintf(stderr, "engine_text: fontconfig could not load its configuration\n");
+FontResolver::FontResolver() {
+    try {
+        loader_ = std::thread([this] { load(); });
+    } catch (const std::system_error&) {
+        load();
     }
 }
 
 FontResolver::~FontResolver() {
+    awaitLoad();
     if (config_ != nullptr) FcConfigDestroy(config_);
+}
+
+void FontResolver::load() {
+    config_ = FcInitLoadConfigAndFonts();
+    if (config_ == nullptr) {
+        std::fprintf(stderr, "engine_text: fontconfig could not load its configuration\n");
+        return;
+    }
+    (void)findFamily("sans-serif");
+    (void)findKorean();
+}
+
+void FontResolver::awaitLoad() {
+    if (loader_.joinable()) loader_.join();
 }
 
 std::optional<FontFace> FontResolver::matchFamily(const std::string& name, const char* lang) {
@@ -72,6 +90,23 @@ std::optional<FontFace> FontResolver::matchFamily(const std::string& name, const
 }
 
 std::optional<FontFace> FontResolver::family(const std::string& name) {
+    awaitLoad();
+    return findFamily(name);
+}
+
+std::optional<FontFace> FontResolver::sans() { return family("sans-serif"); }
+
+std::optional<FontFace> FontResolver::korean() {
+    awaitLoad();
+    return findKorean();
+}
+
+std::optional<FontFace> FontResolver::covering(char32_t codePoint) {
+    awaitLoad();
+    return findCovering(codePoint);
+}
+
+std::optional<FontFace> FontResolver::findFamily(const std::string& name) {
     const std::string key = name.empty() ? std::string("sans-serif") : name;
     if (auto it = families_.find(key); it != families_.end()) return it->second;
     auto face = matchFamily(key, nullptr);
@@ -79,9 +114,7 @@ std::optional<FontFace> FontResolver::family(const std::string& name) {
     return face;
 }
 
-std::optional<FontFace> FontResolver::sans() { return family("sans-serif"); }
-
-std::optional<FontFace> FontResolver::korean() {
+std::optional<FontFace> FontResolver::findKorean() {
     if (korean_) return *korean_;
     std::optional<FontFace> face;
     if (config_ != nullptr) {
@@ -102,12 +135,12 @@ std::optional<FontFace> FontResolver::korean() {
     }
     // The language match can land on a face without Hangul when no Korean font is
     // configured as such; asking for the character itself still finds one.
-    if (!face) face = covering(kHangulProbe);
+    if (!face) face = findCovering(kHangulProbe);
     korean_ = face;
     return face;
 }
 
-std::optional<FontFace> FontResolver::covering(char32_t codePoint) {
+std::optional<FontFace> FontResolver::findCovering(char32_t codePoint) {
     if (auto it = covering_.find(codePoint); it != covering_.end()) return it->second;
     std::optional<FontFace> face;
     if (config_ != nullptr) {

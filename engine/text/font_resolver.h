@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 // fontconfig's configuration handle, kept out of this header.
@@ -20,9 +21,15 @@ struct FontFace {
 /// Finds installed fonts through fontconfig: a family by name ("Arial" gives its
 /// metric-compatible stand-in), the default sans face, a face for Korean, and a face that
 /// covers a given code point. Every answer is cached.
+///
+/// Loading fontconfig's configuration and font list takes milliseconds: the constructor starts
+/// it on a thread of its own, which also finds the default sans and Korean faces, and returns
+/// at once; the first question waits for it (where no thread can be started, the constructor
+/// does the loading itself). Not safe to use from two threads at once.
 class FontResolver {
   public:
     FontResolver();
+    /// Waits for the loading, if it is still going on.
     ~FontResolver();
     FontResolver(const FontResolver&) = delete;
     FontResolver& operator=(const FontResolver&) = delete;
@@ -37,8 +44,17 @@ class FontResolver {
     std::optional<FontFace> covering(char32_t codePoint);
 
   private:
+    /// Loads the configuration and finds the faces every text asks for first.
+    void load();
+    /// Waits for the loading thread, once.
+    void awaitLoad();
+    // The answers, once loaded.
+    std::optional<FontFace> findFamily(const std::string& name);
+    std::optional<FontFace> findKorean();
+    std::optional<FontFace> findCovering(char32_t codePoint);
     std::optional<FontFace> matchFamily(const std::string& name, const char* lang);
 
+    std::thread loader_;
     _FcConfig* config_ = nullptr;
     std::unordered_map<std::string, std::optional<FontFace>> families_;
     std::optional<std::optional<FontFace>> korean_;
