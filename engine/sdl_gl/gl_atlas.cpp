@@ -33,7 +33,8 @@ std::vector<std::uint8_t> framed(int w, int h, const std::uint8_t* rgba) {
 
 }  // namespace
 
-GlAtlasPage::GlAtlasPage(int size) : size_(size), packer_(size, size) {}
+GlAtlasPage::GlAtlasPage(int width, int height)
+    : width_(width), height_(height), packer_(width, height) {}
 
 GlAtlasPage::~GlAtlasPage() {
     if (name_ != 0 && context_ == gl::currentContext()) {
@@ -74,13 +75,14 @@ unsigned int GlAtlasPage::name() {
 bool GlAtlasPage::upload() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (size_ > maxSize) {
-        logLine("picture page of %d pixels is larger than the driver's %d", size_, maxSize);
+    if (width_ > maxSize || height_ > maxSize) {
+        logLine("picture page of %d x %d pixels is larger than the driver's %d", width_, height_,
+                maxSize);
         failed_ = true;
         waiting_.clear();
         return false;
     }
-    const GLuint n = gl::makeLinearTexture(size_, size_, nullptr);
+    const GLuint n = gl::makeLinearTexture(width_, height_, nullptr);
     if (n == 0) return false;
     name_ = n;
     context_ = gl::currentContext();
@@ -112,27 +114,31 @@ std::optional<GlAtlas::Slot> GlAtlas::place(int w, int h, const std::uint8_t* rg
     for (const std::shared_ptr<GlAtlasPage>& page : pages_)
         if (auto at = page->place(w, h, rgba)) return Slot{page, *at};
     if (pages_.size() >= kMaxPages) return std::nullopt;
-    pages_.push_back(std::make_shared<GlAtlasPage>(newPageSide()));
+    pages_.push_back(newPage());
     if (auto at = pages_.back()->place(w, h, rgba)) return Slot{pages_.back(), *at};
     return std::nullopt;
 }
 
-int GlAtlas::newPageSide() {
-    int side = kPageSize;
+std::shared_ptr<GlAtlasPage> GlAtlas::newPage() {
+    int width = kPageWidth;
+    int height = kPageHeight;
     if (gl::currentContext() != 0) {
         // A driver that takes less gets pages of its size (a page made before any context
         // assumes the usual size).
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        if (maxSize > 0) side = std::min(side, static_cast<int>(maxSize));
+        if (maxSize > 0) {
+            width = std::min(width, static_cast<int>(maxSize));
+            height = std::min(height, static_cast<int>(maxSize));
+        }
     }
-    return side;
+    return std::make_shared<GlAtlasPage>(width, height);
 }
 
 void GlAtlas::prepare() {
     if (gl::currentContext() == 0) return;
     std::erase_if(pages_, [](const std::shared_ptr<GlAtlasPage>& p) { return !p->isUsable(); });
-    if (pages_.empty()) pages_.push_back(std::make_shared<GlAtlasPage>(newPageSide()));
+    if (pages_.empty()) pages_.push_back(newPage());
     pages_.back()->name();
 }
 

@@ -19,7 +19,7 @@ namespace engine {
 /// context is gone. Main thread only.
 class GlAtlasPage {
   public:
-    explicit GlAtlasPage(int size);
+    GlAtlasPage(int width, int height);
     ~GlAtlasPage();
     GlAtlasPage(const GlAtlasPage&) = delete;
     GlAtlasPage& operator=(const GlAtlasPage&) = delete;
@@ -39,7 +39,8 @@ class GlAtlasPage {
     unsigned int name();
     /// Whether the page can still be drawn from and take pictures.
     [[nodiscard]] bool isUsable() const;
-    [[nodiscard]] int size() const { return size_; }
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] bool isEmpty() const { return packer_.empty(); }
 
   private:
@@ -54,7 +55,8 @@ class GlAtlasPage {
     bool upload();
     void write(const Block& b);
 
-    int size_;
+    int width_;
+    int height_;
     ShelfPacker packer_;
     std::vector<Block> waiting_;
     unsigned int name_ = 0;
@@ -66,8 +68,12 @@ class GlAtlasPage {
 /// `kMaxSide` on a side get textures of their own.
 class GlAtlas {
   public:
-    /// Side of a page, in pixels (less when the driver's largest texture is smaller).
-    static constexpr int kPageSize = 2048;
+    /// Size of a page, in pixels (less when the driver's largest texture is smaller). Not
+    /// square: the game's pictures and texts fill 600 to 900 rows of it, and a software
+    /// rasteriser spends time on every pixel of a page when it is made (about 10 ms for 2048
+    /// x 2048), which the first frame waits for.
+    static constexpr int kPageWidth = 2048;
+    static constexpr int kPageHeight = 1536;
     /// Largest side of a picture that goes into a page, in pixels.
     static constexpr int kMaxSide = 1024;
     /// Pages at most; pictures beyond get textures of their own.
@@ -90,8 +96,8 @@ class GlAtlas {
     void prepare();
 
   private:
-    /// The side of a new page: kPageSize, or the driver's largest texture when smaller.
-    [[nodiscard]] static int newPageSide();
+    /// A new page: kPageWidth x kPageHeight, each no larger than the driver's largest texture.
+    [[nodiscard]] static std::shared_ptr<GlAtlasPage> newPage();
 
     std::vector<std::shared_ptr<GlAtlasPage>> pages_;
 };

@@ -35,9 +35,12 @@ GlTexture::GlTexture(int width, int height, std::vector<std::uint8_t> rgba)
             GlAtlas::shared().place(width, height, pending_.data())) {
         page_ = std::move(slot->page);
         at_ = slot->at;
-        const auto size = static_cast<float>(page_->size());
-        offset_ = Vec2(static_cast<float>(at_.x) / size, static_cast<float>(at_.y) / size);
-        scale_ = Vec2(static_cast<float>(width) / size, static_cast<float>(height) / size);
+        const auto pageWidth = static_cast<float>(page_->width());
+        const auto pageHeight = static_cast<float>(page_->height());
+        offset_ =
+            Vec2(static_cast<float>(at_.x) / pageWidth, static_cast<float>(at_.y) / pageHeight);
+        scale_ =
+            Vec2(static_cast<float>(width) / pageWidth, static_cast<float>(height) / pageHeight);
         pending_.clear();
         pending_.shrink_to_fit();
         return;
