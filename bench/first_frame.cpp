@@ -2,8 +2,9 @@
 // player starts it) against a bare SDL window that creates an OpenGL context, clears and
 // presents once. Both are started as processes, several times each, taking turns; each one
 // writes a mark on stderr right after its first swap, and the time from the spawn to the mark
-// is what counts. With a warm shader cache (a cache directory of the benchmark's own, filled by
-// a run that is not counted) and a cold one (an empty cache directory every run). Prints the
+// is what counts. Warm: the driver's shader cache and the game's data directory (where it keeps
+// its settings and its linked GL programs) are the benchmark's own, filled by a run that is not
+// counted. Cold: both are empty at every run, as on a first start. Prints the
 // median and the fastest run of each and the game's median over the bare window's. Needs a
 // display (xvfb-run works).
 //
@@ -185,8 +186,10 @@ int main(int argc, char** argv) {
     const std::string warmCache = makeTempDir("ll-bench-shaders");
     if (data.empty() || warmCache.empty()) return 1;
     const std::string size = std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight);
-    const std::vector<std::string> game = {program, "--frames",   "1", "--window",
-                                           size,    "--data-dir", data};
+    const auto game = [&](const std::string& dataDir) {
+        return std::vector<std::string>{program, "--frames",   "1",    "--window",
+                                        size,    "--data-dir", dataDir};
+    };
     const std::vector<std::string> bare = {self, "--bare"};
 
     const char* audio = std::getenv("SDL_AUDIODRIVER");
@@ -194,24 +197,27 @@ int main(int argc, char** argv) {
                 size.c_str(), audio ? audio : "SDL's choice");
     std::printf("the game: %s\n", program.c_str());
 
-    // Cold: every run compiles its shaders from nothing.
+    // Cold: every run compiles its shaders from nothing, on a first start.
     Series coldGame;
     Series coldBare;
     for (int i = 0; i < runs; ++i) {
         const std::string cache = makeTempDir("ll-bench-cold");
+        const std::string firstStart = makeTempDir("ll-bench-first-start");
+        if (cache.empty() || firstStart.empty()) return 1;
         coldBare.add(timeStart(bare, cache));
-        coldGame.add(timeStart(game, cache));
+        coldGame.add(timeStart(game(firstStart), cache));
         std::error_code ec;
         std::filesystem::remove_all(cache, ec);
+        std::filesystem::remove_all(firstStart, ec);
     }
-    // Warm: one run of each fills the cache first and is not counted.
+    // Warm: one run of each fills the caches first and is not counted.
     timeStart(bare, warmCache);
-    timeStart(game, warmCache);
+    timeStart(game(data), warmCache);
     Series warmGame;
     Series warmBare;
     for (int i = 0; i < runs; ++i) {
         warmBare.add(timeStart(bare, warmCache));
-        warmGame.add(timeStart(game, warmCache));
+        warmGame.add(timeStart(game(data), warmCache));
     }
 
     std::printf("cold shader cache\n");
