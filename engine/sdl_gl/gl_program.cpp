@@ -4,6 +4,7 @@
 
 #include "engine/core/shader.h"
 #include "engine/sdl_gl/gl_functions.h"
+#include "engine/sdl_gl/gl_program_cache.h"
 
 namespace engine {
 
@@ -28,8 +29,8 @@ std::string infoLog(GLuint object, bool isProgram) {
     return s;
 }
 
-GLuint compile(GLenum stage, const std::string& source, std::string& error) {
-    const std::string text = adaptShaderSource(source, stage == GL_FRAGMENT_SHADER);
+/// Compiles `text`, already adapted to the platform.
+GLuint compile(GLenum stage, const std::string& text, std::string& error) {
     GLuint shader = gl::CreateShader(stage);
     if (shader == 0) {
         error = "cannot create a shader";
@@ -47,6 +48,43 @@ GLuint compile(GLenum stage, const std::string& source, std::string& error) {
         return 0;
     }
     return shader;
+}
+
+/// A program linked from adapted sources with the engine's attribute locations bound; 0 with
+/// the driver's reason in `error`.
+GLuint link(const std::string& vertexText, const std::string& fragmentText,
+            const std::vector<GlProgram::ExtraAttribute>& extra, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexText, error);
+    if (vs == 0) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentText, error);
+    if (fs == 0) {
+        gl::DeleteShader(vs);
+        return 0;
+    }
+    GLuint program = gl::CreateProgram();
+    gl::AttachShader(program, vs);
+    gl::AttachShader(program, fs);
+    gl::BindAttribLocation(program, GlProgram::kPositionAttribute,
+                           shader_names::ATTRIBUTE_POSITION);
+    gl::BindAttribLocation(program, GlProgram::kTexCoordAttribute,
+                           shader_names::ATTRIBUTE_TEX_COORD);
+    gl::BindAttribLocation(program, GlProgram::kColorAttribute, shader_names::ATTRIBUTE_COLOR);
+    for (const GlProgram::ExtraAttribute& a : extra)
+        gl::BindAttribLocation(program, a.location, a.name);
+    prepareProgramBinary(program);
+    gl::LinkProgram(program);
+    gl::DetachShader(program, vs);
+    gl::DetachShader(program, fs);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
+    GLint ok = GL_FALSE;
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        error = "link: " + infoLog(program, true);
+        gl::DeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 }  // namespace
@@ -92,31 +130,20 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vertexSource,
         error = "no OpenGL context";
         return nullptr;
     }
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-    if (vs == 0) return nullptr;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-    if (fs == 0) {
-        gl::DeleteShader(vs);
-        return nullptr;
-    }
-    GLuint program = gl::CreateProgram();
-    gl::AttachShader(program, vs);
-    gl::AttachShader(program, fs);
-    gl::BindAttribLocation(program, kPositionAttribute, shader_names::ATTRIBUTE_POSITION);
-    gl::BindAttribLocation(program, kTexCoordAttribute, shader_names::ATTRIBUTE_TEX_COORD);
-    gl::BindAttribLocation(program, kColorAttribute, shader_names::ATTRIBUTE_COLOR);
-    for (const ExtraAttribute& a : extra) gl::BindAttribLocation(program, a.location, a.name);
-    gl::LinkProgram(program);
-    gl::DetachShader(program, vs);
-    gl::DetachShader(program, fs);
-    gl::DeleteShader(vs);
-    gl::DeleteShader(fs);
-    GLint ok = GL_FALSE;
-    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        error = "link: " + infoLog(program, true);
-        gl::DeleteProgram(program);
-        return nullptr;
+    const std::string vertexText = adaptShaderSource(vertexSource, false);
+    const std::string fragmentText = adaptShaderSource(fragmentSource, true);
+    std::string bindings = std::to_string(kPositionAttribute) + shader_names::ATTRIBUTE_POSITION +
+                           std::to_string(kTexCoordAttribute) + shader_names::ATTRIBUTE_TEX_COORD +
+                           std::to_string(kColorAttribute) + shader_names::ATTRIBUTE_COLOR;
+    for (const ExtraAttribute& a : extra) bindings += std::to_string(a.location) + a.name;
+    const std::string key = programCacheKey(vertexText, fragmentText, bindings);
+
+    // The program linked on an earlier run, when it is kept; else from the sources.
+    GLuint program = loadProgramBinary(key);
+    if (program == 0) {
+        program = link(vertexText, fragmentText, extra, error);
+        if (program == 0) return nullptr;
+        storeProgramBinary(program, key);
     }
     gl::noteResourceChange();
     auto p = std::unique_ptr<GlProgram>(new GlProgram());

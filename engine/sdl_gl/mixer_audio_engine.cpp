@@ -1,7 +1,6 @@
 #include "engine/sdl_gl/mixer_audio_engine.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "engine/core/mp3_probe.h"
 #include "engine/core/readable_text.h"
 #include "engine/sdl_gl/alsa_quiet.h"
+#include "engine/sdl_gl/mixer_library.h"
 #include "engine/sdl_gl/stderr_capture.h"
 
 namespace engine {
@@ -82,6 +82,11 @@ MixerAudioEngine::MixerAudioEngine() {
     gEngineOpen = true;
     settled_ = false;
     opening_ = std::make_unique<Opening>();
+}
+
+void MixerAudioEngine::open() {
+    if (!opening_ || opening_->started) return;
+    opening_->started = true;
     try {
         opening_->thread = std::thread(&MixerAudioEngine::openDevice, std::ref(*opening_));
     } catch (const std::system_error&) {
@@ -94,34 +99,53 @@ void MixerAudioEngine::openDevice(Opening& opening) {
     bool up = false;
     bool opened = false;
     int channels = 0;
-    silenceAlsaLogging();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        lines.push_back(std::string("audio: no audio device (") + SDL_GetError() +
-                        "); the game runs silently");
+    std::string why;
+    const MixerLibrary* mix = loadMixerLibrary(why);
+    if (mix == nullptr) {
+        lines.push_back("audio: cannot load " + std::string(mixerLibraryFile()) + " (" +
+                        readableExcerpt(why, kMaxReasonBytes) + "); the game runs silently");
     } else {
-        up = true;
-        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-            lines.push_back(std::string("audio: no MP3 decoder (") + Mix_GetError() +
-                            "); MP3 files stay silent");
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kSampleFrames) != 0) {
-            lines.push_back(std::string("audio: cannot open the audio device (") + Mix_GetError() +
+        silenceAlsaLogging();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            lines.push_back(std::string("audio: no audio device (") + SDL_GetError() +
                             "); the game runs silently");
         } else {
-            opened = true;
-            channels = Mix_AllocateChannels(kFirstChannels);
+            up = true;
+            if ((mix->Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+                lines.push_back(std::string("audio: no MP3 decoder (") + SDL_GetError() +
+                                "); MP3 files stay silent");
+            if (mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kSampleFrames) != 0) {
+                lines.push_back(std::string("audio: cannot open the audio device (") +
+                                SDL_GetError() + "); the game runs silently");
+            } else {
+                opened = true;
+                channels = mix->AllocateChannels(kFirstChannels);
+            }
         }
     }
-    {
-        const std::lock_guard<std::mutex> lock(opening.mutex);
-        opening.known = true;
-        opening.open = opened;
-        opening.channels = channels;
-        opening.lines = std::move(lines);
-        opening.found.notify_all();
+    std::unique_lock<std::mutex> lock(opening.mutex);
+    opening.open = opened;
+    opening.mixer = opened ? mix : nullptr;
+    opening.channels = channels;
+    opening.lines = std::move(lines);
+    // The files of the sounds asked for meanwhile, those asked for while these decode too.
+    while (opened && !opening.toDecode.empty()) {
+        std::vector<std::string> batch;
+        std::swap(batch, opening.toDecode);
+        lock.unlock();
+        std::vector<Decoded> done;
+        done.reserve(batch.size());
+        for (const std::string& path : batch) done.push_back(decodeFile(*mix, path));
+        lock.lock();
+        for (Decoded& d : done) opening.decoded.push_back(std::move(d));
     }
+    opening.toDecode.clear();
+    opening.known = true;
+    opening.found.notify_all();
+    lock.unlock();
     // The slow part of a failure, which nobody needs to wait for but `end`.
     if (up && !opened) {
-        Mix_Quit();
+        mix->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -129,6 +153,7 @@ void MixerAudioEngine::openDevice(Opening& opening) {
 bool MixerAudioEngine::settle(bool wait) {
     if (settled_) return true;
     Opening& opening = *opening_;
+    if (wait) open();
     std::unique_lock<std::mutex> lock(opening.mutex);
     if (!opening.known) {
         if (!wait) return false;
@@ -137,14 +162,38 @@ bool MixerAudioEngine::settle(bool wait) {
     settled_ = true;
     const bool opened = opening.open;
     const int channels = opening.channels;
+    const MixerLibrary* mixer = opening.mixer;
     const std::vector<std::string> lines = std::move(opening.lines);
+    std::vector<Decoded> decoded = std::move(opening.decoded);
     lock.unlock();
     for (const std::string& line : lines) logLine("%s", line.c_str());
-    if (!opened) return true;
-    channels_.resize(static_cast<std::size_t>(std::max(channels, 0)));
-    takeEnds();
-    Mix_ChannelFinished(onChannelFinished);
-    open_ = true;
+    std::vector<Waiting> waiting;
+    std::swap(waiting, waiting_);
+    if (opened) {
+        mix_ = mixer;
+        channels_.resize(static_cast<std::size_t>(std::max(channels, 0)));
+        takeEnds();
+        mix_->ChannelFinished(onChannelFinished);
+        open_ = true;
+        for (Decoded& d : decoded) {
+            if (dropped_.contains(d.path)) {
+                if (d.chunk != nullptr) mix_->FreeChunk(d.chunk);
+                continue;
+            }
+            keep(std::move(d));
+        }
+    }
+    asked_.clear();
+    dropped_.clear();
+    // The sounds asked for meanwhile start now, in the order they were asked for.
+    for (const Waiting& w : waiting) {
+        Mix_Chunk* chunk = open_ ? loadChunk(w.path) : nullptr;
+        if (chunk == nullptr || !start(w.id, w.path, chunk, w.loop, w.volume)) {
+            callbacks_.forget(w.id);
+            continue;
+        }
+        if (w.paused) pause(w.id);
+    }
     return true;
 }
 
@@ -156,36 +205,33 @@ void MixerAudioEngine::reportOnce(const std::string& path, const std::string& me
     }
 }
 
-Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
-    if (const auto cached = chunks_.find(path); cached != chunks_.end()) {
-        return cached->second;
-    }
-    if (undecodable_.contains(path)) {
-        return nullptr;
-    }
+MixerAudioEngine::Decoded MixerAudioEngine::decodeFile(const MixerLibrary& mix,
+                                                       const std::string& path) {
+    Decoded d;
+    d.path = path;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        reportOnce(path, "no such file");
-        return nullptr;
+        d.why = "no such file";
+        d.lasting = false;
+        return d;
     }
     std::vector<std::uint8_t> bytes;
     if (!readFile(path, bytes)) {
-        reportOnce(path, "cannot read the file");
-        return nullptr;
+        d.why = "cannot read the file";
+        d.lasting = false;
+        return d;
     }
     if (bytes.empty()) {
-        undecodable_.insert(path);
-        reportOnce(path, "the file is empty");
-        return nullptr;
+        d.why = "the file is empty";
+        return d;
     }
     // The frame walk settles whether an MP3 holds any audio before the decoder sees it: a
     // damaged file gets one line from us instead of the decoder's running commentary.
     if (looksLikeMp3(bytes)) {
         const Mp3Info info = probeMp3(bytes);
         if (!info.valid) {
-            undecodable_.insert(path);
-            reportOnce(path, info.error);
-            return nullptr;
+            d.why = info.error;
+            return d;
         }
     }
     // What the decoder has to say about damage the walk cannot see (inside the frames) it
@@ -193,28 +239,47 @@ Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
     SDL_ClearError();
     StderrCapture capture;
     Mix_Chunk* chunk =
-        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        mix.LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     const std::vector<std::string> decoderSaid = capture.finish();
-    std::string why = readableExcerpt(Mix_GetError(), kMaxReasonBytes);
+    std::string why = readableExcerpt(SDL_GetError(), kMaxReasonBytes);
     if (chunk != nullptr && chunk->alen == 0) {
-        Mix_FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
+        mix.FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
         chunk = nullptr;
         why = "no audio in the file";
     }
     if (chunk == nullptr) {
-        undecodable_.insert(path);
         if (why.empty()) why = "the decoder cannot read it";
         if (!decoderSaid.empty()) why += " (the decoder: " + summarizeLines(decoderSaid) + ")";
-        reportOnce(path, why);
-        return nullptr;
+        d.why = why;
+        return d;
     }
-    if (!decoderSaid.empty() && reported_.insert(path).second)
-        logLine("audio: '%s' is damaged and plays as far as it can be decoded (the decoder: %s)",
-                path.c_str(), summarizeLines(decoderSaid).c_str());
-    chunks_.emplace(path, chunk);
-    return chunk;
+    if (!decoderSaid.empty()) d.damage = summarizeLines(decoderSaid);
+    d.chunk = chunk;
+    return d;
 }
 
+Mix_Chunk* MixerAudioEngine::keep(Decoded&& d) {
+    if (d.chunk == nullptr) {
+        if (d.lasting) undecodable_.insert(d.path);
+        reportOnce(d.path, d.why);
+        return nullptr;
+    }
+    if (!d.damage.empty() && reported_.insert(d.path).second)
+        logLine("audio: '%s' is damaged and plays as far as it can be decoded (the decoder: %s)",
+                d.path.c_str(), d.damage.c_str());
+    chunks_.emplace(d.path, d.chunk);
+    return d.chunk;
+}
+
+Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
+    if (const auto cached = chunks_.find(path); cached != chunks_.end()) {
+        return cached->second;
+    }
+    if (undecodable_.contains(path)) {
+        return nullptr;
+    }
+    return keep(decodeFile(*mix_, path));
+}
 int MixerAudioEngine::freeChannel() {
     for (std::size_t i = 0; i < channels_.size(); ++i) {
         if (channels_[i].live == 0) {
@@ -226,7 +291,7 @@ int MixerAudioEngine::freeChannel() {
     if (want <= have) {
         return -1;
     }
-    const int got = Mix_AllocateChannels(want);
+    const int got = mix_->AllocateChannels(want);
     if (got <= have) {
         return -1;
     }
@@ -252,8 +317,50 @@ void MixerAudioEngine::collectEnds() {
     }
 }
 
+MixerAudioEngine::Waiting* MixerAudioEngine::findWaiting(int audioId) {
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [audioId](const Waiting& w) { return w.id == audioId; });
+    return it == waiting_.end() ? nullptr : &*it;
+}
+
+bool MixerAudioEngine::start(int audioId, const std::string& path, Mix_Chunk* chunk, bool loop,
+                             float volume) {
+    const int channel = freeChannel();
+    if (channel < 0) {
+        logLine("audio: all %zu channels busy; '%s' does not play", channels_.size(), path.c_str());
+        return false;
+    }
+    mix_->Volume(channel, mixerVolume(volume));
+    if (mix_->PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
+        reportOnce(path, SDL_GetError());
+        return false;
+    }
+    // The play may already have ended on the audio thread; its end waits in the queue
+    // until the next collectEnds, which runs on this thread, after these lines.
+    Channel& slot = channels_[static_cast<std::size_t>(channel)];
+    slot.plays.push_back(audioId);
+    slot.live = audioId;
+    sounds_.emplace(audioId, Sound{path, channel});
+    return true;
+}
+
 int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
-    settle(true);
+    if (!settled_) {
+        Opening& opening = *opening_;
+        std::unique_lock<std::mutex> lock(opening.mutex);
+        if (!opening.known) {
+            // Decoded on the opening thread once the device is open; started by settle.
+            if (asked_.insert(path).second) opening.toDecode.push_back(path);
+            lock.unlock();
+            dropped_.erase(path);
+            const int id = nextId_++;
+            waiting_.push_back(Waiting{id, path, loop, volume, false});
+            callbacks_.started(id, path);
+            return id;
+        }
+        lock.unlock();
+        settle(true);  // over already: at once
+    }
     if (!open_) {
         return -1;
     }
@@ -262,23 +369,10 @@ int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
     if (chunk == nullptr) {
         return -1;
     }
-    const int channel = freeChannel();
-    if (channel < 0) {
-        logLine("audio: all %zu channels busy; '%s' does not play", channels_.size(), path.c_str());
-        return -1;
-    }
-    Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        reportOnce(path, Mix_GetError());
-        return -1;
-    }
-    // The play may already have ended on the audio thread; its end waits in the queue
-    // until the next collectEnds, which runs on this thread, after these lines.
     const int id = nextId_++;
-    Channel& slot = channels_[static_cast<std::size_t>(channel)];
-    slot.plays.push_back(id);
-    slot.live = id;
-    sounds_.emplace(id, Sound{path, channel});
+    if (!start(id, path, chunk, loop, volume)) {
+        return -1;
+    }
     callbacks_.started(id, path);
     return id;
 }
@@ -296,10 +390,15 @@ void MixerAudioEngine::halt(int audioId) {
     sounds_.erase(it);
     callbacks_.forget(audioId);
     // Erased first: the end this reports (now, on this thread) is dropped by collectEnds.
-    Mix_HaltChannel(channel);
+    mix_->HaltChannel(channel);
 }
 
 void MixerAudioEngine::stop(int audioId) {
+    if (Waiting* w = findWaiting(audioId)) {
+        waiting_.erase(waiting_.begin() + (w - waiting_.data()));
+        callbacks_.forget(audioId);
+        return;
+    }
     if (!open_) {
         return;
     }
@@ -309,6 +408,8 @@ void MixerAudioEngine::stop(int audioId) {
 }
 
 void MixerAudioEngine::stopAll() {
+    for (const Waiting& w : waiting_) callbacks_.forget(w.id);
+    waiting_.clear();
     if (!open_) {
         return;
     }
@@ -324,24 +425,32 @@ void MixerAudioEngine::stopAll() {
 }
 
 void MixerAudioEngine::pause(int audioId) {
+    if (Waiting* w = findWaiting(audioId)) {
+        w->paused = true;
+        return;
+    }
     if (const auto it = sounds_.find(audioId); open_ && it != sounds_.end()) {
         // SDL_mixer keeps the tick count of the pause as its "paused" flag: a pause in the
         // very first millisecond after SDL started (tick 0) would not take.
         if (SDL_GetTicks() == 0) {
             SDL_Delay(1);
         }
-        Mix_Pause(it->second.channel);
+        mix_->Pause(it->second.channel);
     }
 }
 
 void MixerAudioEngine::resume(int audioId) {
+    if (Waiting* w = findWaiting(audioId)) {
+        w->paused = false;
+        return;
+    }
     if (const auto it = sounds_.find(audioId); open_ && it != sounds_.end()) {
-        Mix_Resume(it->second.channel);
+        mix_->Resume(it->second.channel);
     }
 }
 
 void MixerAudioEngine::setFinishCallback(int audioId, FinishCallback callback) {
-    if (open_) {
+    if (open_ || findWaiting(audioId) != nullptr) {
         callbacks_.set(audioId, std::move(callback));
     }
 }
@@ -354,6 +463,16 @@ void MixerAudioEngine::preload(const std::string& path) {
 }
 
 void MixerAudioEngine::uncache(const std::string& path) {
+    if (!settled_) {
+        // Still decoding, perhaps: what arrives for it is not kept (unless asked for again).
+        std::erase_if(waiting_, [&](const Waiting& w) {
+            if (w.path != path) return false;
+            callbacks_.forget(w.id);
+            return true;
+        });
+        if (asked_.contains(path)) dropped_.insert(path);
+        return;
+    }
     if (!open_) {
         return;
     }
@@ -367,19 +486,24 @@ void MixerAudioEngine::uncache(const std::string& path) {
         halt(id);
     }
     if (const auto it = chunks_.find(path); it != chunks_.end()) {
-        Mix_FreeChunk(it->second);
+        mix_->FreeChunk(it->second);
         chunks_.erase(it);
     }
     undecodable_.erase(path);
 }
 
 void MixerAudioEngine::uncacheAll() {
+    if (!settled_) {
+        stopAll();
+        dropped_ = asked_;
+        return;
+    }
     if (!open_) {
         return;
     }
     stopAll();
     for (const auto& entry : chunks_) {
-        Mix_FreeChunk(entry.second);
+        mix_->FreeChunk(entry.second);
     }
     chunks_.clear();
     undecodable_.clear();
@@ -396,22 +520,29 @@ void MixerAudioEngine::update() {
 }
 
 void MixerAudioEngine::end() {
+    if (!settled_ && !opening_->started) {
+        // Never opened: nothing to wait for or close; what waits never plays.
+        for (const Waiting& w : waiting_) callbacks_.forget(w.id);
+        waiting_.clear();
+        settled_ = true;
+    }
     settle(true);
     if (open_) {
         sounds_.clear();
         callbacks_.forgetAll();
-        Mix_HaltChannel(-1);
-        Mix_ChannelFinished(nullptr);
+        mix_->HaltChannel(-1);
+        mix_->ChannelFinished(nullptr);
         takeEnds();
         for (const auto& entry : chunks_) {
-            Mix_FreeChunk(entry.second);
+            mix_->FreeChunk(entry.second);
         }
         chunks_.clear();
         channels_.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix_->CloseAudio();
+        mix_->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open_ = false;
+        mix_ = nullptr;
     }
     if (opening_) {
         // A failed opening may still be taking SDL's audio down.

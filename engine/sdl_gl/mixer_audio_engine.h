@@ -17,28 +17,35 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct MixerLibrary;
+
 /// The audio engine of the desktop build, on SDL2_mixer. Every sound, music included, is a
 /// decoded chunk played on a mixer channel of its own, so any number overlap and stop, pause
 /// and resume work alike on all of them; channels are added when all are busy. Decoded data
 /// is cached per path until uncached.
 ///
-/// The device opens on a thread of its own, started by the constructor, so that the window
-/// and the pictures need not wait for it: the first call that has to know whether there is a
-/// device (play2d, preload, isOpen, isPlaying, channelCount, end) waits for the opening, if it
-/// is still going on; update does not wait (it finds no sound before then). Every SDL_mixer
-/// call after that is made on the calling thread (the main thread).
+/// SDL_mixer is loaded and the device opened on a thread of its own, so that neither the
+/// program's start nor its first frame wait for them (the desktop runner calls `open` once
+/// the first frame is on screen). `open` starts the opening; so does the first call that has
+/// to know whether there is a device (preload, isOpen, isPlaying, channelCount), which then
+/// waits for it to end. Until it has ended, play2d gives the sound an id and keeps it waiting:
+/// the opening thread decodes its file once the device is open, and it starts at the first
+/// update (or call that waits) after the opening; stop, pause, resume, a finish call-back and
+/// uncache apply to it meanwhile as to a sound that plays. A waiting sound that cannot play
+/// after all (no device; a missing or damaged file, told in the usual line) ends then
+/// without a finish call-back, as if stopped. update neither starts the opening nor waits
+/// for it. After the opening every SDL_mixer call is made on the calling thread (the main
+/// thread), and play2d answers at once (−1 for a sound that cannot play).
 ///
-/// When no audio device can be opened the engine says so once on stderr (from that first
-/// call) and every call is a no-op returning −1: the game runs silently. Taking SDL's audio
+/// When no audio device can be opened the engine says so once on stderr (when the opening
+/// ends) and every call is a no-op returning −1: the game runs silently. Taking SDL's audio
 /// down again after a failed opening (which may take a tenth of a second) is left to the
 /// opening thread, and `end` waits for it. SDL_mixer's channel hooks are global, so one
 /// engine is open at a time (from construction to `end`, whether its opening succeeded or
 /// not); a second one stays silent the same way.
 class MixerAudioEngine : public AudioEngine {
   public:
-    /// Starts opening the audio device (SDL's audio subsystem with SDL_mixer and its MP3
-    /// decoder) on the opening thread. SDL's video (or another subsystem) should be
-    /// initialised already, so that the opening does not race SDL's own start-up.
+    /// Opens nothing yet (see `open`).
     MixerAudioEngine();
     ~MixerAudioEngine() override;
     MixerAudioEngine(const MixerAudioEngine&) = delete;
@@ -54,8 +61,15 @@ class MixerAudioEngine : public AudioEngine {
     void uncache(const std::string& path) override;
     void uncacheAll() override;
     void update() override;
+    /// Stops everything and closes the device, waiting for an opening still going on; a
+    /// sound still waiting never plays.
     void end() override;
 
+    /// Starts opening the audio device (SDL_mixer's library, SDL's audio subsystem, the mixer
+    /// and its MP3 decoder) on the opening thread, unless that has started already. SDL's
+    /// video (or another subsystem) should be initialised already, so that the opening does
+    /// not race SDL's own start-up. Returns at once.
+    void open();
     /// True while the device is open (from construction until end, when it opened).
     [[nodiscard]] bool isOpen();
     /// True while `audioId` plays or is paused; false once it ended, even before update.
@@ -68,6 +82,22 @@ class MixerAudioEngine : public AudioEngine {
         std::string path;
         int channel = -1;
     };
+    /// A play asked for before the opening ended.
+    struct Waiting {
+        int id = 0;
+        std::string path;
+        bool loop = false;
+        float volume = 1.0f;
+        bool paused = false;
+    };
+    /// A file decoded (or not) for the cache.
+    struct Decoded {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;  // none when it cannot play: `why` says why
+        std::string why;
+        bool lasting = true;  // the failure stays (a missing file may turn up later)
+        std::string damage;   // what the decoder said about a file that still plays
+    };
     struct Channel {
         // Ids of the plays started here whose end the mixer has not reported yet, oldest
         // first: the mixer reports every play's end exactly once and in order.
@@ -75,28 +105,42 @@ class MixerAudioEngine : public AudioEngine {
         int live = 0;  // id of the sound that owns the channel, 0 when free
     };
 
-    /// What the opening thread found. Guarded by `mutex`, except `thread` (main thread).
+    /// What the opening thread found. Guarded by `mutex`, except `thread` and `started`
+    /// (main thread).
     struct Opening {
         std::thread thread;
+        bool started = false;
         std::mutex mutex;
         std::condition_variable found;
-        bool known = false;  // the fields below are set
+        std::vector<std::string> toDecode;  // files of waiting sounds, not taken yet
+        bool known = false;                 // the fields below are set: the opening ended
         bool open = false;
+        const MixerLibrary* mixer = nullptr;  // when open
         int channels = 0;
         std::vector<std::string> lines;  // to say on stderr, in order
+        std::vector<Decoded> decoded;    // the files of waiting sounds, once open
     };
 
-    // Opens the device on the opening thread: sets the outcome, then, when the opening
-    // failed, takes SDL's audio down again.
+    // Opens the device on the opening thread, decodes the files asked for meanwhile (until
+    // none is left), sets the outcome, then, when the opening failed, takes SDL's audio down.
     static void openDevice(Opening& opening);
-    // Takes over the opening thread's outcome once (main thread), waiting for it when `wait`;
-    // false while it is still unknown.
+    // Reads and decodes `path` for the mixer (any thread; captures the decoder's lines).
+    static Decoded decodeFile(const MixerLibrary& mix, const std::string& path);
+    // Takes over the opening thread's outcome once (main thread), starting the opening and
+    // waiting for it when `wait`, and starts the sounds that waited for it (or drops them);
+    // false while the outcome is still unknown.
     bool settle(bool wait);
 
     // Turns the ends the mixer reported into finishes (sounds still live) or nothing
     // (sounds stopped meanwhile), and frees their channels.
     void collectEnds();
     Mix_Chunk* loadChunk(const std::string& path);
+    // Caches a decoded file, or notes (and tells once) why it cannot play; its chunk or none.
+    Mix_Chunk* keep(Decoded&& decoded);
+    // Plays `chunk` under `audioId`; false (and told) when no channel takes it.
+    bool start(int audioId, const std::string& path, Mix_Chunk* chunk, bool loop, float volume);
+    // The waiting sound of `audioId`, or none.
+    Waiting* findWaiting(int audioId);
     int freeChannel();
     void halt(int audioId);
     void reportOnce(const std::string& path, const std::string& message);
@@ -104,6 +148,10 @@ class MixerAudioEngine : public AudioEngine {
     std::unique_ptr<Opening> opening_;  // from construction to end, unless another was open
     bool settled_ = true;               // the opening's outcome is taken over (or none ran)
     bool open_ = false;
+    const MixerLibrary* mix_ = nullptr;        // SDL_mixer's functions, while open
+    std::vector<Waiting> waiting_;             // until the opening ended, in the order asked
+    std::unordered_set<std::string> asked_;    // files given to the opening thread to decode
+    std::unordered_set<std::string> dropped_;  // uncached while waiting: not kept on arrival
     std::vector<Channel> channels_;
     std::unordered_map<int, Sound> sounds_;
     AudioFinishCallbacks callbacks_;

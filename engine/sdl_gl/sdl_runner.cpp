@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/sdl_gl/desktop_device.h"
+#include "engine/sdl_gl/gl_program_cache.h"
 #include "engine/sdl_gl/gl_renderer.h"
 #include "engine/sdl_gl/gl_texture_factory.h"
 #include "engine/sdl_gl/gl_view.h"
@@ -133,6 +134,9 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             if (!presentedOnce) {
                 presentedOnce = true;
                 if (options.firstFramePresented) options.firstFramePresented();
+                // Sounds asked for so far wait for the device, which opens beside the next
+                // frames rather than before the first.
+                services.audio.open();
             }
         }
         if (stop || limitReached()) break;
@@ -204,6 +208,7 @@ int runSdlApplication(Application& app, const SdlRunOptions& options) {
         SDL_Quit();
         return 1;
     }
+    setProgramCacheDirectory(options.programCacheDirectory);
     int status = 0;
     {
         auto services = std::make_unique<Services>();
@@ -213,6 +218,7 @@ int runSdlApplication(Application& app, const SdlRunOptions& options) {
         // Nodes, textures and programs go while the window's context still exists.
         Director::getInstance()->reset();
     }
+    setProgramCacheDirectory("");
     SDL_Quit();
     gRunClock = 0.0;
     return status;

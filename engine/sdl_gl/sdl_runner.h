@@ -29,6 +29,9 @@ struct SdlRunOptions {
     std::string screenshotPath;
     /// When set, called once, right after the first frame has been presented (swapped).
     std::function<void()> firstFramePresented;
+    /// When set, the directory where linked GL programs are kept for the next run (see
+    /// setProgramCacheDirectory); none are kept otherwise.
+    std::string programCacheDirectory;
 };
 
 /// Runs `app` in an SDL2 window with OpenGL: routes SDL's log output through the engine's
@@ -36,7 +39,8 @@ struct SdlRunOptions {
 /// and textures, the TrueType text rasteriser, SDL_mixer audio and the desktop device on
 /// the director; calls initGLContextAttrs and applicationDidFinishLaunching (opening a
 /// window itself when the game did not); then runs the frame loop until the director ends,
-/// the window closes or a limit is reached.
+/// the window closes or a limit is reached. The audio device starts opening once the first
+/// frame is on screen (sounds asked for before then wait for it: see MixerAudioEngine).
 ///
 /// The game advances in whole steps of the director's frame interval (read again at every
 /// step), as in a headless run: each pass of the loop handles the window's events, runs as

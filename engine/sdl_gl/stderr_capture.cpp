@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -18,12 +19,22 @@ constexpr std::size_t kMaxCapturedBytes = 64 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+/// The standard error is one for the whole process: one capture at a time has it.
+std::recursive_mutex& captureTurn() {
+    static std::recursive_mutex turn;
+    return turn;
+}
+
 }  // namespace
 
 StderrCapture::StderrCapture() {
+    captureTurn().lock();
     std::fflush(stderr);
     file_ = std::tmpfile();
-    if (!file_) return;
+    if (!file_) {
+        captureTurn().unlock();
+        return;
+    }
     saved_ = ::dup(kStderr);
     // The engine's own lines, from any thread, keep going to the real standard error.
     if (saved_ >= 0) setLogDescriptor(saved_);
@@ -33,6 +44,7 @@ StderrCapture::StderrCapture() {
         saved_ = -1;
         std::fclose(file_);
         file_ = nullptr;
+        captureTurn().unlock();
     }
 }
 
@@ -55,6 +67,7 @@ std::vector<std::string> StderrCapture::finish() {
     }
     std::fclose(file_);
     file_ = nullptr;
+    captureTurn().unlock();
     // A sanitizer's report is for the developer, whole and as it is, not a library's chatter.
     if (text.find("Sanitizer") != std::string::npos ||
         text.find("runtime error:") != std::string::npos) {

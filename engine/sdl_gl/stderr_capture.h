@@ -13,9 +13,10 @@ namespace engine {
 /// From construction to `finish`, everything written to file descriptor 2 by anyone in the
 /// process, on any thread, goes into an unnamed temporary file instead, but the engine's own
 /// lines (`logLine`), which go on to the real standard error; `finish` (or the
-/// destructor) puts the standard error back. Keep it around the library call only, on one
-/// thread at a time: two captures that overlap without nesting would put the wrong one
-/// back. When no temporary file can be had, nothing is captured and the text goes where it
+/// destructor) puts the standard error back. Keep it around the library call only, and finish
+/// it on the thread that made it. Captures on different threads take turns: a second one
+/// waits in its constructor until the first has finished (one inside another on the same
+/// thread nests). When no temporary file can be had, nothing is captured and the text goes where it
 /// always went. A sanitizer's report (or UBSan's "runtime error:") caught in a capture goes
 /// on to the standard error whole when the capture finishes; a crash inside a capture takes
 /// its text with it.
@@ -35,7 +36,9 @@ class StderrCapture {
     static constexpr std::size_t kMaxLineBytes = 300;
 
   private:
-    int saved_ = -1;  // the standard error's own descriptor, while capturing
+    // While capturing (and holding the turn): the standard error's own descriptor, and the
+    // file that takes its place.
+    int saved_ = -1;
     std::FILE* file_ = nullptr;
 };
 

@@ -192,6 +192,7 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
     run.maxFrames = options.frames;
     run.maxSeconds = options.seconds;
     run.screenshotPath = options.screenshot;
+    run.programCacheDirectory = engine::FileUtils::getInstance()->getWritablePath() + "gl-programs";
     if (std::getenv(kFirstFrameMarkVariable))
         run.firstFramePresented = [] {
             std::fprintf(stderr, "%s: %s\n", kProgramName, kFirstFrameMark);

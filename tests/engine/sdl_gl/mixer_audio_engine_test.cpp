@@ -260,33 +260,43 @@ TEST(MixerAudioEngineNoDeviceTest, WithoutADeviceEveryCallIsASilentNoOp) {
     }
 }
 
-// The device opens on a thread of its own: whichever call comes first, and however soon, the
-// engine ends up open or silent as it would have, and a missing device is told in one line.
+// The device opens on a thread of its own, started by open() or by the first call that has to
+// know: whichever call comes first, and however soon, the engine ends up open or silent as it
+// would have, a sound asked for before then waits for the outcome, and a missing device is
+// told in one line (none when nothing ever opened).
 TEST(MixerAudioEngineOpeningTest, TheFirstCallSeesTheDeviceAsItIs) {
     struct FirstCall {
         const char* name;
         std::function<void(MixerAudioEngine&)> call;
-        bool ends;  // the engine is closed afterwards
+        bool settles;  // waits for the opening's outcome
+        bool ends;     // the engine is closed afterwards (without ever opening)
     };
     const std::vector<FirstCall> calls = {
-        {"update", [](MixerAudioEngine& a) { a.update(); }, false},
+        {"update", [](MixerAudioEngine& a) { a.update(); }, false, false},
         {"update many times",
          [](MixerAudioEngine& a) {
              for (int i = 0; i < 50; ++i) a.update();
          },
-         false},
-        {"play2d", [](MixerAudioEngine& a) { a.play2d(kShort); }, false},
-        {"preload", [](MixerAudioEngine& a) { a.preload(kShort); }, false},
+         false, false},
+        {"open", [](MixerAudioEngine& a) { a.open(); }, false, false},
+        {"open, then updates",
+         [](MixerAudioEngine& a) {
+             a.open();
+             for (int i = 0; i < 50; ++i) a.update();
+         },
+         false, false},
+        {"play2d", [](MixerAudioEngine& a) { a.play2d(kShort); }, false, false},
+        {"preload", [](MixerAudioEngine& a) { a.preload(kShort); }, true, false},
         {"stop and pause",
          [](MixerAudioEngine& a) {
              a.stop(1);
              a.pause(1);
              a.resume(1);
          },
-         false},
-        {"isPlaying", [](MixerAudioEngine& a) { (void)a.isPlaying(1); }, false},
-        {"channelCount", [](MixerAudioEngine& a) { (void)a.channelCount(); }, false},
-        {"end", [](MixerAudioEngine& a) { a.end(); }, true},
+         false, false},
+        {"isPlaying", [](MixerAudioEngine& a) { (void)a.isPlaying(1); }, true, false},
+        {"channelCount", [](MixerAudioEngine& a) { (void)a.channelCount(); }, true, false},
+        {"end", [](MixerAudioEngine& a) { a.end(); }, true, true},
     };
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous == nullptr ? "" : previous;
@@ -298,19 +308,90 @@ TEST(MixerAudioEngineOpeningTest, TheFirstCallSeesTheDeviceAsItIs) {
             {
                 MixerAudioEngine audio;
                 first.call(audio);
+                // May still be waiting for the outcome (an id), or know it (−1 without a device).
                 const int id = audio.play2d(kShort);
-                EXPECT_EQ(id > 0, device && !first.ends);
+                const bool known = first.settles;
+                EXPECT_EQ(id > 0, known ? device && !first.ends : true);
                 EXPECT_EQ(audio.isPlaying(id), device && !first.ends);
                 EXPECT_EQ(audio.isOpen(), device && !first.ends);
             }
             const std::string err = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), device ? 0 : 1) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), device || first.ends ? 0 : 1)
+                << err;
         }
-        // Gone before anything was asked of it.
+        // Gone before anything was asked of it: nothing opened, nothing to say.
         testing::internal::CaptureStderr();
         { MixerAudioEngine audio; }
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), device ? 0 : 1) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 0) << err;
+    }
+    if (previous == nullptr) {
+        unsetenv("SDL_AUDIODRIVER");
+    } else {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    }
+}
+
+// Sounds asked for before the opening ended: each is decoded on the opening thread and starts
+// once the outcome is known, unless it was stopped or uncached meanwhile; a pause, a resume
+// and a finish call-back given meanwhile hold; one that cannot play ends without a call-back
+// and is told once; without a device none plays and one line says so.
+TEST(MixerAudioEngineWaitingTest, SoundsAskedForBeforeTheOpeningPlayAsAskedOnceItEnds) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous == nullptr ? "" : previous;
+    for (const bool device : {true, false}) {
+        SCOPED_TRACE(device ? "with a device" : "without");
+        setenv("SDL_AUDIODRIVER", device ? "dummy" : "nonexistent", 1);
+        std::vector<int> finished;
+        const auto record = [&finished](int id, const std::string&) { finished.push_back(id); };
+        testing::internal::CaptureStderr();
+        {
+            MixerAudioEngine audio;
+            const int plain = audio.play2d(kShort);
+            const int stopped = audio.play2d(kShort);
+            const int paused = audio.play2d(kShort);
+            const int resumed = audio.play2d(kShort);
+            const int uncached = audio.play2d(kLong);
+            const int missing = audio.play2d(kMissing);
+            const int damaged = audio.play2d(kDamaged);
+            for (const int id : {plain, stopped, paused, resumed, uncached, missing, damaged}) {
+                EXPECT_GT(id, 0);
+                audio.setFinishCallback(id, record);
+            }
+            audio.stop(stopped);
+            audio.pause(paused);
+            audio.pause(resumed);
+            audio.resume(resumed);
+            audio.uncache(kLong);
+            audio.open();
+            const Uint64 until = SDL_GetTicks64() + 10000;
+            while (finished.size() < (device ? 2u : 0u) && SDL_GetTicks64() < until) {
+                audio.update();
+                SDL_Delay(5);
+            }
+            EXPECT_EQ(audio.isPlaying(paused), device);
+            for (const int id : {stopped, uncached, missing, damaged})
+                EXPECT_FALSE(audio.isPlaying(id)) << id;
+            audio.update();
+            if (device) {
+                EXPECT_EQ(finished, (std::vector<int>{plain, resumed}));
+            }
+            audio.resume(paused);
+            while (device && finished.size() < 3u && SDL_GetTicks64() < until) {
+                audio.update();
+                SDL_Delay(5);
+            }
+            EXPECT_EQ(finished.size(), device ? 3u : 0u);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (device) {
+            // The missing and the damaged file, once each.
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+            EXPECT_NE(err.find(kMissing), std::string::npos) << err;
+            EXPECT_NE(err.find(kDamaged), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
     }
     if (previous == nullptr) {
         unsetenv("SDL_AUDIODRIVER");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -76,6 +77,30 @@ TEST(StderrCapture, AFloodIsCutToTheMostLinesKept) {
     EXPECT_NE(engine::summarizeLines(got).find("(and 199 more)"), std::string::npos);
     EXPECT_EQ(engine::summarizeLines({"one"}), "one");
     EXPECT_EQ(engine::summarizeLines({}), "");
+}
+
+// Two threads decoding at once (pictures on one, a sound on the other) each keep what was
+// printed during their own capture: the second waits for the first to finish.
+TEST(StderrCapture, CapturesOnTwoThreadsTakeTurns) {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    std::thread other;
+    {
+        engine::StderrCapture capture;
+        std::fprintf(stderr, "first: one\n");
+        other = std::thread([&] {
+            engine::StderrCapture mine;
+            std::fprintf(stderr, "second: only\n");
+            second = mine.finish();
+        });
+        // The other thread is waiting for its turn meanwhile, printing nothing yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::fprintf(stderr, "first: two\n");
+        first = capture.finish();
+    }
+    other.join();
+    EXPECT_EQ(first, (std::vector<std::string>{"first: one", "first: two"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"second: only"}));
 }
 
 }  // namespace
