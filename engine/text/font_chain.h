@@ -11,7 +11,9 @@ namespace engine::text {
 
 /// The fonts one label draws with, in order of preference: the style's own font, the
 /// system sans, a Korean face, then whatever fontconfig finds for a code point none of
-/// them has. Each code point is drawn with the first font that provides it.
+/// them has. Each code point is drawn with the first font that provides it. Only the first
+/// font is opened at once (opening a face costs a fraction of a millisecond, a large one for
+/// Korean more): the others are opened when a code point is not in the ones before them.
 class FontChain {
   public:
     FontChain(FontResolver& resolver, FontCache& cache, const TextStyle& style, int pixelSize);
@@ -27,12 +29,16 @@ class FontChain {
 
   private:
     TtfFont* lookUp(char32_t codePoint);
-    void add(const std::optional<FontFace>& face);
+    /// Opens the next face of `later_` (adding it unless it is missing, fails or is there
+    /// already); false when none is left.
+    bool openNext();
 
     FontResolver& resolver_;
     FontCache& cache_;
     int pixelSize_;
-    std::vector<TtfFont*> fonts_;
+    std::vector<std::optional<FontFace>> later_;     // the chain's faces, in order of preference
+    std::size_t next_ = 0;                           // the first of them not opened yet
+    std::vector<TtfFont*> fonts_;                    // those opened, in the same order
     std::unordered_map<char32_t, TtfFont*> chosen_;  // nullptr: nobody has it
 };
 
