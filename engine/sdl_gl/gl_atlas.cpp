@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/sdl_gl/gl_functions.h"
@@ -52,11 +53,10 @@ std::optional<GlAtlasPage::Place> GlAtlasPage::place(int w, int h, const std::ui
     if (!rgba || w <= 0 || h <= 0 || !isUsable()) return std::nullopt;
     const std::optional<ShelfPacker::Place> p = packer_.allocate(w + 2, h + 2);
     if (!p) return std::nullopt;
-    Block b{p->x, p->y, w + 2, h + 2, framed(w, h, rgba)};
     if (name_ != 0)
-        write(b);
+        writeFramed(p->x, p->y, w, h, rgba);
     else
-        waiting_.push_back(std::move(b));
+        waiting_.push_back(Block{p->x, p->y, w + 2, h + 2, framed(w, h, rgba)});
     return Place{p->x + 1, p->y + 1};
 }
 
@@ -90,6 +90,36 @@ bool GlAtlasPage::upload() {
     waiting_.clear();
     waiting_.shrink_to_fit();
     return true;
+}
+
+void GlAtlasPage::writeFramed(int x, int y, int w, int h, const std::uint8_t* rgba) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The picture as it is, then its frame: the rows above and below (corners included) and
+    // the columns beside it, each a copy of the edge next to it.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x + 1, y + 1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const auto pixel = [&](int px, int py) {
+        return rgba + (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(px)) *
+                          4;
+    };
+    std::vector<std::uint8_t> edge(static_cast<std::size_t>(std::max(w + 2, h)) * 4);
+    // (the picture's row or column copied, where its copy goes)
+    for (const auto& [row, at] : {std::pair{0, y}, std::pair{h - 1, y + h + 1}}) {
+        std::memcpy(edge.data(), pixel(0, row), 4);
+        std::memcpy(edge.data() + 4, pixel(0, row), static_cast<std::size_t>(w) * 4);
+        std::memcpy(edge.data() + (static_cast<std::size_t>(w) + 1) * 4, pixel(w - 1, row), 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, at, w + 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    }
+    for (const auto& [column, at] : {std::pair{0, x}, std::pair{w - 1, x + w + 1}}) {
+        for (int r = 0; r < h; ++r)
+            std::memcpy(edge.data() + static_cast<std::size_t>(r) * 4, pixel(column, r), 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, at, y + 1, 1, h, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    }
+    gl::noteResourceChange();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
 void GlAtlasPage::write(const Block& b) {

@@ -53,7 +53,11 @@ class GlAtlasPage {
         std::vector<std::uint8_t> rgba;
     };
     bool upload();
+    /// Sends a waiting picture with its frame.
     void write(const Block& b);
+    /// Sends a `w` x `h` picture to the page that is up, its frame's top-left at `x`, `y`,
+    /// framing it on the way (no framed copy of the whole picture is made).
+    void writeFramed(int x, int y, int w, int h, const std::uint8_t* rgba);
 
     int width_;
     int height_;
