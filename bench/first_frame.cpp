@@ -4,7 +4,8 @@
 // writes a mark on stderr right after its first swap, and the time from the spawn to the mark
 // is what counts. Warm: the driver's shader cache and the game's data directory (where it keeps
 // its settings and its linked GL programs) are the benchmark's own, filled by a run that is not
-// counted. Cold: both are empty at every run, as on a first start. Prints the
+// counted. Cold: both are empty at every run, as on a first start. Each start waits a little
+// after the one before it has ended, for the X server to finish taking that one down. Prints the
 // median and the fastest run of each and the game's median over the bare window's. Needs a
 // display (xvfb-run works).
 //
@@ -46,6 +47,9 @@ constexpr const char* kMark = "first frame presented";
 constexpr int kWindowWidth = 640;  // pixels, both windows
 constexpr int kWindowHeight = 960;
 constexpr int kMarkTimeoutMs = 30000;  // a run that never presents counts as failed
+/// After a start has ended, the X server still takes its window and buffers down for a while;
+/// the next start waits this long, so that it does not pay for the one before it.
+constexpr int kSettleMs = 150;
 
 /// The bare window: clear, present, say so, close.
 int bareWindow() {
@@ -135,6 +139,7 @@ Start timeStart(const std::vector<std::string>& args, const std::string& shaderC
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    ::usleep(kSettleMs * 1000);
     return result;
 }
 
