@@ -74,7 +74,7 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-MixerAudioEngine::MixerAudioEngine() {
+MixerAudioEngine::MixerAudioEngine(OpenWhen when) {
     if (gEngineOpen) {
         logLine("audio: another audio engine is open; this one stays silent");
         return;
@@ -82,6 +82,7 @@ MixerAudioEngine::MixerAudioEngine() {
     gEngineOpen = true;
     settled_ = false;
     opening_ = std::make_unique<Opening>();
+    if (when == OpenWhen::AtOnce) open();
 }
 
 void MixerAudioEngine::open() {

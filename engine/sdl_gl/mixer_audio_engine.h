@@ -24,18 +24,22 @@ struct MixerLibrary;
 /// and resume work alike on all of them; channels are added when all are busy. Decoded data
 /// is cached per path until uncached.
 ///
-/// SDL_mixer is loaded and the device opened on a thread of its own, so that neither the
-/// program's start nor its first frame wait for them (the desktop runner calls `open` once
-/// the first frame is on screen). `open` starts the opening; so does the first call that has
-/// to know whether there is a device (preload, isOpen, isPlaying, channelCount), which then
-/// waits for it to end. Until it has ended, play2d gives the sound an id and keeps it waiting:
-/// the opening thread decodes its file once the device is open, and it starts at the first
-/// update (or call that waits) after the opening; stop, pause, resume, a finish call-back and
-/// uncache apply to it meanwhile as to a sound that plays. A waiting sound that cannot play
-/// after all (no device; a missing or damaged file, told in the usual line) ends then
-/// without a finish call-back, as if stopped. update neither starts the opening nor waits
-/// for it. After the opening every SDL_mixer call is made on the calling thread (the main
-/// thread), and play2d answers at once (−1 for a sound that cannot play).
+/// SDL_mixer is loaded and the device opened on a thread of its own, started by the
+/// constructor (or, for an engine made to open later, by `open`), so that the window and the
+/// pictures need not wait for them. The first call that has to know whether there is a device
+/// (preload, isOpen, isPlaying, channelCount, end) waits for the opening to end (starting it
+/// when it has not started). Until it has ended, play2d gives the sound an id and keeps it
+/// waiting: the opening thread decodes its file once the device is open, and it starts at
+/// the first update (or call that waits) after the opening; stop, pause, resume, a finish
+/// call-back and uncache apply to it meanwhile as to a sound that plays. A waiting sound that
+/// cannot play after all (no device; a missing or damaged file, told in the usual line) ends
+/// then without a finish call-back, as if stopped. update neither starts the opening nor
+/// waits for it. After the opening every SDL_mixer call is made on the calling thread (the
+/// main thread), and play2d answers at once (−1 for a sound that cannot play).
+///
+/// The opening goes before the window's first frame, not after it: opened later in a process
+/// that has drawn with OpenGL, SDL_mixer's MP3 decoder was seen to refuse a short file
+/// ("Unrecognized audio format") in about one start in ten.
 ///
 /// When no audio device can be opened the engine says so once on stderr (when the opening
 /// ends) and every call is a no-op returning −1: the game runs silently. Taking SDL's audio
@@ -45,8 +49,9 @@ struct MixerLibrary;
 /// not); a second one stays silent the same way.
 class MixerAudioEngine : public AudioEngine {
   public:
-    /// Opens nothing yet (see `open`).
-    MixerAudioEngine();
+    /// When the opening thread starts: at once (the constructor), or at `open`.
+    enum class OpenWhen { AtOnce, OnOpen };
+    explicit MixerAudioEngine(OpenWhen when = OpenWhen::AtOnce);
     ~MixerAudioEngine() override;
     MixerAudioEngine(const MixerAudioEngine&) = delete;
     MixerAudioEngine& operator=(const MixerAudioEngine&) = delete;

@@ -134,9 +134,6 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             if (!presentedOnce) {
                 presentedOnce = true;
                 if (options.firstFramePresented) options.firstFramePresented();
-                // Sounds asked for so far wait for the device, which opens beside the next
-                // frames rather than before the first.
-                services.audio.open();
             }
         }
         if (stop || limitReached()) break;

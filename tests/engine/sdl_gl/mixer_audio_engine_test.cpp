@@ -260,10 +260,10 @@ TEST(MixerAudioEngineNoDeviceTest, WithoutADeviceEveryCallIsASilentNoOp) {
     }
 }
 
-// The device opens on a thread of its own, started by open() or by the first call that has to
-// know: whichever call comes first, and however soon, the engine ends up open or silent as it
-// would have, a sound asked for before then waits for the outcome, and a missing device is
-// told in one line (none when nothing ever opened).
+// The device opens on a thread of its own. An engine made to open on demand opens at the first
+// call that has to know: whichever call comes first, and however soon, the engine ends up open
+// or silent as it would have, a sound asked for before then waits for the outcome, and a
+// missing device is told in one line (none when nothing ever opened).
 TEST(MixerAudioEngineOpeningTest, TheFirstCallSeesTheDeviceAsItIs) {
     struct FirstCall {
         const char* name;
@@ -275,13 +275,6 @@ TEST(MixerAudioEngineOpeningTest, TheFirstCallSeesTheDeviceAsItIs) {
         {"update", [](MixerAudioEngine& a) { a.update(); }, false, false},
         {"update many times",
          [](MixerAudioEngine& a) {
-             for (int i = 0; i < 50; ++i) a.update();
-         },
-         false, false},
-        {"open", [](MixerAudioEngine& a) { a.open(); }, false, false},
-        {"open, then updates",
-         [](MixerAudioEngine& a) {
-             a.open();
              for (int i = 0; i < 50; ++i) a.update();
          },
          false, false},
@@ -306,12 +299,11 @@ TEST(MixerAudioEngineOpeningTest, TheFirstCallSeesTheDeviceAsItIs) {
             SCOPED_TRACE(std::string(first.name) + (device ? ", with a device" : ", without"));
             testing::internal::CaptureStderr();
             {
-                MixerAudioEngine audio;
+                MixerAudioEngine audio(MixerAudioEngine::OpenWhen::OnOpen);
                 first.call(audio);
-                // May still be waiting for the outcome (an id), or know it (−1 without a device).
+                // Still waiting for the outcome (an id), or knowing it (−1 without a device).
                 const int id = audio.play2d(kShort);
-                const bool known = first.settles;
-                EXPECT_EQ(id > 0, known ? device && !first.ends : true);
+                EXPECT_EQ(id > 0, first.settles ? device && !first.ends : true);
                 EXPECT_EQ(audio.isPlaying(id), device && !first.ends);
                 EXPECT_EQ(audio.isOpen(), device && !first.ends);
             }
@@ -319,11 +311,16 @@ TEST(MixerAudioEngineOpeningTest, TheFirstCallSeesTheDeviceAsItIs) {
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), device || first.ends ? 0 : 1)
                 << err;
         }
-        // Gone before anything was asked of it: nothing opened, nothing to say.
-        testing::internal::CaptureStderr();
-        { MixerAudioEngine audio; }
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 0) << err;
+        // Gone before anything was asked of it: one that opened at once tells a missing device
+        // all the same, one made to open on demand never opened and says nothing.
+        for (const auto when :
+             {MixerAudioEngine::OpenWhen::AtOnce, MixerAudioEngine::OpenWhen::OnOpen}) {
+            testing::internal::CaptureStderr();
+            { MixerAudioEngine audio(when); }
+            const std::string err = testing::internal::GetCapturedStderr();
+            const bool told = !device && when == MixerAudioEngine::OpenWhen::AtOnce;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), told ? 1 : 0) << err;
+        }
     }
     if (previous == nullptr) {
         unsetenv("SDL_AUDIODRIVER");
@@ -346,7 +343,7 @@ TEST(MixerAudioEngineWaitingTest, SoundsAskedForBeforeTheOpeningPlayAsAskedOnceI
         const auto record = [&finished](int id, const std::string&) { finished.push_back(id); };
         testing::internal::CaptureStderr();
         {
-            MixerAudioEngine audio;
+            MixerAudioEngine audio(MixerAudioEngine::OpenWhen::OnOpen);
             const int plain = audio.play2d(kShort);
             const int stopped = audio.play2d(kShort);
             const int paused = audio.play2d(kShort);

@@ -329,9 +329,7 @@ TEST_F(RunnerTest, FramesArePacedAtTheIntervalInForceAndTheLoopSleepsBetweenThem
                                << " s of CPU in " << wall << " s";
 }
 
-// No sound card: the game starts, asks for sounds and music, runs and draws all the same; the
-// music it asks for at launch waits for the device, which opens after the first frame, and
-// never plays.
+// No sound card: the game starts, asks for sounds and music, runs and draws all the same.
 TEST_F(RunnerTest, WithoutAnAudioDeviceTheGameRunsSilently) {
     ScopedEnv noAudio("SDL_AUDIODRIVER", "nonexistent");
     RunnerApp app;
@@ -355,7 +353,8 @@ TEST_F(RunnerTest, WithoutAnAudioDeviceTheGameRunsSilently) {
     const auto png = readPng(o.screenshotPath);
     ASSERT_TRUE(png.has_value());
     EXPECT_TRUE(gltest::near(png->second, {0, 0, 255}));
-    EXPECT_GT(app.playedId, 0);
+    // −1, or an id that waited for the device and never plays.
+    EXPECT_NE(app.playedId, 0);
 }
 
 TEST(RunnerWithoutDisplay, SaysSoInOneLineAndFails) {
