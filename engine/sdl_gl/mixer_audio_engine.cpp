@@ -124,26 +124,15 @@ void MixerAudioEngine::openDevice(Opening& opening) {
             }
         }
     }
-    std::unique_lock<std::mutex> lock(opening.mutex);
-    opening.open = opened;
-    opening.mixer = opened ? mix : nullptr;
-    opening.channels = channels;
-    opening.lines = std::move(lines);
-    // The files of the sounds asked for meanwhile, those asked for while these decode too.
-    while (opened && !opening.toDecode.empty()) {
-        std::vector<std::string> batch;
-        std::swap(batch, opening.toDecode);
-        lock.unlock();
-        std::vector<Decoded> done;
-        done.reserve(batch.size());
-        for (const std::string& path : batch) done.push_back(decodeFile(*mix, path));
-        lock.lock();
-        for (Decoded& d : done) opening.decoded.push_back(std::move(d));
+    {
+        const std::lock_guard<std::mutex> lock(opening.mutex);
+        opening.open = opened;
+        opening.mixer = opened ? mix : nullptr;
+        opening.channels = channels;
+        opening.lines = std::move(lines);
+        opening.known = true;
+        opening.found.notify_all();
     }
-    opening.toDecode.clear();
-    opening.known = true;
-    opening.found.notify_all();
-    lock.unlock();
     // The slow part of a failure, which nobody needs to wait for but `end`.
     if (up && !opened) {
         mix->Quit();
@@ -165,7 +154,6 @@ bool MixerAudioEngine::settle(bool wait) {
     const int channels = opening.channels;
     const MixerLibrary* mixer = opening.mixer;
     const std::vector<std::string> lines = std::move(opening.lines);
-    std::vector<Decoded> decoded = std::move(opening.decoded);
     lock.unlock();
     for (const std::string& line : lines) logLine("%s", line.c_str());
     std::vector<Waiting> waiting;
@@ -176,17 +164,10 @@ bool MixerAudioEngine::settle(bool wait) {
         takeEnds();
         mix_->ChannelFinished(onChannelFinished);
         open_ = true;
-        for (Decoded& d : decoded) {
-            if (dropped_.contains(d.path)) {
-                if (d.chunk != nullptr) mix_->FreeChunk(d.chunk);
-                continue;
-            }
-            keep(std::move(d));
-        }
     }
-    asked_.clear();
-    dropped_.clear();
-    // The sounds asked for meanwhile start now, in the order they were asked for.
+    // The sounds asked for meanwhile start now, in the order they were asked for, their files
+    // decoded here (on the opening thread, the decoder's messages could not be told apart from
+    // what this thread prints meanwhile).
     for (const Waiting& w : waiting) {
         Mix_Chunk* chunk = open_ ? loadChunk(w.path) : nullptr;
         if (chunk == nullptr || !start(w.id, w.path, chunk, w.loop, w.volume)) {
@@ -350,10 +331,8 @@ int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
         Opening& opening = *opening_;
         std::unique_lock<std::mutex> lock(opening.mutex);
         if (!opening.known) {
-            // Decoded on the opening thread once the device is open; started by settle.
-            if (asked_.insert(path).second) opening.toDecode.push_back(path);
+            // Started (and its file decoded) by settle.
             lock.unlock();
-            dropped_.erase(path);
             const int id = nextId_++;
             waiting_.push_back(Waiting{id, path, loop, volume, false});
             callbacks_.started(id, path);
@@ -465,13 +444,11 @@ void MixerAudioEngine::preload(const std::string& path) {
 
 void MixerAudioEngine::uncache(const std::string& path) {
     if (!settled_) {
-        // Still decoding, perhaps: what arrives for it is not kept (unless asked for again).
         std::erase_if(waiting_, [&](const Waiting& w) {
             if (w.path != path) return false;
             callbacks_.forget(w.id);
             return true;
         });
-        if (asked_.contains(path)) dropped_.insert(path);
         return;
     }
     if (!open_) {
@@ -496,7 +473,6 @@ void MixerAudioEngine::uncache(const std::string& path) {
 void MixerAudioEngine::uncacheAll() {
     if (!settled_) {
         stopAll();
-        dropped_ = asked_;
         return;
     }
     if (!open_) {

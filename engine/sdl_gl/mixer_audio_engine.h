@@ -29,8 +29,8 @@ struct MixerLibrary;
 /// pictures need not wait for them. The first call that has to know whether there is a device
 /// (preload, isOpen, isPlaying, channelCount, end) waits for the opening to end (starting it
 /// when it has not started). Until it has ended, play2d gives the sound an id and keeps it
-/// waiting: the opening thread decodes its file once the device is open, and it starts at
-/// the first update (or call that waits) after the opening; stop, pause, resume, a finish
+/// waiting: it starts (its file decoded then) at the first update (or call that waits) after
+/// the opening; stop, pause, resume, a finish
 /// call-back and uncache apply to it meanwhile as to a sound that plays. A waiting sound that
 /// cannot play after all (no device; a missing or damaged file, told in the usual line) ends
 /// then without a finish call-back, as if stopped. update neither starts the opening nor
@@ -117,19 +117,17 @@ class MixerAudioEngine : public AudioEngine {
         bool started = false;
         std::mutex mutex;
         std::condition_variable found;
-        std::vector<std::string> toDecode;  // files of waiting sounds, not taken yet
-        bool known = false;                 // the fields below are set: the opening ended
+        bool known = false;  // the fields below are set: the opening ended
         bool open = false;
         const MixerLibrary* mixer = nullptr;  // when open
         int channels = 0;
         std::vector<std::string> lines;  // to say on stderr, in order
-        std::vector<Decoded> decoded;    // the files of waiting sounds, once open
     };
 
-    // Opens the device on the opening thread, decodes the files asked for meanwhile (until
-    // none is left), sets the outcome, then, when the opening failed, takes SDL's audio down.
+    // Opens the device on the opening thread and sets the outcome, then, when the opening
+    // failed, takes SDL's audio down.
     static void openDevice(Opening& opening);
-    // Reads and decodes `path` for the mixer (any thread; captures the decoder's lines).
+    // Reads and decodes `path` for the mixer (captures the decoder's lines).
     static Decoded decodeFile(const MixerLibrary& mix, const std::string& path);
     // Takes over the opening thread's outcome once (main thread), starting the opening and
     // waiting for it when `wait`, and starts the sounds that waited for it (or drops them);
@@ -153,10 +151,8 @@ class MixerAudioEngine : public AudioEngine {
     std::unique_ptr<Opening> opening_;  // from construction to end, unless another was open
     bool settled_ = true;               // the opening's outcome is taken over (or none ran)
     bool open_ = false;
-    const MixerLibrary* mix_ = nullptr;        // SDL_mixer's functions, while open
-    std::vector<Waiting> waiting_;             // until the opening ended, in the order asked
-    std::unordered_set<std::string> asked_;    // files given to the opening thread to decode
-    std::unordered_set<std::string> dropped_;  // uncached while waiting: not kept on arrival
+    const MixerLibrary* mix_ = nullptr;  // SDL_mixer's functions, while open
+    std::vector<Waiting> waiting_;       // until the opening ended, in the order asked
     std::vector<Channel> channels_;
     std::unordered_map<int, Sound> sounds_;
     AudioFinishCallbacks callbacks_;
