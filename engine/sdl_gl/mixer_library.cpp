@@ -31,20 +31,11 @@ Loaded load() {
     }
     MixerLibrary& f = loaded.functions;
     std::string& e = loaded.error;
+    // Every one is looked up, so that the reason names the first one missing.
     bool all = true;
-    all = resolve(handle, "Mix_Init", f.Init, e) && all;
-    all = resolve(handle, "Mix_Quit", f.Quit, e) && all;
-    all = resolve(handle, "Mix_OpenAudio", f.OpenAudio, e) && all;
-    all = resolve(handle, "Mix_CloseAudio", f.CloseAudio, e) && all;
-    all = resolve(handle, "Mix_AllocateChannels", f.AllocateChannels, e) && all;
-    all = resolve(handle, "Mix_LoadWAV_RW", f.LoadWAV_RW, e) && all;
-    all = resolve(handle, "Mix_FreeChunk", f.FreeChunk, e) && all;
-    all = resolve(handle, "Mix_ChannelFinished", f.ChannelFinished, e) && all;
-    all = resolve(handle, "Mix_Volume", f.Volume, e) && all;
-    all = resolve(handle, "Mix_PlayChannelTimed", f.PlayChannelTimed, e) && all;
-    all = resolve(handle, "Mix_HaltChannel", f.HaltChannel, e) && all;
-    all = resolve(handle, "Mix_Pause", f.Pause, e) && all;
-    all = resolve(handle, "Mix_Resume", f.Resume, e) && all;
+#define LL_MIXER_RESOLVE(name) all = resolve(handle, "Mix_" #name, f.name, e) && all;
+    LL_MIXER_FUNCTIONS(LL_MIXER_RESOLVE)
+#undef LL_MIXER_RESOLVE
     if (!all) {
         SDL_UnloadObject(handle);
         return loaded;

@@ -10,20 +10,25 @@ namespace engine {
 /// library and the decoders it brings along take milliseconds to map and link, which the
 /// start of the program need not wait for. The functions the audio engine calls, by the names
 /// of SDL_mixer's own without "Mix_".
+#define LL_MIXER_FUNCTIONS(X) \
+    X(Init)                   \
+    X(Quit)                   \
+    X(OpenAudio)              \
+    X(CloseAudio)             \
+    X(AllocateChannels)       \
+    X(LoadWAV_RW)             \
+    X(FreeChunk)              \
+    X(ChannelFinished)        \
+    X(Volume)                 \
+    X(PlayChannelTimed)       \
+    X(HaltChannel)            \
+    X(Pause)                  \
+    X(Resume)
+
 struct MixerLibrary {
-    decltype(&::Mix_Init) Init;
-    decltype(&::Mix_Quit) Quit;
-    decltype(&::Mix_OpenAudio) OpenAudio;
-    decltype(&::Mix_CloseAudio) CloseAudio;
-    decltype(&::Mix_AllocateChannels) AllocateChannels;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
-    decltype(&::Mix_FreeChunk) FreeChunk;
-    decltype(&::Mix_ChannelFinished) ChannelFinished;
-    decltype(&::Mix_Volume) Volume;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
-    decltype(&::Mix_HaltChannel) HaltChannel;
-    decltype(&::Mix_Pause) Pause;
-    decltype(&::Mix_Resume) Resume;
+#define LL_MIXER_FIELD(name) decltype(&::Mix_##name) name;
+    LL_MIXER_FUNCTIONS(LL_MIXER_FIELD)
+#undef LL_MIXER_FIELD
 };
 
 /// The library's file name on this platform.
