@@ -30,19 +30,18 @@ struct MixerLibrary;
 /// (preload, isOpen, isPlaying, channelCount, end) waits for the opening to end (starting it
 /// when it has not started). Until it has ended, play2d gives the sound an id and keeps it
 /// waiting: it starts (its file decoded then) at the first update (or call that waits) after
-/// the opening; stop, pause, resume, a finish
-/// call-back and uncache apply to it meanwhile as to a sound that plays. A waiting sound that
-/// cannot play after all (no device; a missing or damaged file, told in the usual line) ends
-/// then without a finish call-back, as if stopped. update neither starts the opening nor
-/// waits for it. After the opening every SDL_mixer call is made on the calling thread (the
+/// the opening; stop, pause, resume, a finish call-back and uncache apply to it meanwhile as
+/// to a sound that plays. A waiting sound that cannot play after all (no device; a missing or
+/// damaged file, told in the usual line) ends then without a finish call-back, as if stopped.
+/// update neither starts the opening nor waits for it. After the opening every SDL_mixer call is made on the calling thread (the
 /// main thread), and play2d answers at once (−1 for a sound that cannot play).
 ///
 /// The opening goes before the window's first frame, not after it: opened later in a process
 /// that has drawn with OpenGL, SDL_mixer's MP3 decoder was seen to refuse a short file
 /// ("Unrecognized audio format") in about one start in ten.
 ///
-/// When no audio device can be opened the engine says so once on stderr (when the opening
-/// ends) and every call is a no-op returning −1: the game runs silently. Taking SDL's audio
+/// When no audio device can be opened the engine says so once on stderr (once the opening
+/// has ended) and every call is a no-op returning −1: the game runs silently. Taking SDL's audio
 /// down again after a failed opening (which may take a tenth of a second) is left to the
 /// opening thread, and `end` waits for it. SDL_mixer's channel hooks are global, so one
 /// engine is open at a time (from construction to `end`, whether its opening succeeded or
