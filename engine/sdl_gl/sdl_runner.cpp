@@ -209,6 +209,8 @@ int runSdlApplication(Application& app, const SdlRunOptions& options) {
     int status = 0;
     {
         auto services = std::make_unique<Services>();
+        // After SDL's start-up, which may fork: the fonts load while the window opens.
+        services->text.startLoadingFonts();
         status = runLoop(app, options, *services);
         services->audio.end();
         services->renderer.releaseGl();

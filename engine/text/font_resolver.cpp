@@ -45,7 +45,9 @@ bool isScalable(const FcPattern* font) {
 
 }  // namespace
 
-FontResolver::FontResolver() {
+void FontResolver::startLoading() {
+    if (loadStarted_) return;
+    loadStarted_ = true;
     try {
         loader_ = std::thread([this] { load(); });
     } catch (const std::system_error&) {
@@ -54,7 +56,7 @@ FontResolver::FontResolver() {
 }
 
 FontResolver::~FontResolver() {
-    awaitLoad();
+    if (loader_.joinable()) loader_.join();
     if (config_ != nullptr) FcConfigDestroy(config_);
 }
 
@@ -69,6 +71,10 @@ void FontResolver::load() {
 }
 
 void FontResolver::awaitLoad() {
+    if (!loadStarted_) {
+        loadStarted_ = true;
+        load();
+    }
     if (loader_.joinable()) loader_.join();
 }
 

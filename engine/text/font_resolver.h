@@ -22,15 +22,21 @@ struct FontFace {
 /// metric-compatible stand-in), the default sans face, a face for Korean, and a face that
 /// covers a given code point. Every answer is cached.
 ///
-/// Loading fontconfig's configuration and font list takes milliseconds: the constructor starts
-/// it on a thread of its own, which also finds the default sans and Korean faces, and returns
-/// at once; the first question waits for it (where no thread can be started, the constructor
-/// does the loading itself). Not safe to use from two threads at once.
+/// Loading fontconfig's configuration and font list takes milliseconds: the first question
+/// loads it, unless `startLoading` has started that on a thread of its own already (the
+/// question then waits for it). Not safe to use from two threads at once.
 class FontResolver {
   public:
-    FontResolver();
+    FontResolver() = default;
     /// Waits for the loading, if it is still going on.
     ~FontResolver();
+
+    /// Starts loading the configuration and finding the default sans and Korean faces on a
+    /// thread of its own, and returns at once; nothing when loading has started already
+    /// (where no thread can be started, loads here and now). A process that forks (as SDL's
+    /// video start-up may, to look for a session bus) should not do so while this runs: the
+    /// child could inherit a lock the loading holds.
+    void startLoading();
     FontResolver(const FontResolver&) = delete;
     FontResolver& operator=(const FontResolver&) = delete;
 
@@ -46,7 +52,7 @@ class FontResolver {
   private:
     /// Loads the configuration and finds the faces every text asks for first.
     void load();
-    /// Waits for the loading thread, once.
+    /// Waits for the loading thread, or loads here and now when nothing has started it.
     void awaitLoad();
     // The answers, once loaded.
     std::optional<FontFace> findFamily(const std::string& name);
@@ -55,6 +61,7 @@ class FontResolver {
     std::optional<FontFace> matchFamily(const std::string& name, const char* lang);
 
     std::thread loader_;
+    bool loadStarted_ = false;
     _FcConfig* config_ = nullptr;
     std::unordered_map<std::string, std::optional<FontFace>> families_;
     std::optional<std::optional<FontFace>> korean_;

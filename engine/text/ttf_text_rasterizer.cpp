@@ -61,6 +61,8 @@ TtfTextRasterizer::TtfTextRasterizer() : state_(std::make_unique<State>()) {}
 
 TtfTextRasterizer::~TtfTextRasterizer() = default;
 
+void TtfTextRasterizer::startLoadingFonts() { state_->resolver.startLoading(); }
+
 std::string TtfTextRasterizer::fontFileFor(const TextStyle& style, char32_t codePoint) {
     const int pixelSize = std::clamp(static_cast<int>(std::lround(positiveOr(style.fontSize, 1.f))),
                                      1, kMaxPixelSize);

@@ -30,6 +30,11 @@ class TtfTextRasterizer final : public TextRasterizer {
     /// installed font provides that character.
     std::string fontFileFor(const TextStyle& style, char32_t codePoint);
 
+    /// Starts loading the system's font configuration on a thread of its own (see
+    /// FontResolver::startLoading); the first text waits for it. Without this call the first
+    /// text loads it.
+    void startLoadingFonts();
+
   private:
     struct State;
     std::unique_ptr<State> state_;
