@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -331,6 +332,31 @@ TEST_F(ProgramTest, ATooLargeWindowIsReducedWithOneLine) {
                   std::string::npos)
             << message[0];
     }
+}
+
+// SDL_mixer is loaded when the audio device opens: where it cannot be (here a file of its name
+// that is no library), the game starts, runs and draws all the same, silent, with one line.
+TEST_F(ProgramTest, WithoutItsSoundLibraryTheWindowedGameRunsSilently) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("LL_REQUIRE_GL")) FAIL() << "no DISPLAY (LL_REQUIRE_GL=1)";
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    }
+    const std::filesystem::path libraries = std::filesystem::path(dataDir()) / "libraries";
+    std::filesystem::create_directories(libraries);
+    std::ofstream(libraries / "libSDL2_mixer-2.0.so.0") << "not a library";
+    const std::string shot = (std::filesystem::path(dataDir()) / "silent.png").string();
+    const Outcome r =
+        run({"--frames", "5", "--window", "64x96", "--screenshot", shot, "--data-dir", dataDir()},
+            {"LD_LIBRARY_PATH=" + libraries.string(), "SDL_AUDIODRIVER=dummy",
+             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::size_t audioLines = 0;
+    for (const std::string& line : lines(r.err))
+        if (line.find("audio:") != std::string::npos) ++audioLines;
+    EXPECT_EQ(audioLines, 1u) << r.err;
+    EXPECT_NE(r.err.find("cannot load libSDL2_mixer-2.0.so.0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("runs silently"), std::string::npos) << r.err;
 }
 
 // In a window the script plays on the run's clock too: the gear opens the options.
