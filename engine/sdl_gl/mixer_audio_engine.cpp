@@ -187,72 +187,6 @@ void MixerAudioEngine::reportOnce(const std::string& path, const std::string& me
     }
 }
 
-MixerAudioEngine::Decoded MixerAudioEngine::decodeFile(const MixerLibrary& mix,
-                                                       const std::string& path) {
-    Decoded d;
-    d.path = path;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        d.why = "no such file";
-        d.lasting = false;
-        return d;
-    }
-    std::vector<std::uint8_t> bytes;
-    if (!readFile(path, bytes)) {
-        d.why = "cannot read the file";
-        d.lasting = false;
-        return d;
-    }
-    if (bytes.empty()) {
-        d.why = "the file is empty";
-        return d;
-    }
-    // The frame walk settles whether an MP3 holds any audio before the decoder sees it: a
-    // damaged file gets one line from us instead of the decoder's running commentary.
-    if (looksLikeMp3(bytes)) {
-        const Mp3Info info = probeMp3(bytes);
-        if (!info.valid) {
-            d.why = info.error;
-            return d;
-        }
-    }
-    // What the decoder has to say about damage the walk cannot see (inside the frames) it
-    // says on stderr, frame after frame: kept, and said in one line of ours.
-    SDL_ClearError();
-    StderrCapture capture;
-    Mix_Chunk* chunk =
-        mix.LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    const std::vector<std::string> decoderSaid = capture.finish();
-    std::string why = readableExcerpt(SDL_GetError(), kMaxReasonBytes);
-    if (chunk != nullptr && chunk->alen == 0) {
-        mix.FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
-        chunk = nullptr;
-        why = "no audio in the file";
-    }
-    if (chunk == nullptr) {
-        if (why.empty()) why = "the decoder cannot read it";
-        if (!decoderSaid.empty()) why += " (the decoder: " + summarizeLines(decoderSaid) + ")";
-        d.why = why;
-        return d;
-    }
-    if (!decoderSaid.empty()) d.damage = summarizeLines(decoderSaid);
-    d.chunk = chunk;
-    return d;
-}
-
-Mix_Chunk* MixerAudioEngine::keep(Decoded&& d) {
-    if (d.chunk == nullptr) {
-        if (d.lasting) undecodable_.insert(d.path);
-        reportOnce(d.path, d.why);
-        return nullptr;
-    }
-    if (!d.damage.empty() && reported_.insert(d.path).second)
-        logLine("audio: '%s' is damaged and plays as far as it can be decoded (the decoder: %s)",
-                d.path.c_str(), d.damage.c_str());
-    chunks_.emplace(d.path, d.chunk);
-    return d.chunk;
-}
-
 Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
     if (const auto cached = chunks_.find(path); cached != chunks_.end()) {
         return cached->second;
@@ -260,8 +194,58 @@ Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
     if (undecodable_.contains(path)) {
         return nullptr;
     }
-    return keep(decodeFile(*mix_, path));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        reportOnce(path, "no such file");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(path, bytes)) {
+        reportOnce(path, "cannot read the file");
+        return nullptr;
+    }
+    if (bytes.empty()) {
+        undecodable_.insert(path);
+        reportOnce(path, "the file is empty");
+        return nullptr;
+    }
+    // The frame walk settles whether an MP3 holds any audio before the decoder sees it: a
+    // damaged file gets one line from us instead of the decoder's running commentary.
+    if (looksLikeMp3(bytes)) {
+        const Mp3Info info = probeMp3(bytes);
+        if (!info.valid) {
+            undecodable_.insert(path);
+            reportOnce(path, info.error);
+            return nullptr;
+        }
+    }
+    // What the decoder has to say about damage the walk cannot see (inside the frames) it
+    // says on stderr, frame after frame: kept, and said in one line of ours.
+    SDL_ClearError();
+    StderrCapture capture;
+    Mix_Chunk* chunk =
+        mix_->LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    const std::vector<std::string> decoderSaid = capture.finish();
+    std::string why = readableExcerpt(SDL_GetError(), kMaxReasonBytes);
+    if (chunk != nullptr && chunk->alen == 0) {
+        mix_->FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
+        chunk = nullptr;
+        why = "no audio in the file";
+    }
+    if (chunk == nullptr) {
+        undecodable_.insert(path);
+        if (why.empty()) why = "the decoder cannot read it";
+        if (!decoderSaid.empty()) why += " (the decoder: " + summarizeLines(decoderSaid) + ")";
+        reportOnce(path, why);
+        return nullptr;
+    }
+    if (!decoderSaid.empty() && reported_.insert(path).second)
+        logLine("audio: '%s' is damaged and plays as far as it can be decoded (the decoder: %s)",
+                path.c_str(), summarizeLines(decoderSaid).c_str());
+    chunks_.emplace(path, chunk);
+    return chunk;
 }
+
 int MixerAudioEngine::freeChannel() {
     for (std::size_t i = 0; i < channels_.size(); ++i) {
         if (channels_[i].live == 0) {

@@ -33,8 +33,9 @@ struct MixerLibrary;
 /// the opening; stop, pause, resume, a finish call-back and uncache apply to it meanwhile as
 /// to a sound that plays. A waiting sound that cannot play after all (no device; a missing or
 /// damaged file, told in the usual line) ends then without a finish call-back, as if stopped.
-/// update neither starts the opening nor waits for it. After the opening every SDL_mixer call is made on the calling thread (the
-/// main thread), and play2d answers at once (−1 for a sound that cannot play).
+/// update neither starts the opening nor waits for it. After the opening every SDL_mixer call is
+/// made on the calling thread (the main thread), and play2d answers at once (−1 for a sound that
+/// cannot play).
 ///
 /// The opening goes before the window's first frame, not after it: opened later in a process
 /// that has drawn with OpenGL, SDL_mixer's MP3 decoder was seen to refuse a short file
@@ -94,14 +95,6 @@ class MixerAudioEngine : public AudioEngine {
         float volume = 1.0f;
         bool paused = false;
     };
-    /// A file decoded (or not) for the cache.
-    struct Decoded {
-        std::string path;
-        Mix_Chunk* chunk = nullptr;  // none when it cannot play: `why` says why
-        std::string why;
-        bool lasting = true;  // the failure stays (a missing file may turn up later)
-        std::string damage;   // what the decoder said about a file that still plays
-    };
     struct Channel {
         // Ids of the plays started here whose end the mixer has not reported yet, oldest
         // first: the mixer reports every play's end exactly once and in order.
@@ -126,8 +119,6 @@ class MixerAudioEngine : public AudioEngine {
     // Opens the device on the opening thread and sets the outcome, then, when the opening
     // failed, takes SDL's audio down.
     static void openDevice(Opening& opening);
-    // Reads and decodes `path` for the mixer (captures the decoder's lines).
-    static Decoded decodeFile(const MixerLibrary& mix, const std::string& path);
     // Takes over the opening thread's outcome once (main thread), starting the opening and
     // waiting for it when `wait`, and starts the sounds that waited for it (or drops them);
     // false while the outcome is still unknown.
@@ -137,8 +128,6 @@ class MixerAudioEngine : public AudioEngine {
     // (sounds stopped meanwhile), and frees their channels.
     void collectEnds();
     Mix_Chunk* loadChunk(const std::string& path);
-    // Caches a decoded file, or notes (and tells once) why it cannot play; its chunk or none.
-    Mix_Chunk* keep(Decoded&& decoded);
     // Plays `chunk` under `audioId`; false (and told) when no channel takes it.
     bool start(int audioId, const std::string& path, Mix_Chunk* chunk, bool loop, float volume);
     // The waiting sound of `audioId`, or none.
