@@ -311,15 +311,21 @@ TEST_F(RunnerTest, FramesArePacedAtTheIntervalInForceAndTheLoopSleepsBetweenThem
     ASSERT_EQ(engine::runSdlApplication(app, o), 0);
     const auto& m = app.marks;
     ASSERT_EQ(m.size(), 16u);
-    // Deadlines are absolute, counted from the first step: a late frame (a slow first draw, a
-    // busy machine) is made up by the ones after it, but no frame comes before its time, less
-    // the tolerance of one step. Frames 1 to 8 are due every 0.04 s, the later ones every 0.08 s
-    // (frame 8 sets the new interval).
+    // Deadlines are absolute, counted from the loop's first pass: a late frame (a slow first
+    // draw, a busy machine) is made up by the ones after it, but no frame comes before its
+    // time, less the tolerance of one step. Frames 1 to 8 are due every 0.04 s, the later ones
+    // every 0.08 s (frame 8 sets the new interval). Frame 1 itself comes a little after the
+    // moment its deadlines count from (the pass handles the window's first events before it:
+    // 4 to 6 ms were seen in the sanitizer build on a busy machine), so the later frames may
+    // come that much sooner after it; the slack is half the difference a missed interval
+    // change makes at frame 9.
+    constexpr double kFirstFrameLateSeconds = 0.02;
     double due = 0.0;  // seconds after frame 1
     for (std::size_t k = 1; k < m.size(); ++k) {
         const double interval = k < 8 ? 0.04 : 0.08;
         due += interval;
-        EXPECT_GE(m[k].wall - m[0].wall, due - engine::FrameStepper::kTolerance * interval - 0.002)
+        EXPECT_GE(m[k].wall - m[0].wall,
+                  due - engine::FrameStepper::kTolerance * interval - kFirstFrameLateSeconds)
             << "frame " << k + 1 << " came early"
             << (k >= 8 ? ": the new interval was not taken up" : "");
     }
