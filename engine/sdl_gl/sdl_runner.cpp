@@ -193,7 +193,10 @@ int runSdlApplication(Application& app, const SdlRunOptions& options) {
         return 1;
     }
 #endif
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    // No timer subsystem: nothing here uses SDL's timers, and its thread, started before the
+    // video, would make the C library lock every character the X input method reads from
+    // its locale files (a few milliseconds before the first frame).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         reportNoDisplay(SDL_GetError());
         return 1;
     }
