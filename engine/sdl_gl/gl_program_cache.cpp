@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/fnv1a.h"
 #include "engine/sdl_gl/gl_functions.h"
 
 namespace engine {
@@ -26,17 +27,6 @@ constexpr std::uint32_t kFileVersion = 1;
 constexpr std::size_t kHeaderBytes = 4 + 4 + 4 + 8;  // magic, version, format, check sum
 /// A program binary larger than this is not one of ours.
 constexpr std::size_t kMaxBinaryBytes = 8u << 20;  // bytes
-
-constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = kFnvOffset) {
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= kFnvPrime;
-    }
-    return hash;
-}
 
 /// The driver's program binary entry points, looked up once for each context.
 struct BinaryFunctions {
@@ -116,7 +106,7 @@ void setProgramCacheDirectory(const std::string& dir) { gDirectory = dir; }
 
 std::string programCacheKey(const std::string& vertexSource, const std::string& fragmentSource,
                             const std::string& bindings) {
-    std::uint64_t hash = kFnvOffset;
+    std::uint64_t hash = kFnv1aOffsetBasis;
     for (const GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
         const auto* text = reinterpret_cast<const char*>(glGetString(name));
         hash = fnv1a(text ? text : "", hash);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/director.h"
+#include "engine/core/fnv1a.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
@@ -66,10 +67,7 @@ void applyStepsAt(const Steps& steps, int now, ObstacleBase* obstacle) {
 /// text), so a long motion can be held against its recorded answer.
 class MotionDigest {
   public:
-    void add(const std::string& text) {
-        for (const char c : text) hash_ = (hash_ ^ static_cast<unsigned char>(c)) * kPrime;
-        hash_ = (hash_ ^ '\n') * kPrime;
-    }
+    void add(const std::string& text) { hash_ = engine::fnv1a("\n", engine::fnv1a(text, hash_)); }
     [[nodiscard]] std::string hex() const {
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
@@ -77,8 +75,7 @@ class MotionDigest {
     }
 
   private:
-    static constexpr std::uint64_t kPrime = 0x100000001b3ull;
-    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+    std::uint64_t hash_ = engine::kFnv1aOffsetBasis;
 };
 
 /// The obstacles fixture with a play field on the scene (a plain node at the origin, 640

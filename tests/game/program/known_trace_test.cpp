@@ -11,23 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fnv1a.h"
 #include "tests/game/program/program_fixture.h"
 
 namespace {
 
 /// FNV-1a, 64 bits, over the lines, each ended by a line break.
 std::uint64_t traceHash(const std::vector<std::string>& trace) {
-    constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
-    constexpr std::uint64_t kPrime = 1099511628211ull;
-    std::uint64_t hash = kOffsetBasis;
-    auto add = [&hash](unsigned char c) {
-        hash ^= c;
-        hash *= kPrime;
-    };
-    for (const std::string& line : trace) {
-        for (char c : line) add(static_cast<unsigned char>(c));
-        add('\n');
-    }
+    std::uint64_t hash = engine::kFnv1aOffsetBasis;
+    for (const std::string& line : trace) hash = engine::fnv1a("\n", engine::fnv1a(line, hash));
     return hash;
 }
 
