@@ -8,6 +8,9 @@ namespace engine {
 
 /// The most of a piece of outside input that a message or a trace line quotes.
 inline constexpr std::size_t kExcerptBytes = 80;  // bytes
+/// The most of a library's reason for a failure (SDL's error text, a decoder's) that a
+/// message quotes.
+inline constexpr std::size_t kReasonBytes = 200;  // bytes
 
 /// `text` fit to be quoted on one line of a terminal: line breaks, tabs and the backslash
 /// written as "\n", "\t" and "\\", every other control byte as "\xHH"; longer than `maxBytes`,

@@ -122,9 +122,6 @@ void bleedTransparentPixels(std::uint8_t* rgba, int width, int height) {
 
 namespace {
 
-/// The most of a library's reason for a failure that a message quotes.
-constexpr std::size_t kMaxReasonBytes = 200;  // bytes
-
 /// A picture's pixels, bled and ready for a texture; or why there are none.
 struct DecodedPicture {
     int width = 0;
@@ -183,7 +180,7 @@ Texture* makeTexture(int width, int height, std::vector<std::uint8_t> rgba, floa
 Texture* textureOf(const std::string& fullPath, DecodedPicture&& d, float contentScale,
                    const std::vector<std::string>& decoderSaid) {
     if (!d.error.empty()) {
-        std::string why = readableExcerpt(d.error, kMaxReasonBytes);
+        std::string why = readableExcerpt(d.error, kReasonBytes);
         if (!decoderSaid.empty()) why += " (" + summarizeLines(decoderSaid) + ")";
         logLine("cannot decode picture %s: %s", fullPath.c_str(), why.c_str());
         return nullptr;

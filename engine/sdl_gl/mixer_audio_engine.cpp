@@ -27,8 +27,6 @@ namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMostChannels = 256;
 constexpr int kSampleFrames = 1024;
-/// The most of a library's reason for a failure that a message quotes.
-constexpr std::size_t kMaxReasonBytes = 200;  // bytes
 
 // SDL_mixer reports the end of a channel's play on its audio thread (or, for a halt, on the
 // thread that halted it). The hook only queues the channel; the main thread turns the queue
@@ -104,7 +102,7 @@ void MixerAudioEngine::openDevice(Opening& opening) {
     const MixerLibrary* mix = loadMixerLibrary(why);
     if (mix == nullptr) {
         lines.push_back("audio: cannot load " + std::string(mixerLibraryFile()) + " (" +
-                        readableExcerpt(why, kMaxReasonBytes) + "); the game runs silently");
+                        readableExcerpt(why, kReasonBytes) + "); the game runs silently");
     } else {
         silenceAlsaLogging();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -226,7 +224,7 @@ Mix_Chunk* MixerAudioEngine::loadChunk(const std::string& path) {
     Mix_Chunk* chunk =
         mix_->LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     const std::vector<std::string> decoderSaid = capture.finish();
-    std::string why = readableExcerpt(SDL_GetError(), kMaxReasonBytes);
+    std::string why = readableExcerpt(SDL_GetError(), kReasonBytes);
     if (chunk != nullptr && chunk->alen == 0) {
         mix_->FreeChunk(chunk);  // decoded to nothing: as damaged as a file that fails
         chunk = nullptr;
@@ -311,19 +309,12 @@ bool MixerAudioEngine::start(int audioId, const std::string& path, Mix_Chunk* ch
 }
 
 int MixerAudioEngine::play2d(const std::string& path, bool loop, float volume) {
-    if (!settled_) {
-        Opening& opening = *opening_;
-        std::unique_lock<std::mutex> lock(opening.mutex);
-        if (!opening.known) {
-            // Started (and its file decoded) by settle.
-            lock.unlock();
-            const int id = nextId_++;
-            waiting_.push_back(Waiting{id, path, loop, volume, false});
-            callbacks_.started(id, path);
-            return id;
-        }
-        lock.unlock();
-        settle(true);  // over already: at once
+    if (!settle(false)) {
+        // Started (and its file decoded) by settle, once the opening has ended.
+        const int id = nextId_++;
+        waiting_.push_back(Waiting{id, path, loop, volume, false});
+        callbacks_.started(id, path);
+        return id;
     }
     if (!open_) {
         return -1;
@@ -455,14 +446,10 @@ void MixerAudioEngine::uncache(const std::string& path) {
 }
 
 void MixerAudioEngine::uncacheAll() {
-    if (!settled_) {
-        stopAll();
-        return;
-    }
+    stopAll();  // the waiting sounds too
     if (!open_) {
         return;
     }
-    stopAll();
     for (const auto& entry : chunks_) {
         mix_->FreeChunk(entry.second);
     }
