@@ -31,8 +31,7 @@ struct GlRenderStats {
 /// The OpenGL renderer: design points to clip space through the view's viewport (the
 /// no-border design rectangle may overflow the frame), drawn only inside the view's game
 /// area (the GL viewport; the bars around it keep the clear colour), premultiplied-alpha
-/// blending
-/// (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) of straight textures and colours, and batching:
+/// blending (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) of straight textures and colours, and batching:
 /// consecutive submissions with the same GL texture (one atlas page holds many pictures),
 /// program state and clipping are one draw call.
 ///

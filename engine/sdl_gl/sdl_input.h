@@ -26,10 +26,9 @@ class View;
 ///   (applicationDidEnterBackground, the touch in progress cancelled), and one that is
 ///   restored or shown again brings it back (applicationWillEnterForeground), once per
 ///   change;
-/// - a resize or display change re-reads the frame size (and so the game area); a window uncovered,
-/// restored or
-///   shown again has lost its picture (SdlGlView::notePictureLost); quitting ends the
-///   director.
+/// - a resize or display change re-reads the frame size (and so the game area); a window
+///   uncovered, restored or shown again has lost its picture (SdlGlView::notePictureLost);
+///   quitting ends the director.
 class SdlInput {
   public:
     explicit SdlInput(Application* app = nullptr) : app_(app) {}
