@@ -265,7 +265,7 @@ void Node::setProgramState(ProgramState* state) { programState_ = state; }
 void Node::onEnter() {
     running_ = true;
     Director* d = Director::getInstance();
-    d->getActionManager().resumeTarget(this);
+    if (!isActionHeld()) d->getActionManager().resumeTarget(this);
     // Iterate over a retained copy: a child's onEnter may change the list.
     const RefVector<Node> kids = children_;
     for (Node* c : kids)
@@ -306,8 +306,41 @@ void Node::update(float) {}
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance()->getActionManager().addAction(action, this, !running_);
+    ActionManager& actions = Director::getInstance()->getActionManager();
+    const bool held = isActionHeld();
+    actions.addAction(action, this, !running_ || held);
+    // The node may already have had an entry, made before its tree was held.
+    if (held) actions.pauseTarget(this);
     return action;
+}
+
+void Node::holdActions() {
+    if (holdsActions_) return;
+    holdsActions_ = true;
+    setTreeActionsPaused(true);
+}
+
+void Node::releaseActions() {
+    if (!holdsActions_) return;
+    holdsActions_ = false;
+    if (!isActionHeld()) setTreeActionsPaused(false);
+}
+
+bool Node::isActionHeld() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->holdsActions_) return true;
+    return false;
+}
+
+void Node::setTreeActionsPaused(bool paused) {
+    ActionManager& actions = Director::getInstance()->getActionManager();
+    if (paused) {
+        actions.pauseTarget(this);
+    } else if (running_) {
+        actions.resumeTarget(this);
+    }
+    for (Node* c : children_)
+        if (paused || !c->holdsActions_) c->setTreeActionsPaused(paused);
 }
 
 void Node::stopAllActions() {

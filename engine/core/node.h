@@ -139,6 +139,16 @@ class Node : public Ref {
     [[nodiscard]] bool isUpdateScheduled() const { return updateScheduled_; }
     virtual void update(float dt);
 
+    /// Holds the actions of this node and of every node below it (a game paused under a
+    /// menu): a held action neither steps nor ends, and actions run on the tree while it is
+    /// held, or on nodes added to it, wait too. `update` is not affected (its owner decides).
+    /// Holding a held tree again, or letting go of one that is not held, does nothing; a node
+    /// below that holds on its own stays held when this one lets go.
+    void holdActions();
+    void releaseActions();
+    /// Whether this node or one above it holds its actions.
+    [[nodiscard]] bool isActionHeld() const;
+
     // ----- actions -----
     /// Runs `action` on this node through the director's action manager; returns it.
     Action* runAction(Action* action);
@@ -199,6 +209,11 @@ class Node : public Ref {
     std::string name_;
     bool running_ = false;
     bool updateScheduled_ = false;
+    bool holdsActions_ = false;
+
+    /// Pauses (or resumes) the action entries of this node and its descendants; a resume
+    /// leaves a node off stage, and the tree of a node that holds on its own, as they are.
+    void setTreeActionsPaused(bool paused);
 };
 
 }  // namespace engine

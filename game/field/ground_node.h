@@ -303,9 +303,12 @@ class GroundNode : public engine::Node, public ObstacleHost {
 
     // --- Touch, charge and jump (jump_control.cpp) ------------------------------------------
 
-    /// Taken only while the piece waits on a point (no failure, no jump, no settle, no level
-    /// change) and may move; the charge starts again from 0. The point is not used: the whole
-    /// play band charges.
+    /// Whether a press would be taken now: only in the state the player can see, the piece
+    /// waiting on its point (no failure, no jump, no settle, no level change), risen out of its
+    /// ring, and the gauge beside it shown.
+    [[nodiscard]] bool takesPresses() const;
+    /// Taken only while `takesPresses`; the charge starts again from 0. The point is not used:
+    /// the whole play band charges.
     bool touchBegan(const engine::Vec2& point);
     /// Nothing.
     void touchMove(const engine::Vec2& point);

@@ -19,9 +19,13 @@ engine::CallFunc* GroundNode::onMoveEnd(std::function<void()> step) {
     });
 }
 
+bool GroundNode::takesPresses() const {
+    return phase_ == JumpPhase::IDLE && playerNode && playerNode->getAllowMove() &&
+           playerNode->isShown();
+}
+
 bool GroundNode::touchBegan(const Vec2& /*point*/) {
-    if (phase_ != JumpPhase::IDLE) return false;
-    if (playerNode && !playerNode->getAllowMove()) return false;
+    if (!takesPresses()) return false;
     charge_.reset();
     setJumpPhase(JumpPhase::CHARGING);
     return true;

@@ -91,16 +91,23 @@ void PlayerNode::showplayer() {
         const float x = pieceNode->getPositionX();
         pieceNode->stopAllActions();
         pieceNode->setPosition(x, -pieceNode->getBoundingBox().size.height);
+        shown = false;
         pieceNode->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(2.f * delay),
-             engine::CallFunc::create([this] { showEffect(); }),
+            {engine::DelayTime::create(2.f * delay), engine::CallFunc::create([this] {
+                 shown = true;
+                 showEffect();
+             }),
              engine::EaseBackOut::create(engine::MoveTo::create(kPieceDuration, Vec2(x, 0.f)))}));
+    } else {
+        // Nothing to rise: there is nothing to wait for either.
+        shown = true;
     }
     dead = false;
 }
 
 void PlayerNode::hideplayer() {
     dead = true;
+    shown = false;
     if (!pieceNode) return;
     const float x = pieceNode->getPositionX();
     pieceNode->stopAllActions();

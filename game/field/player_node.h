@@ -45,10 +45,14 @@ class PlayerNode : public engine::Node {
     /// animation. The piece of an infinite run is the blue one.
     void initialize(bool infinite);
 
-    /// The ring grows, then the piece rises with the spawn sound; alive at once.
+    /// The ring grows, then the piece rises with the spawn sound; alive at once, shown once it
+    /// begins to rise (at once without a piece picture).
     void showplayer();
-    /// Dead at once; the piece sinks, then the ring shrinks.
+    /// Dead and no longer shown at once; the piece sinks, then the ring shrinks.
     void hideplayer();
+    /// Whether the player can see the piece: from the moment it begins to rise out of its ring
+    /// until it is told to sink. Not while it is still only a growing ring.
+    [[nodiscard]] bool isShown() const { return shown; }
     void showEffect();
 
     /// A new array of the local diamond: left, top, right, bottom.
@@ -83,6 +87,7 @@ class PlayerNode : public engine::Node {
     bool allowMove = false;
     bool dead = true;
     bool fixMoving = false;
+    bool shown = false;
     engine::Vec2 centre;
     std::array<engine::Vec2, 4> collision{};
     engine::Sprite* spawnNode = nullptr;

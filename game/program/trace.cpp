@@ -5,6 +5,7 @@
 #include "engine/core/readable_text.h"
 #include "engine/core/user_defaults.h"
 #include "game/screens/layer_base.h"
+#include "game/screens/play_layer.h"
 #include "game/services/helper_manager.h"
 
 Trace::Trace(std::FILE* out, Clock clock) : out_(out), clock_(std::move(clock)) {}
@@ -29,6 +30,7 @@ void Trace::install() {
         write("screen", std::string(name) +
                             (change == LayerBase::ScreenChange::Shown ? " shown" : " removed"));
     });
+    PlayLayer::setRunObserver([this](bool paused) { write("run", paused ? "paused" : "resumed"); });
     installed_ = true;
 }
 
@@ -39,6 +41,7 @@ void Trace::uninstall() {
     engine::UserDefaults::getInstance()->setWriteObserver(nullptr);
     HelperManager::setServiceObserver(nullptr);
     LayerBase::setScreenObserver(nullptr);
+    PlayLayer::setRunObserver(nullptr);
     std::fflush(out_);
 }
 

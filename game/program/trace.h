@@ -15,6 +15,7 @@
 ///   service OPERATION ARGS     every platform-service operation and device service
 ///   screen NAME shown|removed  every screen coming on display, and leaving it (or the scene)
 ///   app background|foreground  the game leaving for the background and coming back
+///   run paused|resumed         a run standing still under the options, and going on again
 /// Each line is flushed as it is written.
 class Trace {
   public:

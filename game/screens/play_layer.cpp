@@ -13,6 +13,10 @@
 
 using engine::Vec2;
 
+PlayLayer::RunObserver PlayLayer::runObserver_;
+
+void PlayLayer::setRunObserver(RunObserver observer) { runObserver_ = std::move(observer); }
+
 namespace {
 
 /// Chapter and first level of an infinite run.
@@ -61,8 +65,8 @@ void PlayLayer::createGroundNode(std::int32_t chapterValue, std::int32_t levelVa
 }
 
 void PlayLayer::removeGroundNode() {
-    touchHolds_ = false;
-    keyHolds_ = false;
+    // A hold still down stays: it charges the field that replaces this one once that takes
+    // presses.
     if (groundNode) groundNode->setHost(nullptr);
     engine::removeAndForget(groundNode);
 }
@@ -91,7 +95,12 @@ void PlayLayer::updateGroundOffset() {
 }
 
 void PlayLayer::update(float dt) {
-    if (groundNode) groundNode->updateTick(dt);
+    if (paused_ || !groundNode) return;
+    // A press still down when the field starts taking presses charges from that moment, as
+    // if it had just begun.
+    if ((touchHolds_ || keyHolds_) && !groundNode->isTouching() && groundNode->takesPresses())
+        groundNode->touchBegan(Vec2());
+    groundNode->updateTick(dt);
 }
 
 bool PlayLayer::touchBegan(const Vec2& point) {
@@ -109,11 +118,13 @@ void PlayLayer::touchEnd(const Vec2& /*point*/) { endHold(HoldSource::TOUCH); }
 void PlayLayer::touchCancel() { cancelHold(); }
 
 bool PlayLayer::beginHold(HoldSource source) {
+    if (paused_) return false;
     bool& holds = source == HoldSource::TOUCH ? touchHolds_ : keyHolds_;
     if (holds) return false;
     const bool joining = touchHolds_ || keyHolds_;
-    if (!joining && !(groundNode && groundNode->touchBegan(Vec2()))) return false;
     holds = true;
+    // Refused now, the press waits for the field (see `update`).
+    if (!joining && groundNode && groundNode->takesPresses()) groundNode->touchBegan(Vec2());
     return true;
 }
 
@@ -122,13 +133,29 @@ void PlayLayer::endHold(HoldSource source) {
     if (!holds) return;
     holds = false;
     if (touchHolds_ || keyHolds_) return;
-    if (groundNode) groundNode->touchEnd(Vec2());
+    // A press that never charged ends without a jump.
+    if (groundNode && groundNode->isTouching()) groundNode->touchEnd(Vec2());
 }
 
 void PlayLayer::cancelHold() {
     touchHolds_ = false;
     keyHolds_ = false;
     if (groundNode) groundNode->touchCancel();
+}
+
+void PlayLayer::pauseRun() {
+    if (paused_) return;
+    paused_ = true;
+    cancelHold();
+    holdActions();
+    if (runObserver_) runObserver_(true);
+}
+
+void PlayLayer::resumeRun() {
+    if (!paused_) return;
+    paused_ = false;
+    releaseActions();
+    if (runObserver_) runObserver_(false);
 }
 
 void PlayLayer::keyPressed(engine::KeyCode key) {

@@ -53,11 +53,12 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     /// The field's height so that the piece stands at 22.5 % of the screen.
     void updateGroundOffset();
 
-    /// Advances the play field.
+    /// Advances the play field, unless the run is paused; first a waiting hold begins to
+    /// charge when the field now takes presses.
     void update(float dt) override;
 
-    /// Points in the screen's coordinates. Taken when inside the play band and the field takes
-    /// it; its moves and its end go to the field.
+    /// Points in the screen's coordinates. Taken whenever inside the play band (unless the run
+    /// is paused); the field charges as `beginHold` says; its moves and its end go to the field.
     bool touchBegan(const engine::Vec2& point) override;
     void touchMove(const engine::Vec2& point) override;
     void touchEnd(const engine::Vec2& point) override;
@@ -65,16 +66,30 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     void touchCancel() override;
 
     /// What holds the charge: a touch, the hold key (the space bar), or both at once, which
-    /// count as one hold. The first to come begins it (when the field takes it), the last to
-    /// go ends it and the piece jumps.
+    /// count as one hold. The first to come begins it, the last to go ends it: the piece jumps
+    /// when the hold charged.
     enum class HoldSource { TOUCH, KEY };
-    /// A hold of `source` begins; true when it is taken (a second source joining a hold
-    /// already taken is taken too). A source already holding is not taken again (key repeat).
+    /// A hold of `source` begins; true when it is taken, which it always is unless the run is
+    /// paused or `source` already holds (key repeat). The field charges at once when it takes
+    /// presses now; otherwise the hold waits, and charges from the first frame the field takes
+    /// presses while it is still down (a press held through a respawn, a flight or a reveal).
     bool beginHold(HoldSource source);
-    /// The hold of `source` ends; nothing when it did not hold.
+    /// The hold of `source` ends; nothing when it did not hold. The last one to go launches the
+    /// jump when the hold charged, and nothing when it was still waiting.
     void endHold(HoldSource source);
     /// Every hold is dropped; the field drops the charge without a jump.
     void cancelHold();
+    /// The run stands still (the options are open over it): the hold is dropped without a
+    /// jump, every timed action of the screen and its field is held where it stands, the
+    /// field is no longer advanced and no press is taken. `resumeRun` goes on exactly from
+    /// there. Each tells the run observer; a second pause, or a resume of a run not paused,
+    /// does nothing.
+    void pauseRun();
+    void resumeRun();
+    [[nodiscard]] bool isRunPaused() const { return paused_; }
+    /// Told `true` when a run pauses and `false` when it resumes (the trace's "run" lines).
+    using RunObserver = std::function<void(bool paused)>;
+    static void setRunObserver(RunObserver observer);
     /// The hold key's press and release (the main scene forwards every key).
     void keyPressed(engine::KeyCode key);
     void keyReleased(engine::KeyCode key);
@@ -131,4 +146,6 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     std::function<engine::Vec2()> hudScoreSource_;
     bool touchHolds_ = false;
     bool keyHolds_ = false;
+    bool paused_ = false;
+    static RunObserver runObserver_;
 };

@@ -229,7 +229,11 @@ void MainScene::createPlayLayer() {
     tellRunInProgress();
 }
 
-void MainScene::removeMessageBoxLayer() { engine::removeAndForget(messageBox_); }
+void MainScene::removeMessageBoxLayer() {
+    const RunPauseScope scope(*this);
+    messageBoxOpen_ = false;
+    engine::removeAndForget(messageBox_);
+}
 void MainScene::removeOptionLayer() { engine::removeAndForget(option_); }
 void MainScene::removeMainMenuLayer() { engine::removeAndForget(mainMenu_); }
 
@@ -241,7 +245,11 @@ void MainScene::removeHudLayer() { engine::removeAndForget(hud_); }
 
 void MainScene::removeGameOverLayer() { engine::removeAndForget(gameOver_); }
 void MainScene::removeAllClearLayer() { engine::removeAndForget(allClear_); }
-void MainScene::removeProcessLayer() { engine::removeAndForget(process_); }
+void MainScene::removeProcessLayer() {
+    const RunPauseScope scope(*this);
+    processOpen_ = false;
+    engine::removeAndForget(process_);
+}
 
 // ----- overlay and modal screens -----
 
@@ -259,11 +267,15 @@ void MainScene::hideOverlay() {
 }
 
 void MainScene::showOption() {
+    const RunPauseScope scope(*this);
+    optionOpen_ = option_ != nullptr;
     if (option_) option_->showNode();
     showOverlay(kZOverlayPopup);
 }
 
 void MainScene::hideOption() {
+    const RunPauseScope scope(*this);
+    optionOpen_ = false;
     if (option_) option_->hideNode();
     hideOverlay();
 }
@@ -293,28 +305,51 @@ void MainScene::hideAllClear() {
 }
 
 void MainScene::showMessageBox() {
+    const RunPauseScope scope(*this);
+    messageBoxOpen_ = messageBox_ != nullptr;
     if (messageBox_) messageBox_->showLayerFromDown(kPopupShowSeconds);
     showOverlay(kZOverlayMessageBox);
 }
 
 void MainScene::closeMessageBox() {
+    const RunPauseScope scope(*this);
+    messageBoxOpen_ = false;
     if (messageBox_) messageBox_->hideNode();
     hideOverlay();
 }
 
 void MainScene::showProcess() {
+    const RunPauseScope scope(*this);
     hideOption();
     createProcessLayer();
+    processOpen_ = process_ != nullptr;
     if (process_) process_->showProcess(false);
 }
 
 void MainScene::hideProcess() {
+    const RunPauseScope scope(*this);
+    processOpen_ = false;
     if (process_) process_->hideProcess();
 }
 
 // ----- queries -----
 
 bool MainScene::isPlaying() const { return play_ != nullptr; }
+
+MainScene::RunPauseScope::RunPauseScope(MainScene& scene) : scene_(scene) { ++scene_.pauseScopes_; }
+
+MainScene::RunPauseScope::~RunPauseScope() {
+    if (--scene_.pauseScopes_ == 0) scene_.updateRunPause();
+}
+
+void MainScene::updateRunPause() {
+    if (!play_) return;
+    if (optionOpen_ || messageBoxOpen_ || processOpen_) {
+        play_->pauseRun();
+    } else {
+        play_->resumeRun();
+    }
+}
 
 void MainScene::tellRunInProgress() {
     if (option_) option_->setRunInProgress(isPlaying());
@@ -373,6 +408,7 @@ void MainScene::startGame() {
 }
 
 void MainScene::exitGame() {
+    const RunPauseScope scope(*this);
     hideOption();
     hideGameOver();
     // The all-clear screen's exit leads here too: it must not stay behind over the menu.
@@ -421,6 +457,7 @@ void MainScene::updateBackground() {
 void MainScene::onShowExitConfirmMessage() { exitGame(); }
 
 void MainScene::onShowResetConfirmMessage() {
+    const RunPauseScope scope(*this);
     hideAllClear();
     hideOption();
     askQuestion("message_reset", [this] { callback_reset(); });

@@ -193,10 +193,31 @@ class MainScene : public engine::Layer {
     T* addScreen(T*& field, LayerBase::LAYERTYPE type, int zOrder, Extra&&... extra);
     /// Tells the options screen whether a run is in progress (`isPlaying`).
     void tellRunInProgress();
+    /// A run stands still while the options, a message box or the busy overlay is over it
+    /// (each of them is opened from the options during a run): the play screen is paused or
+    /// resumed to match. Asked once, when the outermost handler that may change it returns
+    /// (`RunPauseScope`), so a handler that closes one and opens another (the options giving
+    /// way to a question) neither resumes nor pauses the run in between.
+    void updateRunPause();
+    class RunPauseScope {
+      public:
+        explicit RunPauseScope(MainScene& scene);
+        ~RunPauseScope();
+        RunPauseScope(const RunPauseScope&) = delete;
+        RunPauseScope& operator=(const RunPauseScope&) = delete;
+
+      private:
+        MainScene& scene_;
+    };
     /// Opens a yes/no box with the text of `textKey`; "no" closes it.
     void askQuestion(const char* textKey, std::function<void()> yes);
 
     LayerBase::LAYERTYPE touchTarget_ = LayerBase::LAYER_NONE;
+    // What is open over a run: the options, a message box, the busy overlay.
+    bool optionOpen_ = false;
+    bool messageBoxOpen_ = false;
+    bool processOpen_ = false;
+    int pauseScopes_ = 0;
     engine::LayerColor* overlay_ = nullptr;
     BackgroundLayer* background_ = nullptr;
     MessageBoxLayer* messageBox_ = nullptr;

@@ -249,6 +249,9 @@ TEST_F(RunFaultTest, TheDeadLineOfLevelThirteenStartsOnTheFirstJumpAndFoldsOnAFa
     expectNear(ground->getPlayerPosition(), standPos(7, 10), "shown on level 13's start");
     seconds(0.8);
     EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    EXPECT_FALSE(ground->takesPresses()) << "the piece is still a ring";
+    seconds(0.25);
+    EXPECT_TRUE(ground->takesPresses()) << "2 s after the failure the piece has risen";
     jump(ground, chargeToNext(ground));
     seconds(2.0);
     EXPECT_EQ(ground->getActiveDeadLine(), line) << "it starts again on the first jump";

@@ -382,7 +382,11 @@ TEST_F(LevelAssemblyTest, TheEndOfTheRevealLaysTheGaugeBesideThePiece) {
     EXPECT_EQ(gauge->getBaseSprite()->getOpacity(), 255) << "faded in";
     EXPECT_TRUE(ground->getPlayerNode()->getAllowMove());
 
-    // A press is taken now, and its end resets the charge; the piece stays.
+    // A press is taken once the piece has risen out of its ring, and its end resets the
+    // charge; the piece stays.
+    EXPECT_FALSE(ground->touchBegan(Vec2())) << "the piece is still a ring";
+    seconds(0.3);
+    EXPECT_TRUE(ground->getPlayerNode()->isShown());
     EXPECT_TRUE(ground->touchBegan(Vec2()));
     EXPECT_TRUE(ground->isTouching());
     ground->touchEnd(Vec2());

@@ -51,8 +51,10 @@ class RunFixture : public FieldFixture {
         return ground;
     }
 
-    /// A press held until the charge reaches `charge` (on the way up), then let go.
+    /// Once the field takes presses (the piece risen out of its ring, at most 2 s from now), a
+    /// press held until the charge reaches `charge` (on the way up), then let go.
     void jump(GroundNode* ground, float charge) {
+        for (int i = 0; i < 120 && !ground->takesPresses(); ++i) frames(1);
         ASSERT_TRUE(ground->touchBegan(engine::Vec2())) << "the press is refused";
         for (int i = 0; i < 400 && ground->getCharge().value() + 1e-4f < charge; ++i) frames(1);
         ground->touchEnd(engine::Vec2());

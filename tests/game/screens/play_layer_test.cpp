@@ -46,7 +46,8 @@ class PlayLayerTest : public ScreenFixture {
         PlayLayer* play = makePlay(mode, cleared);
         if (!play) return nullptr;
         play->showLayerFromDown(0.f);
-        seconds(0.8);
+        // The reveal is done and the piece has risen out of its ring.
+        seconds(1.1);
         return play;
     }
     static bool levelBuilt(const GroundNode* ground, int level) {
@@ -145,11 +146,20 @@ TEST_F(PlayLayerTest, TouchesAreTakenOnlyInThePlayBand) {
         play->touchCancel();
         EXPECT_FALSE(play->getGroundNode()->isTouching());
     }
-    // Before the field is revealed the piece may not move: nothing is taken.
+    // Before the field shows the piece, a press in the band is the screen's but does not
+    // charge: it waits, and charges from the frame the piece shows if it is still down.
     PlayLayer* early = makePlay(GAMEMODE_BASIC);
-    EXPECT_FALSE(early->touchBegan(Vec2(320.f, 480.f))) << "no field yet";
+    EXPECT_TRUE(early->touchBegan(Vec2(320.f, 480.f))) << "no field yet";
+    early->touchEnd(Vec2(320.f, 480.f));
     early->updateLevel();
-    EXPECT_FALSE(early->touchBegan(Vec2(320.f, 480.f))) << "the reveal is not done";
+    EXPECT_TRUE(early->touchBegan(Vec2(320.f, 480.f)));
+    EXPECT_FALSE(early->getGroundNode()->isTouching()) << "the reveal is not done";
+    seconds(0.8);
+    EXPECT_FALSE(early->getGroundNode()->isTouching()) << "the piece is still a ring";
+    seconds(0.3);
+    EXPECT_TRUE(early->getGroundNode()->isTouching()) << "the held press charges";
+    early->touchEnd(Vec2(320.f, 480.f));
+    EXPECT_EQ(early->getGroundNode()->getJumpPhase(), GroundNode::JumpPhase::FLYING);
 }
 
 TEST_F(PlayLayerTest, TheFieldScrollsForMovesAndRespawns) {

@@ -1152,10 +1152,13 @@ TEST_F(MainSceneTest, TouchesInThePlayBandReachThePlayField) {
     PlayLayer* play = scene->getPlayLayer();
     ASSERT_NE(play, nullptr);
     ASSERT_NE(play->getGroundNode(), nullptr);
+    // Pressed while the piece is still a ring, the touch is the play screen's and waits.
     platform_->inject({0.0, engine::InputEvent::Kind::Down, engine::Vec2(320.f, 480.f)});
     frames(1);
     EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_PLAY);
-    EXPECT_TRUE(play->getGroundNode()->isTouching());
+    EXPECT_FALSE(play->getGroundNode()->isTouching());
+    wait(0.3);
+    EXPECT_TRUE(play->getGroundNode()->isTouching()) << "it charges once the piece shows";
     platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(320.f, 480.f)});
     frames(1);
     EXPECT_FALSE(play->getGroundNode()->isTouching());
