@@ -266,6 +266,8 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
         safeNow = hasWayOut(second, landing, dt, temper.marginFrames);
     }
     if (!safeNow && static_cast<float>(jump.waited) * dt < kGoAnywaySeconds) return;
+    // A press the field would not take yet would charge late, and the jump fall short.
+    if (!ground->takesPresses()) return;
 
     events.dispatchTouchBegan(++touchId_, Vec2(kHoldX, kHoldY));
     holding_ = true;

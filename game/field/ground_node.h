@@ -255,7 +255,7 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// Reveals a level: its points (and the next level's start), obstacles and path lines pop
     /// in one after another, 0.01 s apart, each scaling in over 0.2 s; its labels show at once.
     /// In basic mode the level two ahead is built first. 0.2 s after the last node the reveal
-    /// is done (`activateLevelNodesDone`); a level with nothing to reveal is never done.
+    /// is done (`activateLevelNodesDone`); a level with nothing to reveal is done at once.
     void updateLevelNodes(std::int32_t levelValue);
     /// The same for the level the piece is in.
     void updateLevelNodes();
@@ -340,13 +340,27 @@ class GroundNode : public engine::Node, public ObstacleHost {
 
     /// The end of a jump: a miss fails; a landing scores a level entry (the level behind goes,
     /// "UPDATE_LEVEL" is posted), starts a dead line after a level's first jump, and settles
-    /// the piece on the point after its own (carried there on a moving point).
+    /// the piece on the point it came to rest in (carried there on a moving point): the point
+    /// after its own, or one further along, the points flown over passed; resting in a point
+    /// behind it is a miss.
     void movePlayerDone();
     /// 2 when a point's perfect area holds the whole piece, 1 its success area, 0 none (the
     /// piece's own point, hidden points and points neither shown nor on the path are skipped).
     [[nodiscard]] std::int32_t isPlayerContainPoint();
     /// The first such point whose success area holds the piece, or none.
     [[nodiscard]] PointNode* getPlayerContainPoint();
+    /// The landing test (`isPlayerContainPoint`), with the point that gave it (none for 0).
+    std::int32_t findLanding(PointNode*& landed);
+    /// Where a landing in `landed` takes the piece: the point after its own (through a hidden
+    /// turn), or `landed` itself when it lies further along the path; none for a point behind
+    /// (a miss) or without a point after the piece's own.
+    [[nodiscard]] PointNode* getReachedPoint(PointNode* landed) const;
+    /// A landing beyond the next point: the point the piece stood on and every point it flew
+    /// over are greyed as passed (the one just before `reached` is left to the settle); returns
+    /// how many points other than hidden turns it flew over (0 for a landing on the next one).
+    std::int32_t passPointsBefore(PointNode* reached);
+    /// A passed point greyed, with its path marker and the line that starts at it.
+    void greyPassedPoint(PointNode* point);
     /// The piece is carried onto the point in `duration` s, then `syncPlayerPosDone`.
     void syncPlayerPos(float duration, PointNode* point);
     /// The piece stands on the point: `syncPlayerState`, and the wait for the next press.
@@ -442,9 +456,10 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// builds a run's first ten instead.
     void updateRandomNewNode();
     /// The end of a jump in an infinite run: a miss fails the run; a landing scores one point,
-    /// plays the success sound, settles the piece on the next point (a moving one first
-    /// glides home, the piece with it) and adds a point at the far end. Nothing once the run
-    /// is over.
+    /// plays the success sound, settles the piece on the point it came to rest in (a moving
+    /// one first glides home, the piece with it) and adds a point at the far end. A landing
+    /// further along than the next point scores and adds one more for each point flown over;
+    /// resting in a point behind is a miss. Nothing once the run is over.
     void randomMoveDone();
     /// Index of the next point to generate (0 for a run's start point); dropping points does
     /// not lower it.

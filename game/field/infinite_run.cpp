@@ -119,19 +119,31 @@ void GroundNode::restartInfinite() {
 
 void GroundNode::randomMoveDone() {
     if (isRunOver() || !playerNode) return;
-    moveResult = isPlayerContainPoint();
+    PointNode* landed = nullptr;
+    moveResult = findLanding(landed);
     if (moveResult == 0) {
+        gameOver(false);
+        return;
+    }
+    if (!getTargetPointNode(playerNode->getCurPointNode())) {
+        increaseScore(GOAL_MOVE);
+        AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+        setJumpPhase(JumpPhase::IDLE);
+        return;
+    }
+    // The piece goes on from the point it came to rest in: the next one, or one further along
+    // (each point flown over scores and grows the path as a landing on it would); a point
+    // behind it is a miss.
+    const engine::RefPtr<PointNode> target(getReachedPoint(landed));
+    if (!target) {
+        moveResult = 0;
         gameOver(false);
         return;
     }
     increaseScore(GOAL_MOVE);
     AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
-    // The piece is on the next point whichever point the landing test matched.
-    const engine::RefPtr<PointNode> target(getTargetPointNode(playerNode->getCurPointNode()));
-    if (!target) {
-        setJumpPhase(JumpPhase::IDLE);
-        return;
-    }
+    const std::int32_t flownOver = passPointsBefore(target.get());
+    for (std::int32_t i = 0; i < flownOver; ++i) increaseScore(GOAL_MOVE);
     setJumpPhase(JumpPhase::SETTLING);
     if (target->isMovingPoint()) {
         target->stopPoint();
@@ -139,5 +151,5 @@ void GroundNode::randomMoveDone() {
     } else {
         syncPlayerPosDone(target.get());
     }
-    updateRandomNewNode();
+    for (std::int32_t i = 0; i <= flownOver; ++i) updateRandomNewNode();
 }

@@ -22,15 +22,58 @@ bool isLandable(const PointNode* point, const PointNode* current) {
 }  // namespace
 
 std::int32_t GroundNode::isPlayerContainPoint() {
+    PointNode* point = nullptr;
+    return findLanding(point);
+}
+
+std::int32_t GroundNode::findLanding(PointNode*& landed) {
+    landed = nullptr;
     const PointArray* piece = updatePlayerCollision();
     if (!piece) return 0;
     const PointNode* current = playerNode->getCurPointNode();
-    for (const PointNode* point : pointNodes) {
+    for (PointNode* point : pointNodes) {
         if (!isLandable(point, current)) continue;
+        landed = point;
         if (point->isPerfectContainCollision(piece, false)) return 2;
         if (point->isSuccessContainCollision(piece)) return 1;
     }
+    landed = nullptr;
     return 0;
+}
+
+PointNode* GroundNode::getReachedPoint(PointNode* landed) const {
+    const PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
+    PointNode* target = current ? getTargetPointNode(current) : nullptr;
+    if (!landed || !target) return nullptr;
+    const std::ptrdiff_t targetIndex = pointNodes.indexOf(target);
+    const std::ptrdiff_t landedIndex = pointNodes.indexOf(landed);
+    return targetIndex >= 0 && landedIndex >= targetIndex ? landed : nullptr;
+}
+
+std::int32_t GroundNode::passPointsBefore(PointNode* reached) {
+    PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
+    const PointNode* target = current ? getTargetPointNode(current) : nullptr;
+    if (!current || !target || target == reached) return 0;
+    // Held: greying a point touches nothing else, but keep the walk on what was there.
+    const engine::RefVector<PointNode> path = pointNodes;
+    const std::ptrdiff_t from = path.indexOf(current);
+    const std::ptrdiff_t to = path.indexOf(reached);
+    if (from < 0 || to <= from) return 0;
+    std::int32_t passed = 0;
+    for (std::ptrdiff_t i = from; i < to; ++i) {
+        PointNode* point = path[static_cast<std::size_t>(i)];
+        // The one just before the reached point is greyed by the settle, as after any landing.
+        if (i + 1 < to) greyPassedPoint(point);
+        if (i > from && point->pointType != PointNode::POINT_HIDDEN) ++passed;
+    }
+    return passed;
+}
+
+void GroundNode::greyPassedPoint(PointNode* point) {
+    if (!point) return;
+    point->disablePoint();
+    if (PointNode* marker = getPathPointNode(point->slotX, point->slotY)) marker->disablePoint();
+    if (LineNode* line = getLineNodebyBeginNode(point)) line->disableLine();
 }
 
 PointNode* GroundNode::getPlayerContainPoint() {
@@ -52,19 +95,29 @@ PointNode* GroundNode::getTargetPointNode(const PointNode* point) const {
 
 void GroundNode::movePlayerDone() {
     if (isRunOver() || !playerNode) return;
-    moveResult = isPlayerContainPoint();
+    PointNode* landed = nullptr;
+    moveResult = findLanding(landed);
     if (moveResult == 0) {
         gameOver(false);
         return;
     }
-    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
     PointNode* current = playerNode->getCurPointNode();
-    // Held: the level change below takes the points of the level behind off the field.
-    const engine::RefPtr<PointNode> target(getTargetPointNode(current));
-    if (!target) {
+    if (!getTargetPointNode(current)) {
+        AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
         setJumpPhase(JumpPhase::IDLE);
         return;
     }
+    // Held: the level change below takes the points of the level behind off the field. The
+    // piece goes on from the point it came to rest in: the next one, or one further along
+    // (the points flown over are passed); a point behind it is a miss.
+    const engine::RefPtr<PointNode> target(getReachedPoint(landed));
+    if (!target) {
+        moveResult = 0;
+        gameOver(false);
+        return;
+    }
+    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+    passPointsBefore(target.get());
     // What the dead line needs is read before the point the jump started from may go.
     const bool fromStart = current && current->pointType == PointNode::POINT_START;
     if (current && current->getLevel() != target->getLevel()) {
@@ -121,11 +174,7 @@ void GroundNode::syncPlayerPosDone(PointNode* point) {
 void GroundNode::syncPlayerState(PointNode* point, bool respawning) {
     if (!playerNode || !point) return;
     PointNode* prev = getPrevPointNode(playerNode->getCurPointNode());
-    if (prev && !respawning) {
-        prev->disablePoint();
-        if (PointNode* marker = getPathPointNode(prev->slotX, prev->slotY)) marker->disablePoint();
-        if (LineNode* line = getLineNodebyBeginNode(prev)) line->disableLine();
-    }
+    if (prev && !respawning) greyPassedPoint(prev);
     // During a level change the gauge and the count wait for the reveal.
     if (phase_ == JumpPhase::LEVEL_CHANGING) return;
     if (getNextPointNode(point)) {

@@ -41,7 +41,10 @@ void GroundNode::updateLevelNodes(std::int32_t levelValue) {
     // The field holds the level being revealed and the two after it.
     if (!infinite_) addNextLevelData(levelValue + 2);
 
-    if (!nodes.empty() && actionNode) {
+    if (nodes.empty()) {
+        // Nothing to pop in: the reveal is done at once.
+        activateLevelNodesDone(levelValue);
+    } else if (actionNode) {
         // Node i appears i × 0.01 s after the start; the reveal is done 0.2 s after the last.
         std::vector<engine::FiniteTimeAction*> steps;
         for (std::size_t i = 0; i < nodes.size(); ++i) {

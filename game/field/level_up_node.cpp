@@ -98,7 +98,12 @@ void LevelUpNode::hideNode() {
             {engine::DelayTime::create(delay),
              engine::EaseBackIn::create(engine::ScaleTo::create(kFrameHideDuration, 1.f, 0.f)),
              engine::Hide::create(), engine::CallFunc::create([this] { eventDone(); })}));
+        return;
     }
+    // Without its frame the banner still ends when the frame would have gone: the level it
+    // announces is revealed on that end.
+    runAction(engine::Sequence::create({engine::DelayTime::create(delay + kFrameHideDuration),
+                                        engine::CallFunc::create([this] { eventDone(); })}));
 }
 
 void LevelUpNode::eventDone() {

@@ -71,6 +71,8 @@ void ObstacleCrossLine::createPieceNodes() {
         piece->setRotation(kTurnAngle);
         piece->updateColor(0.f, ObstaclePiece::COLOR_CYAN);
     }
+    // The pose put back is the dangerous one: so is the cross.
+    crossActive = true;
 }
 
 void ObstacleCrossLine::clearPieceNodes() {

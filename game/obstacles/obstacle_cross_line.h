@@ -67,7 +67,7 @@ class ObstacleCrossLine : public ObstacleBase {
     /// The bars' length.
     [[nodiscard]] float getBarLength() const;
     /// Builds the grey bar and the cyan one across it, or puts them back level, shown, the
-    /// cyan one active and cyan. Whether the cross is dangerous (`crossActive`) stays as it is.
+    /// cyan one active and cyan: the dangerous pose, and the cross is dangerous with it.
     void createPieceNodes() override;
     /// The base's, then the grey bar goes too.
     void clearPieceNodes() override;

@@ -62,6 +62,9 @@ class GameOverLayer : public PopupLayer {
     [[nodiscard]] std::vector<TextButtonNode*> getPressableButtons() const override;
     /// Restart and exit decide; continue does not (without a reward the screen stays).
     [[nodiscard]] bool decidesOn(std::int32_t id) const override;
+    /// The buttons slide in under each other's resting places: each takes presses only once it
+    /// has come to rest.
+    [[nodiscard]] bool pressesWaitForShow() const override { return true; }
     void onButtonReleased(std::int32_t id) override;
     void hideContent() override;
     /// The sound of the screen coming in.

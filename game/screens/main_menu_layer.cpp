@@ -185,12 +185,12 @@ bool MainMenuLayer::touchBegan(const Vec2& point) {
     // A choice made during the slide-in would be undone when the screen comes in (no mode,
     // and the entry animation over the leaving one).
     if (!shown || chosen) return false;
-    if (basicButton && basicButton->getBoundingBox().containsPoint(point)) {
+    if (basicButton && basicButton->isPressedAt(point)) {
         pressedButton = 1;
         basicButton->select();
         return true;
     }
-    if (infiniteButton && infiniteButton->getBoundingBox().containsPoint(point)) {
+    if (infiniteButton && infiniteButton->isPressedAt(point)) {
         pressedButton = 2;
         infiniteButton->select();
         return true;
@@ -206,10 +206,9 @@ void MainMenuLayer::touchEnd(const Vec2& point) {
     const std::int32_t pressed = pressedButton;
     pressedButton = 0;
     if (chosen) return;
-    if (pressed == 1 && basicButton && basicButton->getBoundingBox().containsPoint(point)) {
+    if (pressed == 1 && basicButton && basicButton->isPressedAt(point)) {
         callback_basic();
-    } else if (pressed == 2 && infiniteButton &&
-               infiniteButton->getBoundingBox().containsPoint(point)) {
+    } else if (pressed == 2 && infiniteButton && infiniteButton->isPressedAt(point)) {
         callback_infinite();
     }
 }

@@ -114,6 +114,9 @@ bool PopupLayer::touchBegan(const Vec2& point) {
         for (TextButtonNode* button : getPressableButtons()) {
             ++id;
             if (!button || !button->getBoundingBox().containsPoint(point)) continue;
+            // A button still sliding in is not where it will be: another one may be passing
+            // under the finger.
+            if (pressesWaitForShow() && !button->getReady()) continue;
             pressedButton = id;
             button->select();
             return true;

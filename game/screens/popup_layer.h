@@ -43,8 +43,9 @@ class PopupLayer : public LayerBase {
     /// Posts the screen's removal notification.
     void hideNodeDone();
 
-    /// The first pressable button under the point is pressed; otherwise the screen takes the
-    /// touch while it is on display.
+    /// The first pressable button under the point is pressed (once it is ready, when the
+    /// screen's presses wait for the buttons' show); otherwise the screen takes the touch while
+    /// it is on display.
     bool touchBegan(const engine::Vec2& point) override;
     /// Runs the pressed button's action when the touch ends on it.
     void touchEnd(const engine::Vec2& point) override;
@@ -73,6 +74,9 @@ class PopupLayer : public LayerBase {
     virtual void onButtonReleased(std::int32_t id) = 0;
     /// What leaves while the frame rises away.
     virtual void hideContent() = 0;
+    /// Whether a button takes a press only once its slide-in has ended (it is ready); until
+    /// then a press on it is swallowed like one beside the buttons. No by default.
+    [[nodiscard]] virtual bool pressesWaitForShow() const { return false; }
 
     /// The frame's bounding box; an empty rectangle without a frame.
     [[nodiscard]] engine::Rect getFrameRect() const;

@@ -91,6 +91,13 @@ void StartButtonNode::createPointNode() {
     setPositionX(getPositionX() - 0.5f * pw);
 }
 
+bool StartButtonNode::isPressedAt(const Vec2& point) const {
+    if (getBoundingBox().containsPoint(point)) return true;
+    if (!textNode) return false;
+    const engine::Rect name = getNodeToParentTransform().applyToRect(textNode->getBoundingBox());
+    return name.containsPoint(point);
+}
+
 void StartButtonNode::removePointNode() { engine::removeAndForget(pointNode); }
 
 void StartButtonNode::createLineNode() {

@@ -54,6 +54,10 @@ class StartButtonNode : public ButtonBase {
     void createTextNode(BUTTONTYPE type);
     void removeTextNode();
 
+    /// Whether a press at `point` (in the coordinates of the button's parent) is on the button:
+    /// on its line and point (its box) or on its name, which is drawn above the box.
+    [[nodiscard]] bool isPressedAt(const engine::Vec2& point) const;
+
     /// The entry animation of the parts, starting after `delay`.
     void showButton(float delay);
     /// The piece sinks away (0.5 s), then `hideButtonDone`. Nothing without a piece.

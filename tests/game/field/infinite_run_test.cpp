@@ -176,4 +176,36 @@ TEST_F(InfiniteRunTest, ALandingScoresAndAMissEndsTheRun) {
     EXPECT_EQ(ground->getGeneratedCount(), 11);
 }
 
+// A jump that comes to rest two points on scores both and grows the path by both, so nine
+// points still lie ahead; one that rests on the point behind is a miss.
+TEST_F(InfiniteRunTest, ALandingTwoPointsOnScoresBothAndOneBehindIsAMiss) {
+    engine::Random::seed(5);
+    GroundNode* ground = startRun();
+    // Plain points, so that nothing slides under the piece.
+    ground->getInfinitePath() = InfinitePath([](int low, int) { return low; });
+    land(ground);
+    PlayerNode* piece = ground->getPlayerNode();
+    PointNode* from = piece->getCurPointNode();
+    PointNode* over = ground->getNextPointNode(from);
+    PointNode* beyond = ground->getNextPointNode(over);
+    ASSERT_NE(beyond, nullptr);
+    ground->updateTick(0.f);
+    piece->setPosition(beyond->getPosition() + beyond->getBaseOffset());
+    ground->randomMoveDone();
+    ASSERT_FALSE(ground->isGameOver());
+    seconds(0.1);
+    EXPECT_EQ(piece->getCurPointNode(), beyond);
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 3) << "one point for each point passed";
+    EXPECT_EQ(ground->getGeneratedCount(), 13);
+    const auto& points = ground->getPointNodes();
+    EXPECT_EQ(points.size() - 1 - static_cast<std::size_t>(points.indexOf(beyond)), 9u);
+    EXPECT_EQ(over->getWayPoint()->getOpacity(), PointNode::kDisabledOpacity) << "passed";
+
+    ground->updateTick(0.f);
+    piece->setPosition(over->getPosition() + over->getBaseOffset());
+    ground->randomMoveDone();
+    EXPECT_TRUE(ground->isGameOver()) << "resting on a point behind is a miss";
+    EXPECT_EQ(GameManager::getInstance()->getScore(), 3);
+}
+
 }  // namespace

@@ -310,3 +310,57 @@ INSTANTIATE_TEST_SUITE_P(CarryOrRevealLast, MovingStartTest,
                          ::testing::Values(std::pair{2.5, true}, std::pair{0.05, false}));
 
 }  // namespace
+
+namespace {
+
+bool isGreyed(const PointNode* point) {
+    return point->getWayPoint() &&
+           point->getWayPoint()->getOpacity() == PointNode::kDisabledOpacity;
+}
+
+// Level 9: the start on (1, 10), a point on (4, 17) and one on (8, 24), all on one diagonal.
+TEST_F(RunFaultTest, ALandingBeyondTheNextPointGoesOnFromThereAndPassesThePointsFlownOver) {
+    GroundNode* ground = startRun(9);
+    PointNode* start = ground->getPointNode(1, 10);
+    PointNode* over = ground->getPointNode(4, 17);
+    PointNode* far = ground->getPointNode(8, 24);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(ground->getNextPointNode(start), over);
+    const float charge = getChargeForStraightJump({1, 10}, {8, 24}).value_or(0.f);
+    ASSERT_GT(charge, 0.f);
+    jump(ground, charge);
+    seconds(charge + 0.2);
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 0);
+    EXPECT_EQ(ground->getPlayerNode()->getCurPointNode(), far) << "the point it rests in";
+    EXPECT_EQ(ground->getJumpPhase(), Phase::IDLE);
+    EXPECT_TRUE(isGreyed(start));
+    EXPECT_TRUE(isGreyed(over)) << "flown over, passed";
+    EXPECT_FALSE(isGreyed(far));
+    // The gauge lies beside the piece, toward the point after it, and the next jump goes
+    // from where the piece stands.
+    const Vec2 gaugeFrom = far->getEdgePos(
+        GroundNode::getEdgeDir(ground->getNextPointNode(far)->getPosition(), far->getPosition()));
+    expectNear(ground->getPowerNode()->getPosition(), gaugeFrom, "the gauge at the piece");
+    jump(ground, chargeToNext(ground));
+    seconds(3.5);
+    EXPECT_EQ(postedCount("UPDATE_LEVEL"), 1) << "on to level 10's start";
+    EXPECT_EQ(postedCount("DEAD_LEVEL"), 0);
+}
+
+TEST_F(RunFaultTest, OnlyTheNextPointOrOneFurtherAlongIsReached) {
+    GroundNode* ground = startRun(9);
+    PointNode* start = ground->getPointNode(1, 10);
+    PointNode* over = ground->getPointNode(4, 17);
+    PointNode* far = ground->getPointNode(8, 24);
+    EXPECT_EQ(ground->getReachedPoint(over), over);
+    EXPECT_EQ(ground->getReachedPoint(far), far);
+    EXPECT_EQ(ground->getReachedPoint(nullptr), nullptr);
+    jump(ground, chargeToNext(ground));
+    seconds(2.0);
+    ASSERT_EQ(ground->getPlayerNode()->getCurPointNode(), over);
+    EXPECT_EQ(ground->getReachedPoint(start), nullptr) << "a point behind is a miss";
+}
+
+}  // namespace

@@ -516,13 +516,13 @@ TEST_F(LevelAssemblyTest, ARunResumedAtTheEndOfTheCatalogueBuildsWhatThereIs) {
     EXPECT_TRUE(ground->getPlayerNode()->getAllowMove());
 }
 
-TEST_F(LevelAssemblyTest, ARevealWithNothingToShowIsNeverDone) {
+TEST_F(LevelAssemblyTest, ARevealWithNothingToShowIsDoneAtOnce) {
     AssemblyGround* ground = makeGround(GAMEMODE_INFINITE);
     ground->updateLevelNodes(1);
     EXPECT_EQ(ground->getActionNode()->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(ground->getPointNodes().empty()) << "infinite mode builds nothing ahead";
-    seconds(0.5);
-    EXPECT_EQ(ground->getPathDrawNode(), nullptr) << "the end of a reveal draws the road";
+    EXPECT_NE(ground->getPathDrawNode(), nullptr) << "the end of a reveal draws the road";
+    EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::IDLE);
 }
 
 TEST_F(LevelAssemblyTest, LeavingTheRunShrinksEverythingAndPostsTheExitASecondLater) {

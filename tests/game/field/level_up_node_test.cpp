@@ -171,7 +171,7 @@ TEST_F(LevelUpNodeTest, ABannerShownAgainAfterItsHidePlaysTheSameWay) {
     }
 }
 
-TEST_F(LevelUpNodeTest, WithoutAFrameTheTextPopsAtOnceAndNothingIsPosted) {
+TEST_F(LevelUpNodeTest, WithoutAFrameTheTextPopsAtOnceAndDoneComesWhenTheFrameWouldHaveGone) {
     LevelUpNode* banner = make();
     banner->removeFrameNode();
     EXPECT_EQ(banner->getFrameSprite(), nullptr);
@@ -183,10 +183,15 @@ TEST_F(LevelUpNodeTest, WithoutAFrameTheTextPopsAtOnceAndNothingIsPosted) {
     EXPECT_NEAR(label->getScaleX(), kBackHalfWay, 2e-3f);
     until(start, 0.2);
     EXPECT_FLOAT_EQ(label->getScaleX(), 1.f);
+    const double hidden = clock();
     banner->hideNode();
+    until(hidden, 0.36);
+    EXPECT_EQ(postedCount(kDone), 0);
+    until(hidden, 0.43);
+    EXPECT_EQ(postedCount(kDone), 1) << "the text's 0.2 s and the frame's 0.2 s";
     seconds(1.0);
     EXPECT_FALSE(label->isVisible());
-    EXPECT_EQ(postedCount(kDone), 0);
+    EXPECT_EQ(postedCount(kDone), 1);
 }
 
 TEST_F(LevelUpNodeTest, WithoutATextTheFrameFoldsAtOnceAndDoneComesAfterTwoTenths) {
@@ -253,7 +258,7 @@ TEST_F(LevelUpNodeNoPictureTest, WithoutItsFramePictureTheBannerIsTextOnly) {
     seconds(0.3);
     banner->hideNode();
     seconds(0.5);
-    EXPECT_EQ(postedCount(kDone), 0);
+    EXPECT_EQ(postedCount(kDone), 1) << "a level change goes on without the picture";
 }
 
 }  // namespace

@@ -163,34 +163,48 @@ TEST_F(ObstacleCrossLineTest, TheRegionIsTheSlantedSlotsBoxWidened) {
     }
 }
 
-TEST_F(ObstacleCrossLineTest, DisabledThenResetShowsItsDangerousPoseButStaysHarmlessOneTurn) {
-    ObstacleCrossLine* cross = make();
-    cross->setReversePlay(false);
-    seconds(1.0);
-    cross->disableNode();
-    EXPECT_FALSE(cross->isCrossActive());
-    EXPECT_FALSE(touches(cross, kSlotCentre));
-    const float frozen = bar(cross)->getRotation();
-    seconds(3.0);
-    EXPECT_FLOAT_EQ(bar(cross)->getRotation(), frozen);
-
-    cross->resetNodeAction();
-    EXPECT_FLOAT_EQ(bar(cross)->getRotation(), 90.f);
-    EXPECT_FLOAT_EQ(cross->getBaseLine()->getRotation(), 0.f);
-    EXPECT_TRUE(bar(cross)->isVisible());
-    EXPECT_TRUE(bar(cross)->isActive());
-    EXPECT_EQ(bar(cross)->getBaseNode()->getColor(),
-              ObstaclePiece::getTypeColor(ObstaclePiece::COLOR_CYAN));
-    struct Sample {
-        double at;
-        bool dangerous;
+// A reset puts the cross back in its dangerous pose, and dangerous it is: from any phase, with
+// or without a disable before it, pose and danger agree at every rest that follows.
+TEST_F(ObstacleCrossLineTest, AResetPutsBackTheDangerousPoseAndItsDanger) {
+    struct Case {
+        double resetAt;  // seconds after the cross starts to turn
+        bool disabledFirst;
     };
-    const Sample samples[] = {{1.0, false}, {3.0, false}, {5.0, true}, {7.0, false}};
-    double clock = 0.0;
-    for (const Sample& s : samples) {
-        seconds(s.at - clock);
-        clock = s.at;
-        EXPECT_EQ(touches(cross, kSlotCentre), s.dangerous) << s.at;
+    const Case cases[] = {{1.0, false}, {3.0, false}, {5.0, false},
+                          {1.0, true},  {3.0, true},  {5.0, true}};
+    for (const Case& c : cases) {
+        ObstacleCrossLine* cross = make();
+        cross->setReversePlay(false);
+        seconds(c.resetAt);
+        if (c.disabledFirst) {
+            cross->disableNode();
+            EXPECT_FALSE(cross->isCrossActive());
+            EXPECT_FALSE(touches(cross, kSlotCentre));
+            const float frozen = bar(cross)->getRotation();
+            seconds(3.0);
+            EXPECT_FLOAT_EQ(bar(cross)->getRotation(), frozen);
+        }
+        cross->resetNodeAction();
+        EXPECT_FLOAT_EQ(bar(cross)->getRotation(), 90.f);
+        EXPECT_FLOAT_EQ(cross->getBaseLine()->getRotation(), 0.f);
+        EXPECT_TRUE(bar(cross)->isVisible());
+        EXPECT_EQ(bar(cross)->getBaseNode()->getColor(),
+                  ObstaclePiece::getTypeColor(ObstaclePiece::COLOR_CYAN));
+        struct Sample {
+            double at;
+            bool dangerous;
+        };
+        const Sample samples[] = {
+            {0.0, true}, {1.0, true}, {3.0, false}, {5.0, true}, {7.0, false}};
+        double clock = 0.0;
+        for (const Sample& s : samples) {
+            seconds(s.at - clock);
+            clock = s.at;
+            EXPECT_EQ(touches(cross, kSlotCentre), s.dangerous) << c.resetAt << " " << s.at;
+            EXPECT_EQ(bar(cross)->isActive(), s.dangerous) << "the pose, " << s.at;
+            EXPECT_EQ(cross->isCrossActive(), s.dangerous) << s.at;
+        }
+        cross->removeFromParentAndCleanup(true);
     }
 }
 

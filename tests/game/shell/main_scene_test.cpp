@@ -993,11 +993,11 @@ TEST_F(MainSceneTest, ACancelledTouchKeepsItsTargetUntilTheNextTouchBegins) {
     // A touch that nobody takes starts afresh.
     MainMenuLayer* menu = scene->getMainMenuLayer();
     ASSERT_NE(menu, nullptr);
-    const engine::Vec2 nowhere(320.f, 480.f);
-    for (const engine::Node* button : std::vector<const engine::Node*>{
-             options->getOptionButton(), menu->getBasicButton(), menu->getInfiniteButton()}) {
+    const engine::Vec2 nowhere(320.f, 150.f);
+    ASSERT_FALSE(options->getOptionButton()->getBoundingBox().containsPoint(nowhere));
+    for (const StartButtonNode* button : {menu->getBasicButton(), menu->getInfiniteButton()}) {
         ASSERT_NE(button, nullptr);
-        ASSERT_FALSE(button->getBoundingBox().containsPoint(nowhere));
+        ASSERT_FALSE(button->isPressedAt(nowhere));
     }
     events.dispatchTouchBegan(2, nowhere);
     EXPECT_EQ(scene->getTouchTarget(), LayerBase::LAYER_NONE);
