@@ -93,4 +93,20 @@ TEST_F(ProgramTest, DamagedPicturesAndSoundsGiveAtMostOneLineEachInTheGamesWords
     EXPECT_LE(said.size(), damages.size()) << r.err;
 }
 
+// The banner's frame and the pop-ups' frame are one picture: without it the level-up banner
+// still ends, and the level it announces is revealed and played.
+TEST_F(ProgramTest, WithoutTheBannersPictureTheLevelsGoOn) {
+    const std::filesystem::path copy = std::filesystem::path(dataDir()).parent_path() / "copy";
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(std::string(LL_SOURCE_DIR) + "/res", copy / "res",
+                          std::filesystem::copy_options::recursive);
+    for (const char* set : {"HD", "HDR"})
+        std::filesystem::remove(copy / "res" / set / "nodebase.png");
+    const Outcome r = run({"--headless", "--autoplay", "basic", "--autoplay-to", "2", "--seed", "1",
+                           "--data-dir", dataDir()},
+                          {"LATTICE_LEAP_RESOURCES=" + copy.string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("autoplay: cleared levels 1-2"), std::string::npos) << r.out;
+}
+
 }  // namespace
