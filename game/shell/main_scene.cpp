@@ -344,10 +344,13 @@ MainScene::RunPauseScope::~RunPauseScope() {
 
 void MainScene::updateRunPause() {
     if (!play_) return;
+    // The display's banner belongs to the run: its end reveals the level entered.
     if (optionOpen_ || messageBoxOpen_ || processOpen_) {
         play_->pauseRun();
+        if (hud_) hud_->holdActions();
     } else {
         play_->resumeRun();
+        if (hud_) hud_->releaseActions();
     }
 }
 

@@ -195,7 +195,8 @@ class MainScene : public engine::Layer {
     void tellRunInProgress();
     /// A run stands still while the options, a message box or the busy overlay is over it
     /// (each of them is opened from the options during a run): the play screen is paused or
-    /// resumed to match. Asked once, when the outermost handler that may change it returns
+    /// resumed to match, and the heads-up display's actions (its level-up banner) with it. Asked
+    /// once, when the outermost handler that may change it returns
     /// (`RunPauseScope`), so a handler that closes one and opens another (the options giving
     /// way to a question) neither resumes nor pauses the run in between.
     void updateRunPause();
