@@ -69,27 +69,6 @@ MainScene* findMainScene() {
 
 SlotCoord slotOf(const PointNode* point) { return SlotCoord{point->slotX, point->slotY}; }
 
-/// Where the piece is `seconds` into a jump that starts at `start`: the legs run one after the
-/// other under one quartic ease-out.
-Vec2 positionInJump(const Vec2& start, const JumpPlan& plan, float seconds) {
-    const float total = plan.totalSeconds();
-    if (!(total > 0.f)) return plan.finalDestination();
-    const float s = std::clamp(seconds / total, 0.f, 1.f);
-    const float eased = 1.f - std::pow(1.f - s, 4.f);
-    float at = eased * total;
-    Vec2 from = start;
-    for (std::size_t i = 0; i < plan.legCount && i < plan.legs.size(); ++i) {
-        const JumpLeg& leg = plan.legs[i];
-        if (at <= leg.seconds || i + 1 == plan.legCount) {
-            const float t = leg.seconds > 0.f ? std::clamp(at / leg.seconds, 0.f, 1.f) : 1.f;
-            return from + (leg.destination - from) * t;
-        }
-        at -= leg.seconds;
-        from = leg.destination;
-    }
-    return plan.finalDestination();
-}
-
 }  // namespace
 
 AutoplayDriver* AutoplayDriver::create(Mode mode, std::int32_t lastLevel) {
@@ -307,10 +286,9 @@ bool AutoplayDriver::updateWatches(GroundNode* ground, PointNode* current) {
         const JumpWatch& last = watches_.back();
         PointNode* from = last.target.get();
         if (!from || from->getLevel() != ground->getCurrentLevel()) break;
-        const engine::Size& slot = ground->getSlotSize();
-        const Vec2 start = from->isMovingPoint() ? ground->getSlotCentre(from->slotX, from->slotY) -
-                                                       Vec2(0.f, slot.height / 2.f)
-                                                 : last.plan.finalDestination();
+        const Vec2 start = from->isMovingPoint()
+                               ? ground->getSlotGrid().getStandPos(from->slotX, from->slotY)
+                               : last.plan.finalDestination();
         JumpWatch after;
         if (!planJump(ground, from, start, after)) break;
         after.guardsOff = last.guardsOff;
@@ -419,7 +397,7 @@ void AutoplayDriver::sampleWatch(JumpWatch& watch, std::uint32_t margin) {
     };
     test(0, watch.start, false);
     for (std::uint32_t f = 1; f <= watch.checks.flightFrames; ++f)
-        test(f, positionInJump(watch.start, watch.plan, static_cast<float>(f) * dt), true);
+        test(f, watch.plan.positionAt(watch.start, static_cast<float>(f) * dt), true);
     for (std::vector<CorridorSample>& record : watch.history) closeFlickers(record);
     sampleLanding(watch, margin, dt);
 }
@@ -429,7 +407,7 @@ void AutoplayDriver::sampleLanding(JumpWatch& watch, std::uint32_t margin, float
     // slides is seen sliding: where it will be is read from its track and its way.
     PointNode* target = watch.target.get();
     const JumpChecks& checks = watch.checks;
-    const Vec2 end = positionInJump(watch.start, watch.plan, watch.plan.totalSeconds());
+    const Vec2 end = watch.plan.positionAt(watch.start, watch.plan.totalSeconds());
     const Vec2 disc = target->getBaseOffset();
     const bool sliding = watch.discSeen && !(disc == watch.lastDiscOffset);
     const bool outward = disc.length() > watch.lastDiscOffset.length();

@@ -1,13 +1,11 @@
 // The end of the catalogue: the piece settled on the goal of the last level opens the
 // all-clear screen, once a field.
-#include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
 #include "game/field/ground_node.h"
-#include "game/level/level_manager.h"
 
 bool GroundNode::isCatalogueEnd(const PointNode* point) const {
     if (infinite_ || !point || point->pointType != PointNode::POINT_GOAL) return false;
-    const std::int32_t finalLevel = LevelManager::getInstance()->getFinalLevel(chapter);
+    const std::int32_t finalLevel = services_->getFinalLevel(chapter);
     return finalLevel > 0 && point->getLevel() == finalLevel;
 }
 
@@ -16,5 +14,5 @@ void GroundNode::checkAllClear(const PointNode* point) {
     allCleared_ = true;
     // The last goal leads nowhere: the gauge stays away and no press is taken.
     hidePowerNode();
-    engine::NotificationCenter::getInstance()->postNotification(kNotifyShowAllClear);
+    services_->post(kNotifyShowAllClear);
 }

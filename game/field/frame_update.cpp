@@ -63,19 +63,19 @@ void GroundNode::updateContainDraw(float /*dt*/) {
 
 void GroundNode::updatePointNodes(float dt) {
     // By index: nothing a point does in its tick may leave the loop on a freed element.
-    for (std::size_t i = 0; i < pointNodes.size(); ++i) pointNodes[i]->updateTick(dt);
+    for (std::size_t i = 0; i < lists_.pointNodes.size(); ++i) lists_.pointNodes[i]->updateTick(dt);
 }
 
 void GroundNode::updateObstacles(float dt) {
-    for (std::size_t i = 0; i < obstacleNodes.size(); ++i) {
-        ObstacleBase* obstacle = obstacleNodes[i];
+    for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i) {
+        ObstacleBase* obstacle = lists_.obstacleNodes[i];
         obstacle->updateTick(dt);
-        if (i >= obstacleNodes.size() || obstacleNodes[i] != obstacle) continue;
+        if (i >= lists_.obstacleNodes.size() || lists_.obstacleNodes[i] != obstacle) continue;
         // An obstacle on a moving point rides on its disc.
         const PointNode* point = getPointNode(obstacle->getSlotX(), obstacle->getSlotY());
         if (point && point->isMovingPoint())
             obstacle->setPosition(point->getPosition() + point->getBaseOffset() +
-                                  Vec2(0.f, slotSize.height / 2.f));
+                                  Vec2(0.f, grid_.getSlotSize().height / 2.f));
     }
 }
 
@@ -89,5 +89,5 @@ void GroundNode::updateDebugShapes() {
         if (!debugShapes_) return;
         addChild(debugShapes_, kZOrderDebugShapes);
     }
-    debugShapes_->redraw(pointNodes, playerNode, obstacleNodes);
+    debugShapes_->redraw(lists_.pointNodes, playerNode, lists_.obstacleNodes);
 }

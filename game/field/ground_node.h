@@ -15,6 +15,8 @@
 #include "game/field/charge.h"
 #include "game/field/debug_shapes.h"
 #include "game/field/dir_type.h"
+#include "game/field/field_lists.h"
+#include "game/field/field_services.h"
 #include "game/field/gauge_node.h"
 #include "game/field/infinite_path.h"
 #include "game/field/jump_path.h"
@@ -23,6 +25,7 @@
 #include "game/field/play_field_host.h"
 #include "game/field/player_node.h"
 #include "game/field/point_node.h"
+#include "game/field/slot_grid.h"
 #include "game/level/level_data.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_deadline.h"
@@ -31,9 +34,15 @@
 
 /// The play field: one node that holds everything of a run and plays the game on it.
 ///
+/// Its parts: the slot grid (`SlotGrid`, slot_grid.h: the lattice's arithmetic and the stand
+/// position), the node lists with their look-ups and removals (`FieldLists`, field_lists.h), what
+/// it needs from outside (`FieldServices`, field_services.h: the score, the sounds, the catalogue,
+/// the notifications, handed to `initialize`) and the jump cycle (phase, attempt, charge), which
+/// it keeps itself.
+///
 /// Where its rules live (every file holds members of this class):
-///   ground_node.cpp     creation and clean-up, the slot grid, directions, level bands, row
-///                       offsets and the lookups over the lists
+///   ground_node.cpp     creation and clean-up, level bands, row offsets, and the removals
+///                       that clear the field's own references before the lists' removal
 ///   level_assembly.cpp  levels built from their slot codes (points, path markers, lines,
 ///                       obstacles through the table of kinds in obstacle_table.cpp, level
 ///                       labels, the piece, a dead-line level's dead line) and a level taken off
@@ -60,14 +69,13 @@
 /// debug_shapes.cpp (what the debug overlay draws) and play_field_host.h (what the field asks
 /// of the play screen).
 ///
-/// The field is divided into slots ten to a row: w = width / 10, h = 0.578 w. Rows are half a
-/// slot high and every odd row is shifted half a slot to the right, so the slots form a
-/// staggered lattice whose four neighbours lie one row up and down, half a slot to each side.
-/// Points and the piece stand with their anchor (0.5, 0) at the slot centre minus h/2;
-/// obstacles use the anchor (0.5, 0.5) at the slot centre; each gets the slot size.
+/// The field is divided into slots ten to a row (`SlotGrid`). Points and the piece stand with
+/// their anchor (0.5, 0) at the slot's stand position (its centre minus h/2); obstacles use the
+/// anchor (0.5, 0.5) at the slot centre; each gets the slot size.
 ///
 /// The play screen creates it, sets anchor (0, 0), its own content size and position (0, 0),
-/// calls `initialize` (which tells the field its mode, once), gives it its host and adds it.
+/// calls `initialize` (which tells the field its mode and its services, once), gives it its host
+/// and adds it.
 /// Everything runs on the main thread; the field's timed steps run on its action node, which
 /// goes with the field, so none of them outlives it.
 class GroundNode : public engine::Node, public ObstacleHost {
@@ -110,8 +118,8 @@ class GroundNode : public engine::Node, public ObstacleHost {
     static constexpr int kZOrderDebugShapes = 110;
 
     /// Slot width as a fraction of the field's width, slot height as a fraction of the width.
-    static constexpr float kSlotWidthRatio = 0.1f;
-    static constexpr float kSlotHeightRatio = 0.578f;
+    static constexpr float kSlotWidthRatio = SlotGrid::kSlotWidthRatio;
+    static constexpr float kSlotHeightRatio = SlotGrid::kSlotHeightRatio;
 
     /// Thickness of a line between points, as a fraction of the slot height.
     static constexpr float kLineThickness = 0.075f;
@@ -145,9 +153,13 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// Node initialisation and the action node.
     bool init() override;
 
-    /// Stores chapter, level and the mode of the run, sizes the slots from the current width,
-    /// empties the lists and leaves the game-over state. The mode is not read again.
-    void initialize(std::int32_t chapterValue, std::int32_t levelValue, GAMEMODETYPE mode);
+    /// Stores chapter, level, the mode of the run and the services the field uses (kept, not
+    /// owned: they must outlive the field), sizes the slots from the current width, empties the
+    /// lists and leaves the game-over state. The mode is not read again.
+    void initialize(std::int32_t chapterValue, std::int32_t levelValue, GAMEMODETYPE mode,
+                    FieldServices& services = FieldServices::ofTheGame());
+    /// The slot grid from the current width; the lists but the path markers' emptied (their
+    /// nodes stay children).
     void initProperties();
     /// The screen that scrolls the field; none until the play screen sets it (not owned; the
     /// host clears it before it lets the field go).
@@ -155,21 +167,36 @@ class GroundNode : public engine::Node, public ObstacleHost {
     [[nodiscard]] PlayFieldHost* getHost() const { return host_; }
     [[nodiscard]] bool isInfinite() const { return infinite_; }
 
-    // --- Slot grid (ground_node.cpp) --------------------------------------------------------
+    // --- Slot grid (slot_grid.h) ------------------------------------------------------------
 
-    /// Row y with its odd bit removed, halved.
-    [[nodiscard]] static std::int32_t getAlignedY(std::int32_t y);
+    [[nodiscard]] const SlotGrid& getSlotGrid() const { return grid_; }
+    [[nodiscard]] static std::int32_t getAlignedY(std::int32_t y) {
+        return SlotGrid::getAlignedY(y);
+    }
     /// Centre x of column x; the row is not used.
-    [[nodiscard]] float getSlotPosX(std::int32_t x, std::int32_t alignedY, bool odd) const;
+    [[nodiscard]] float getSlotPosX(std::int32_t x, std::int32_t /*alignedY*/, bool odd) const {
+        return grid_.getSlotPosX(x, odd);
+    }
     /// Centre y of aligned row alignedY; the column is not used.
-    [[nodiscard]] float getSlotPosY(std::int32_t x, std::int32_t alignedY, bool odd) const;
-    [[nodiscard]] engine::Vec2 getSlotPos(std::int32_t x, std::int32_t alignedY, bool odd) const;
-    /// The centre of slot (x, y) (`getSlotPos` with its aligned row and odd bit).
-    [[nodiscard]] engine::Vec2 getSlotCentre(std::int32_t x, std::int32_t y) const;
-    [[nodiscard]] const engine::Size& getSlotSize() const { return slotSize; }
+    [[nodiscard]] float getSlotPosY(std::int32_t /*x*/, std::int32_t alignedY, bool odd) const {
+        return grid_.getSlotPosY(alignedY, odd);
+    }
+    [[nodiscard]] engine::Vec2 getSlotPos(std::int32_t x, std::int32_t alignedY, bool odd) const {
+        return grid_.getSlotPos(x, alignedY, odd);
+    }
+    [[nodiscard]] engine::Vec2 getSlotCentre(std::int32_t x, std::int32_t y) const {
+        return grid_.getSlotCentre(x, y);
+    }
+    [[nodiscard]] engine::Vec2 getStandPos(std::int32_t x, std::int32_t y) const {
+        return grid_.getStandPos(x, y);
+    }
+    [[nodiscard]] const engine::Size& getSlotSize() const { return grid_.getSlotSize(); }
+    [[nodiscard]] static DIRTYPE getEdgeDir(const engine::Vec2& a, const engine::Vec2& b) {
+        return SlotGrid::getEdgeDir(a, b);
+    }
 
-    /// Diagonal step from a to b; `DIRECTION_NONE` when they share an x or a y.
-    [[nodiscard]] static DIRTYPE getEdgeDir(const engine::Vec2& a, const engine::Vec2& b);
+    // --- Level bands (ground_node.cpp) ------------------------------------------------------
+
     /// The band from the centre of the level's start slot to the centre of its goal slot,
     /// across the whole field.
     [[nodiscard]] engine::Rect getLevelRect(std::int32_t levelValue) const;
@@ -178,20 +205,36 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// start's row).
     [[nodiscard]] std::int32_t getLevelDataOffset(const LevelData* data, bool before) const;
 
-    // --- Lookups (ground_node.cpp) ----------------------------------------------------------
+    // --- Lookups (field_lists.h) ------------------------------------------------------------
 
-    [[nodiscard]] PointNode* getPointNode(std::int32_t x, std::int32_t y) const;
-    [[nodiscard]] PointNode* getPathPointNode(std::int32_t x, std::int32_t y) const;
-    [[nodiscard]] PointNode* getNextPointNode(const PointNode* point) const;
-    [[nodiscard]] PointNode* getPrevPointNode(const PointNode* point) const;
-    [[nodiscard]] LineNode* getLineNodebyBeginNode(const PointNode* point) const;
-    [[nodiscard]] LineNode* getLineNodebyEndNode(const PointNode* point) const;
-    [[nodiscard]] bool isExistPointLine(const PointNode* a, const PointNode* b) const;
+    [[nodiscard]] PointNode* getPointNode(std::int32_t x, std::int32_t y) const {
+        return lists_.getPointNode(x, y);
+    }
+    [[nodiscard]] PointNode* getPathPointNode(std::int32_t x, std::int32_t y) const {
+        return lists_.getPathPointNode(x, y);
+    }
+    [[nodiscard]] PointNode* getNextPointNode(const PointNode* point) const {
+        return lists_.getNextPointNode(point);
+    }
+    [[nodiscard]] PointNode* getPrevPointNode(const PointNode* point) const {
+        return lists_.getPrevPointNode(point);
+    }
+    [[nodiscard]] LineNode* getLineNodebyBeginNode(const PointNode* point) const {
+        return lists_.getLineNodebyBeginNode(point);
+    }
+    [[nodiscard]] LineNode* getLineNodebyEndNode(const PointNode* point) const {
+        return lists_.getLineNodebyEndNode(point);
+    }
+    [[nodiscard]] bool isExistPointLine(const PointNode* a, const PointNode* b) const {
+        return lists_.isExistPointLine(a, b);
+    }
     /// In infinite mode the first point; otherwise the level's first start point.
     [[nodiscard]] PointNode* getBeginPointNode(std::int32_t levelValue) const;
     [[nodiscard]] engine::Vec2 getPlayerPosition() const;
     /// The first obstacle of the level that is a dead line, or none.
-    [[nodiscard]] ObstacleBase* getDeadLineNode(std::int32_t levelValue) const;
+    [[nodiscard]] ObstacleBase* getDeadLineNode(std::int32_t levelValue) const {
+        return lists_.getDeadLineNode(levelValue);
+    }
 
     // --- Level assembly (level_assembly.cpp) ------------------------------------------------
 
@@ -235,20 +278,14 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// z 90, not hidden; nothing while the game has no dead line.
     void createDeadLine(std::int32_t levelValue);
 
-    // Clean-up of the lists: each remove takes one node off its list and off the field with
-    // clean-up, and first clears what still points at it (an obstacle's target, a line's
-    // ends, the piece's current point; the active dead line); each clear removes from the
-    // last to the first.
+    // Clean-up of the lists: each remove first clears what the field itself keeps of the node
+    // (the piece's current point, the point whose guards are off, the active dead line), then
+    // the lists' removal takes it off (`FieldLists`).
     void removePointNode(PointNode* point);
-    void clearPointNodes();
-    void removePointPathNode(PointNode* marker);
-    void clearPointPathNodes();
-    void removePointLineNode(LineNode* line);
-    void clearPointLineNodes();
+    void removePointPathNode(PointNode* marker) { lists_.removePointPathNode(marker); }
+    void removePointLineNode(LineNode* line) { lists_.removePointLineNode(line); }
     void removeObstacleNode(ObstacleBase* obstacle);
-    void clearObstacleNodes();
-    void removeInfoNode(LevelInfoNode* info);
-    void clearInfoNodes();
+    void removeInfoNode(LevelInfoNode* info) { lists_.removeInfoNode(info); }
 
     // --- Reveal (level_reveal.cpp) ----------------------------------------------------------
 
@@ -485,15 +522,21 @@ class GroundNode : public engine::Node, public ObstacleHost {
     [[nodiscard]] bool isLevelChanging() const { return phase_ == JumpPhase::LEVEL_CHANGING; }
     [[nodiscard]] engine::Node* getActionNode() const { return actionNode; }
     [[nodiscard]] PlayerNode* getPlayerNode() const { return playerNode; }
-    [[nodiscard]] const engine::RefVector<PointNode>& getPointNodes() const { return pointNodes; }
-    [[nodiscard]] const engine::RefVector<LineNode>& getLineNodes() const { return lineNodes; }
-    [[nodiscard]] const engine::RefVector<ObstacleBase>& getObstacleNodes() const {
-        return obstacleNodes;
+    [[nodiscard]] const engine::RefVector<PointNode>& getPointNodes() const {
+        return lists_.pointNodes;
     }
-    [[nodiscard]] const engine::RefVector<LevelInfoNode>& getInfoNodes() const { return infoNodes; }
+    [[nodiscard]] const engine::RefVector<LineNode>& getLineNodes() const {
+        return lists_.lineNodes;
+    }
+    [[nodiscard]] const engine::RefVector<ObstacleBase>& getObstacleNodes() const {
+        return lists_.obstacleNodes;
+    }
+    [[nodiscard]] const engine::RefVector<LevelInfoNode>& getInfoNodes() const {
+        return lists_.infoNodes;
+    }
     [[nodiscard]] GaugeNode* getPowerNode() const { return powerNode; }
     [[nodiscard]] const engine::RefVector<PointNode>& getPathPointNodes() const {
-        return pathPointNodes;
+        return lists_.pathPointNodes;
     }
     [[nodiscard]] engine::DrawNode* getPathDrawNode() const { return pathDrawNode; }
     [[nodiscard]] ObstacleDeadline* getActiveDeadLine() const { return deadLineNode; }
@@ -507,25 +550,15 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// The row of the table of kinds that covers the slot type, or none.
     [[nodiscard]] virtual const ObstacleKindRow* findObstacleKind(std::int32_t slotType) const;
 
-    /// Takes each node of the list off the field with clean-up, then empties the list.
-    template <typename T>
-    void removeAllFrom(engine::RefVector<T>& nodes) {
-        for (T* node : nodes) node->removeFromParentAndCleanup(true);
-        nodes.clear();
-    }
-
     // Run state.
     std::int32_t chapter = 0;
     std::int32_t level = 0;
-    engine::Size slotSize;
+    SlotGrid grid_;
     std::int32_t moveResult = 0;
 
-    // The field's lists; each node in them is also a child of the field.
-    engine::RefVector<PointNode> pointNodes;
-    engine::RefVector<LineNode> lineNodes;
-    engine::RefVector<ObstacleBase> obstacleNodes;
-    engine::RefVector<LevelInfoNode> infoNodes;
-    engine::RefVector<PointNode> pathPointNodes;
+    // The field's lists (each node in them is also a child of the field) and its services.
+    FieldLists lists_;
+    FieldServices* services_ = &FieldServices::ofTheGame();
 
     // Children the field keeps a plain reference to.
     engine::DrawNode* pathDrawNode = nullptr;
@@ -577,8 +610,6 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// Takes off the oldest point, the line leaving it and the obstacles below the row of the
     /// point that becomes the oldest.
     void dropOldestPoint();
-    /// Where a point or the piece stands on slot (x, y): its centre, h/2 lower.
-    [[nodiscard]] engine::Vec2 getStandPos(std::int32_t x, std::int32_t y) const;
     /// The previous level's goal gives its slot to the next level's start: obstacles and
     /// lines that ended at it let go of it and the goal goes; the lines that ended there are
     /// returned, to end at the start.

@@ -19,13 +19,13 @@ constexpr std::size_t kDropPointCount = InfinitePath::kKeptPointCount + 1;
 
 PointNode* GroundNode::createGeneratedPoint() {
     std::optional<SlotCoord> newest;
-    const PointNode* previous = pointNodes.empty() ? nullptr : pointNodes.back();
+    const PointNode* previous = lists_.pointNodes.empty() ? nullptr : lists_.pointNodes.back();
     if (previous) newest = SlotCoord{previous->slotX, previous->slotY};
     const InfinitePath::Point next = infinitePath_.drawNextPoint(generatedCount, newest);
 
     const Vec2 centre = createPointNode(InfinitePath::kLevel, next.pointType,
                                         InfinitePath::kPointSize, next.slot.x, next.slot.y);
-    PointNode* made = pointNodes.empty() ? nullptr : pointNodes.back();
+    PointNode* made = lists_.pointNodes.empty() ? nullptr : lists_.pointNodes.back();
     if (made == previous) made = nullptr;
     if (!previous) createPlayerNode(next.slot.x, next.slot.y);
     if (next.obstacle) {
@@ -51,11 +51,11 @@ void GroundNode::updateInfinite() {
 }
 
 void GroundNode::updateRandomNewNode() {
-    if (pointNodes.empty()) {
+    if (lists_.pointNodes.empty()) {
         updateInfinite();
         return;
     }
-    const std::size_t obstaclesBefore = obstacleNodes.size();
+    const std::size_t obstaclesBefore = lists_.obstacleNodes.size();
     PointNode* point = createGeneratedPoint();
     updatePointLineNodes(InfinitePath::kLevel, false);
 
@@ -65,23 +65,24 @@ void GroundNode::updateRandomNewNode() {
         point->movePoint();
         if (LineNode* line = getLineNodebyEndNode(point)) line->setVisible(true);
     }
-    if (obstacleNodes.size() > obstaclesBefore && !obstacleNodes.back()->isVisible())
-        obstacleNodes.back()->setVisible(true);
+    if (lists_.obstacleNodes.size() > obstaclesBefore && !lists_.obstacleNodes.back()->isVisible())
+        lists_.obstacleNodes.back()->setVisible(true);
 
-    if (pointNodes.size() >= kDropPointCount) dropOldestPoint();
+    if (lists_.pointNodes.size() >= kDropPointCount) dropOldestPoint();
 }
 
 void GroundNode::dropOldestPoint() {
-    if (pointNodes.empty()) return;
-    PointNode* oldest = pointNodes.front();
+    if (lists_.pointNodes.empty()) return;
+    PointNode* oldest = lists_.pointNodes.front();
     removePointLineNode(getLineNodebyBeginNode(oldest));
     removePointNode(oldest);
-    if (pointNodes.empty()) return;
+    if (lists_.pointNodes.empty()) return;
     // What guarded the stretches below the new oldest point is out of reach for good.
-    const std::int32_t lowestRow = pointNodes.front()->slotY;
-    for (std::size_t i = obstacleNodes.size(); i-- > 0;) {
-        if (i >= obstacleNodes.size()) continue;
-        if (obstacleNodes[i]->getSlotY() < lowestRow) removeObstacleNode(obstacleNodes[i]);
+    const std::int32_t lowestRow = lists_.pointNodes.front()->slotY;
+    for (std::size_t i = lists_.obstacleNodes.size(); i-- > 0;) {
+        if (i >= lists_.obstacleNodes.size()) continue;
+        if (lists_.obstacleNodes[i]->getSlotY() < lowestRow)
+            removeObstacleNode(lists_.obstacleNodes[i]);
     }
 }
 
@@ -99,9 +100,9 @@ void GroundNode::restartPlay() {
         node->runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay),
                                                   engine::ScaleTo::create(kRestartShrink, 0.f)}));
     };
-    for (PointNode* point : pointNodes) shrink(point);
-    for (LineNode* line : lineNodes) shrink(line);
-    for (ObstacleBase* obstacle : obstacleNodes) shrink(obstacle);
+    for (PointNode* point : lists_.pointNodes) shrink(point);
+    for (LineNode* line : lists_.lineNodes) shrink(line);
+    for (ObstacleBase* obstacle : lists_.obstacleNodes) shrink(obstacle);
     if (actionNode)
         actionNode->runAction(
             engine::Sequence::create({engine::DelayTime::create(kRestartReplaceDelay),
@@ -127,7 +128,7 @@ void GroundNode::randomMoveDone() {
     }
     if (!getTargetPointNode(playerNode->getCurPointNode())) {
         increaseScore(GOAL_MOVE);
-        AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+        services_->playSound(AudioManager::AUDIO_SUCCESS);
         setJumpPhase(JumpPhase::IDLE);
         return;
     }
@@ -141,7 +142,7 @@ void GroundNode::randomMoveDone() {
         return;
     }
     increaseScore(GOAL_MOVE);
-    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+    services_->playSound(AudioManager::AUDIO_SUCCESS);
     const std::int32_t flownOver = passPointsBefore(target.get());
     for (std::int32_t i = 0; i < flownOver; ++i) increaseScore(GOAL_MOVE);
     setJumpPhase(JumpPhase::SETTLING);

@@ -67,7 +67,7 @@ void GroundNode::movePlayer(PointNode* target, float charge) {
     const PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
     if (!current || !target) return;
     runJump(getStraightJump(playerNode->getPosition(), {current->slotX, current->slotY},
-                            {target->slotX, target->slotY}, slotSize, charge));
+                            {target->slotX, target->slotY}, grid_.getSlotSize(), charge));
 }
 
 void GroundNode::movePlayerConer(PointNode* hidden, PointNode* target, float charge) {
@@ -76,7 +76,7 @@ void GroundNode::movePlayerConer(PointNode* hidden, PointNode* target, float cha
     runJump(getCornerJump(playerNode->getPosition(),
                           {current->getPosition(), {current->slotX, current->slotY}},
                           {hidden->getPosition(), {hidden->slotX, hidden->slotY}},
-                          {target->slotX, target->slotY}, slotSize, charge));
+                          {target->slotX, target->slotY}, grid_.getSlotSize(), charge));
 }
 
 void GroundNode::runJump(const JumpPlan& plan) {
@@ -101,6 +101,6 @@ void GroundNode::runJump(const JumpPlan& plan) {
                                       }
                                   })}));
     hidePowerNode();
-    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_MOVE);
+    services_->playSound(AudioManager::AUDIO_MOVE);
     if (host_) host_->syncPlayerPos(plan.totalSeconds(), plan.finalDestination().y);
 }

@@ -7,7 +7,6 @@
 #include "game/common/notification_names.h"
 #include "game/field/ground_node.h"
 #include "game/services/audio_manager.h"
-#include "game/state/game_manager.h"
 
 using engine::Vec2;
 
@@ -31,7 +30,7 @@ std::int32_t GroundNode::findLanding(PointNode*& landed) {
     const PointArray* piece = updatePlayerCollision();
     if (!piece) return 0;
     const PointNode* current = playerNode->getCurPointNode();
-    for (PointNode* point : pointNodes) {
+    for (PointNode* point : lists_.pointNodes) {
         if (!isLandable(point, current)) continue;
         landed = point;
         if (point->isPerfectContainCollision(piece, false)) return 2;
@@ -45,8 +44,8 @@ PointNode* GroundNode::getReachedPoint(PointNode* landed) const {
     const PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
     PointNode* target = current ? getTargetPointNode(current) : nullptr;
     if (!landed || !target) return nullptr;
-    const std::ptrdiff_t targetIndex = pointNodes.indexOf(target);
-    const std::ptrdiff_t landedIndex = pointNodes.indexOf(landed);
+    const std::ptrdiff_t targetIndex = lists_.pointNodes.indexOf(target);
+    const std::ptrdiff_t landedIndex = lists_.pointNodes.indexOf(landed);
     return targetIndex >= 0 && landedIndex >= targetIndex ? landed : nullptr;
 }
 
@@ -55,7 +54,7 @@ std::int32_t GroundNode::passPointsBefore(PointNode* reached) {
     const PointNode* target = current ? getTargetPointNode(current) : nullptr;
     if (!current || !target || target == reached) return 0;
     // Held: greying a point touches nothing else, but keep the walk on what was there.
-    const engine::RefVector<PointNode> path = pointNodes;
+    const engine::RefVector<PointNode> path = lists_.pointNodes;
     const std::ptrdiff_t from = path.indexOf(current);
     const std::ptrdiff_t to = path.indexOf(reached);
     if (from < 0 || to <= from) return 0;
@@ -80,7 +79,7 @@ PointNode* GroundNode::getPlayerContainPoint() {
     const PointArray* piece = updatePlayerCollision();
     if (!piece) return nullptr;
     const PointNode* current = playerNode->getCurPointNode();
-    for (PointNode* point : pointNodes)
+    for (PointNode* point : lists_.pointNodes)
         if (isLandable(point, current) && point->isSuccessContainCollision(piece)) return point;
     return nullptr;
 }
@@ -103,7 +102,7 @@ void GroundNode::movePlayerDone() {
     }
     PointNode* current = playerNode->getCurPointNode();
     if (!getTargetPointNode(current)) {
-        AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+        services_->playSound(AudioManager::AUDIO_SUCCESS);
         setJumpPhase(JumpPhase::IDLE);
         return;
     }
@@ -116,13 +115,13 @@ void GroundNode::movePlayerDone() {
         gameOver(false);
         return;
     }
-    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SUCCESS);
+    services_->playSound(AudioManager::AUDIO_SUCCESS);
     passPointsBefore(target.get());
     // What the dead line needs is read before the point the jump started from may go.
     const bool fromStart = current && current->pointType == PointNode::POINT_START;
     if (current && current->getLevel() != target->getLevel()) {
         inactiveDeadLine();
-        for (ObstacleBase* obstacle : obstacleNodes)
+        for (ObstacleBase* obstacle : lists_.obstacleNodes)
             if (obstacle->getLevel() == level) obstacle->disableNode();
         level += 1;
         setJumpPhase(JumpPhase::LEVEL_CHANGING);
@@ -132,8 +131,7 @@ void GroundNode::movePlayerDone() {
         current = nullptr;
         removeLevelData(level - 1);
         increaseScore(GOAL_LEVEL);
-        engine::NotificationCenter::getInstance()->postNotification(kNotifyUpdateLevel,
-                                                                    engine::Integer::create(level));
+        services_->post(kNotifyUpdateLevel, engine::Integer::create(level));
         // The banner's listeners may have left the run meanwhile.
         if (phase_ == JumpPhase::LEFT) return;
     } else {
@@ -150,7 +148,7 @@ void GroundNode::movePlayerDone() {
 
 void GroundNode::syncPlayerPos(float duration, PointNode* point) {
     if (!playerNode || !point) return;
-    const Vec2 home = getSlotCentre(point->slotX, point->slotY) - Vec2(0.f, slotSize.height / 2.f);
+    const Vec2 home = grid_.getStandPos(point->slotX, point->slotY);
     playerNode->setFixMoving(true);
     playerNode->runAction(
         engine::Sequence::create({engine::MoveTo::create(duration, home),
@@ -186,20 +184,22 @@ void GroundNode::syncPlayerState(PointNode* point, bool respawning) {
 
 void GroundNode::enableObstacles(const PointNode* point) {
     if (!point) return;
-    for (std::size_t i = 0; i < obstacleNodes.size(); ++i)
-        if (obstacleNodes[i]->getTargetPoint() == point) obstacleNodes[i]->resetNodeAction();
+    for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i)
+        if (lists_.obstacleNodes[i]->getTargetPoint() == point)
+            lists_.obstacleNodes[i]->resetNodeAction();
 }
 
 void GroundNode::disableObstacles(const PointNode* point) {
     if (!point) return;
-    for (std::size_t i = 0; i < obstacleNodes.size(); ++i)
-        if (obstacleNodes[i]->getTargetPoint() == point) obstacleNodes[i]->disableNode();
+    for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i)
+        if (lists_.obstacleNodes[i]->getTargetPoint() == point)
+            lists_.obstacleNodes[i]->disableNode();
 }
 
 void GroundNode::increaseScore(GOALTYPE goal) {
     std::int32_t points = 2;
     if (goal == GOAL_LEVEL || goal == GOAL_MOVE) points = 1;
-    GameManager::getInstance()->increaseScore(chapter, points);
+    services_->addScore(chapter, points);
 }
 
 void GroundNode::levelUpDone() {

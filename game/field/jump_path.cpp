@@ -1,5 +1,6 @@
 #include "game/field/jump_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -117,4 +118,23 @@ std::optional<float> getChargeForCornerJump(SlotCoord from, SlotCoord turn, Slot
     const float sideways = distanceOf(halfColumn(turn), halfColumn(from));
     const float rows = distanceOf(target.y, turn.y);
     return chargeOrNone((sideways + rows) / kRowsPerCharge);
+}
+
+engine::Vec2 JumpPlan::positionAt(const engine::Vec2& start, float seconds) const {
+    const float total = totalSeconds();
+    if (!(total > 0.f)) return finalDestination();
+    const float s = std::clamp(seconds / total, 0.f, 1.f);
+    const float eased = 1.f - std::pow(1.f - s, 4.f);
+    float at = eased * total;
+    engine::Vec2 from = start;
+    for (std::size_t i = 0; i < legCount && i < legs.size(); ++i) {
+        const JumpLeg& leg = legs[i];
+        if (at <= leg.seconds || i + 1 == legCount) {
+            const float t = leg.seconds > 0.f ? std::clamp(at / leg.seconds, 0.f, 1.f) : 1.f;
+            return from + (leg.destination - from) * t;
+        }
+        at -= leg.seconds;
+        from = leg.destination;
+    }
+    return finalDestination();
 }

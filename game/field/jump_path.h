@@ -38,6 +38,12 @@ struct JumpPlan {
     [[nodiscard]] engine::Vec2 finalDestination() const {
         return legs[legCount >= 2 ? 1 : 0].destination;
     }
+    /// Where the piece is `seconds` into the jump when it starts at `start`: the legs one
+    /// after the other under one quartic ease-out of the whole jump (1 − (1 − s)⁴ of its
+    /// time at the share s of it). Before the start, `start`; after the end, the final
+    /// destination. This is the motion the field runs (its test holds the two together): whoever
+    /// predicts a jump reads it here.
+    [[nodiscard]] engine::Vec2 positionAt(const engine::Vec2& start, float seconds) const;
 };
 
 /// The vector a full charge covers: (9 w, 9 h).

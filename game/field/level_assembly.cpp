@@ -6,7 +6,6 @@
 #include "game/common/geometry.h"
 #include "game/field/ground_node.h"
 #include "game/field/obstacle_table.h"
-#include "game/level/level_manager.h"
 
 using engine::Vec2;
 
@@ -41,15 +40,12 @@ bool isStartSlot(std::int32_t slotType) {
     return slotType == LevelData::SLOT_START || slotType == LevelData::SLOT_START_MOVING;
 }
 
-/// The level type of a level chased by a dead line.
-constexpr std::int32_t kDeadLineLevelType = 2;
-
 }  // namespace
 
 // --- Building a level -----------------------------------------------------------------------
 
 void GroundNode::addLevelData(std::int32_t levelValue) {
-    const LevelData* data = LevelManager::getInstance()->getData(chapter, levelValue);
+    const LevelData* data = services_->getLevelData(chapter, levelValue);
     if (!data) return;
     Vec2 previousCentre;
     for (int i = 0; i < data->count && i < LevelData::MAX_SLOT_COUNT; ++i) {
@@ -66,11 +62,11 @@ void GroundNode::addLevelData(std::int32_t levelValue) {
         }
     }
     updatePointLineNodes(levelValue, false);
-    if (data->levelType == kDeadLineLevelType) createDeadLine(levelValue);
+    if (data->isDeadLineLevel()) createDeadLine(levelValue);
 }
 
 void GroundNode::addNextLevelData(std::int32_t levelValue) {
-    const LevelData* data = LevelManager::getInstance()->getData(chapter, levelValue);
+    const LevelData* data = services_->getLevelData(chapter, levelValue);
     if (!data) return;
     const std::int32_t offset = getLevelDataOffset(data, false);
     Vec2 previousCentre;
@@ -78,16 +74,16 @@ void GroundNode::addNextLevelData(std::int32_t levelValue) {
     for (int i = 0; i < data->count && i < LevelData::MAX_SLOT_COUNT; ++i) {
         const LevelData::SlotCode code = data->getSlotCode(i);
         const std::int32_t y = code.y + offset;
-        if (offset > 0 && isStartSlot(code.slotType) && !pointNodes.empty() &&
-            pointNodes.back()->pointType == PointNode::POINT_GOAL) {
-            linesToStart = releaseGoal(pointNodes.back());
+        if (offset > 0 && isStartSlot(code.slotType) && !lists_.pointNodes.empty() &&
+            lists_.pointNodes.back()->pointType == PointNode::POINT_GOAL) {
+            linesToStart = releaseGoal(lists_.pointNodes.back());
         }
         if (code.slotType == LevelData::SLOT_PATH) {
             createPointPathNode(levelValue, code.slotType, code.sizeType, code.x, y);
         } else if (LevelData::isPointSlot(code.slotType)) {
             previousCentre = createPointNode(levelValue, code.slotType, code.sizeType, code.x, y);
             if (isStartSlot(code.slotType) && !linesToStart.empty()) {
-                PointNode* start = pointNodes.back();
+                PointNode* start = lists_.pointNodes.back();
                 for (LineNode* line : linesToStart) line->setEndPoint(start);
                 linesToStart.clear();
             }
@@ -95,7 +91,7 @@ void GroundNode::addNextLevelData(std::int32_t levelValue) {
             createObstacleNode(levelValue, code.slotType, code.sizeType, code.x, y, previousCentre);
         }
     }
-    if (data->levelType == kDeadLineLevelType) createDeadLine(levelValue);
+    if (data->isDeadLineLevel()) createDeadLine(levelValue);
     // Obstacles of the goal given up now guard the start on the same slot.
     updateObstacleTarget();
     updatePointLineNodes(levelValue, false);
@@ -103,7 +99,7 @@ void GroundNode::addNextLevelData(std::int32_t levelValue) {
 
 std::vector<LineNode*> GroundNode::releaseGoal(PointNode* goal) {
     std::vector<LineNode*> ending;
-    for (LineNode* line : lineNodes)
+    for (LineNode* line : lists_.lineNodes)
         if (line->getEndPoint() == goal) ending.push_back(line);
     removePointNode(goal);
     return ending;
@@ -112,15 +108,15 @@ std::vector<LineNode*> GroundNode::releaseGoal(PointNode* goal) {
 Vec2 GroundNode::createPointNode(std::int32_t levelValue, std::int32_t slotType,
                                  std::int32_t sizeType, std::int32_t x, std::int32_t y) {
     const Vec2 position = getStandPos(x, y);
-    const Vec2 centre = position + Vec2(0.f, slotSize.height / 2.f);
-    const PointNode* last = pointNodes.empty() ? nullptr : pointNodes.back();
+    const Vec2 centre = position + Vec2(0.f, grid_.getSlotSize().height / 2.f);
+    const PointNode* last = lists_.pointNodes.empty() ? nullptr : lists_.pointNodes.back();
     const DIRTYPE dir = last ? getEdgeDir(last->getPosition(), position) : DIRECTION_NONE;
 
     PointNode* point = PointNode::create();
     if (!point) return centre;
     const PointKinds kinds = pointKindsOf(slotType);
     point->setAnchorPoint(Vec2(0.5f, 0.f));
-    point->setContentSize(slotSize);
+    point->setContentSize(grid_.getSlotSize());
     point->setPosition(position);
     point->initialize(kinds.type, kinds.sub,
                       static_cast<PointNode::SIZETYPE>(LevelData::getPointSize(sizeType)), dir,
@@ -131,7 +127,7 @@ Vec2 GroundNode::createPointNode(std::int32_t levelValue, std::int32_t slotType,
     addChild(point, kZOrderPoint);
     // The track starts on the edge that faces the point before.
     if (last && point->isMovingPoint()) point->updateTailLine(dir);
-    pointNodes.pushBack(point);
+    lists_.pointNodes.pushBack(point);
     if (kinds.type == PointNode::POINT_START) createInfoNode(point, levelValue);
     return centre;
 }
@@ -139,13 +135,13 @@ Vec2 GroundNode::createPointNode(std::int32_t levelValue, std::int32_t slotType,
 void GroundNode::createPointPathNode(std::int32_t levelValue, std::int32_t slotType,
                                      std::int32_t sizeType, std::int32_t x, std::int32_t y) {
     const Vec2 position = getStandPos(x, y);
-    const PointNode* last = pathPointNodes.empty() ? nullptr : pathPointNodes.back();
+    const PointNode* last = lists_.pathPointNodes.empty() ? nullptr : lists_.pathPointNodes.back();
     const DIRTYPE dir = last ? getEdgeDir(last->getPosition(), position) : DIRECTION_NONE;
 
     PointNode* marker = PointNode::create();
     if (!marker) return;
     marker->setAnchorPoint(Vec2(0.5f, 0.f));
-    marker->setContentSize(slotSize);
+    marker->setContentSize(grid_.getSlotSize());
     marker->setPosition(position);
     marker->initialize(
         slotType == LevelData::SLOT_PATH ? PointNode::POINT_PATH : PointNode::POINT_NORMAL,
@@ -155,7 +151,7 @@ void GroundNode::createPointPathNode(std::int32_t levelValue, std::int32_t slotT
     marker->setLevel(levelValue);
     marker->setVisible(false);
     addChild(marker, kZOrderPoint);
-    pathPointNodes.pushBack(marker);
+    lists_.pathPointNodes.pushBack(marker);
     if (PointNode* point = getPointNode(x, y)) point->setPathPoint(true);
 }
 
@@ -175,9 +171,9 @@ void GroundNode::createObstacleNode(std::int32_t levelValue, std::int32_t slotTy
     spawn.x = x;
     spawn.y = y;
     spawn.slotCentre = getSlotCentre(x, y);
-    spawn.slotSize = slotSize;
+    spawn.slotSize = grid_.getSlotSize();
     spawn.previousCentre = previousCentre;
-    spawn.previousObstacle = obstacleNodes.empty() ? nullptr : obstacleNodes.back();
+    spawn.previousObstacle = lists_.obstacleNodes.empty() ? nullptr : lists_.obstacleNodes.back();
 
     ObstacleBase* obstacle = kind->create(spawn);
     if (!obstacle) return;
@@ -186,7 +182,7 @@ void GroundNode::createObstacleNode(std::int32_t levelValue, std::int32_t slotTy
     obstacle->setTargetPoint(getPointNode(x, y));
     obstacle->setVisible(false);
     addChild(obstacle, kZOrderObstacle);
-    obstacleNodes.pushBack(obstacle);
+    lists_.obstacleNodes.pushBack(obstacle);
 }
 
 void GroundNode::createPlayerNode(std::int32_t x, std::int32_t y) {
@@ -194,7 +190,7 @@ void GroundNode::createPlayerNode(std::int32_t x, std::int32_t y) {
     auto* player = engine::makeAutoreleased<PlayerNode>();
     if (!player) return;
     player->setAnchorPoint(Vec2(0.5f, 0.f));
-    player->setContentSize(slotSize);
+    player->setContentSize(grid_.getSlotSize());
     player->setPosition(getStandPos(x, y));
     player->initialize(infinite_);
     player->setCurPointNode(getPointNode(x, y));
@@ -207,25 +203,23 @@ void GroundNode::createInfoNode(PointNode* point, std::int32_t levelValue) {
     LevelInfoNode* info = LevelInfoNode::create();
     if (!info) return;
     info->setAnchorPoint(Vec2(1.f, 0.f));
-    info->setContentSize({slotSize.width * kInfoWidth, slotSize.height * kInfoHeight});
+    info->setContentSize(
+        {grid_.getSlotSize().width * kInfoWidth, grid_.getSlotSize().height * kInfoHeight});
     info->setPosition(point->getBoundingBox().origin + point->getInfoPos());
     info->setRotation(kInfoAngle);
     info->setSkewX(kInfoAngle);
     info->initialize(levelValue);
     info->setVisible(false);
     addChild(info, kZOrderInfo);
-    infoNodes.pushBack(info);
+    lists_.infoNodes.pushBack(info);
 }
 
 void GroundNode::updatePointLineNodes(std::int32_t levelValue, bool before) {
     PointNode* previous = nullptr;
     // By index: lines are added while the points are walked, points are not.
-    for (std::size_t i = 0; i < pointNodes.size(); ++i) {
-        PointNode* point = pointNodes[i];
-        const bool considered =
-            point->getLevel() == levelValue ||
-            (point->getLevel() == levelValue + 1 && point->pointType == PointNode::POINT_START);
-        if (!considered) continue;
+    for (std::size_t i = 0; i < lists_.pointNodes.size(); ++i) {
+        PointNode* point = lists_.pointNodes[i];
+        if (!FieldLists::isOfLevelOrNextStart(point, levelValue)) continue;
         if (previous && !isExistPointLine(previous, point)) {
             const Vec2 from =
                 previous->getEdgePos(getEdgeDir(point->getPosition(), previous->getPosition()));
@@ -244,7 +238,7 @@ void GroundNode::createPointLineNode(std::int32_t levelValue, const Vec2& start,
                                      bool pathLine) {
     LineNode* line = LineNode::create();
     if (!line) return;
-    line->setContentSize({start.distance(end), slotSize.height * kLineThickness});
+    line->setContentSize({start.distance(end), grid_.getSlotSize().height * kLineThickness});
     line->setAnchorPoint(Vec2(0.f, 0.5f));
     line->setPosition(start);
     line->initialize(LineNode::LINE_PATH);
@@ -259,14 +253,14 @@ void GroundNode::createPointLineNode(std::int32_t levelValue, const Vec2& start,
     line->setVisible(false);
     addChild(line, kZOrderLine);
     if (before) {
-        lineNodes.insert(0, line);
+        lists_.lineNodes.insert(0, line);
     } else {
-        lineNodes.pushBack(line);
+        lists_.lineNodes.pushBack(line);
     }
 }
 
 void GroundNode::updateObstacleTarget() {
-    for (ObstacleBase* obstacle : obstacleNodes)
+    for (ObstacleBase* obstacle : lists_.obstacleNodes)
         if (!obstacle->getTargetPoint())
             obstacle->setTargetPoint(getPointNode(obstacle->getSlotX(), obstacle->getSlotY()));
 }
@@ -278,7 +272,7 @@ void GroundNode::createDeadLine(std::int32_t levelValue) {
     if (!deadLine) return;
     deadLine->setLevel(levelValue);
     addChild(deadLine, kZOrderDeadLine);
-    obstacleNodes.pushBack(deadLine);
+    lists_.obstacleNodes.pushBack(deadLine);
 }
 
 // --- Taking a level off ---------------------------------------------------------------------
@@ -291,81 +285,9 @@ void GroundNode::removeLevelData(std::int32_t levelValue) {
             if (nodes[i]->getLevel() == levelValue) remove(nodes[i]);
         }
     };
-    removeOfLevel(pointNodes, [this](PointNode* p) { removePointNode(p); });
-    removeOfLevel(lineNodes, [this](LineNode* l) { removePointLineNode(l); });
-    removeOfLevel(obstacleNodes, [this](ObstacleBase* o) { removeObstacleNode(o); });
-    removeOfLevel(infoNodes, [this](LevelInfoNode* n) { removeInfoNode(n); });
-    removeOfLevel(pathPointNodes, [this](PointNode* m) { removePointPathNode(m); });
-}
-
-namespace {
-
-/// Takes `node` off `nodes` and off its parent with clean-up; it lives until both are done.
-template <typename T>
-void takeOff(engine::RefVector<T>& nodes, T* node) {
-    const engine::RefPtr<T> keep(node);
-    nodes.eraseObject(node);
-    node->removeFromParentAndCleanup(true);
-}
-
-/// Removes every node of the list, from the last to the first.
-template <typename T, typename Remove>
-void removeFromTheEnd(engine::RefVector<T>& nodes, Remove remove) {
-    while (!nodes.empty()) remove(nodes.back());
-}
-
-}  // namespace
-
-void GroundNode::removePointNode(PointNode* point) {
-    if (!point || !pointNodes.contains(point)) return;
-    for (ObstacleBase* obstacle : obstacleNodes)
-        if (obstacle->getTargetPoint() == point) obstacle->setTargetPoint(nullptr);
-    for (LineNode* line : lineNodes) {
-        if (line->getBeginPoint() == point) line->setBeginPoint(nullptr);
-        if (line->getEndPoint() == point) line->setEndPoint(nullptr);
-    }
-    if (playerNode && playerNode->getCurPointNode() == point) playerNode->setCurPointNode(nullptr);
-    if (guardsOff_ == point) guardsOff_ = nullptr;
-    takeOff(pointNodes, point);
-}
-
-void GroundNode::clearPointNodes() {
-    removeFromTheEnd(pointNodes, [this](PointNode* p) { removePointNode(p); });
-}
-
-void GroundNode::removePointPathNode(PointNode* marker) {
-    if (!marker || !pathPointNodes.contains(marker)) return;
-    takeOff(pathPointNodes, marker);
-}
-
-void GroundNode::clearPointPathNodes() {
-    removeFromTheEnd(pathPointNodes, [this](PointNode* m) { removePointPathNode(m); });
-}
-
-void GroundNode::removePointLineNode(LineNode* line) {
-    if (!line || !lineNodes.contains(line)) return;
-    takeOff(lineNodes, line);
-}
-
-void GroundNode::clearPointLineNodes() {
-    removeFromTheEnd(lineNodes, [this](LineNode* l) { removePointLineNode(l); });
-}
-
-void GroundNode::removeObstacleNode(ObstacleBase* obstacle) {
-    if (!obstacle || !obstacleNodes.contains(obstacle)) return;
-    if (deadLineNode == obstacle) deadLineNode = nullptr;
-    takeOff(obstacleNodes, obstacle);
-}
-
-void GroundNode::clearObstacleNodes() {
-    removeFromTheEnd(obstacleNodes, [this](ObstacleBase* o) { removeObstacleNode(o); });
-}
-
-void GroundNode::removeInfoNode(LevelInfoNode* info) {
-    if (!info || !infoNodes.contains(info)) return;
-    takeOff(infoNodes, info);
-}
-
-void GroundNode::clearInfoNodes() {
-    removeFromTheEnd(infoNodes, [this](LevelInfoNode* n) { removeInfoNode(n); });
+    removeOfLevel(lists_.pointNodes, [this](PointNode* p) { removePointNode(p); });
+    removeOfLevel(lists_.lineNodes, [this](LineNode* l) { removePointLineNode(l); });
+    removeOfLevel(lists_.obstacleNodes, [this](ObstacleBase* o) { removeObstacleNode(o); });
+    removeOfLevel(lists_.infoNodes, [this](LevelInfoNode* n) { removeInfoNode(n); });
+    removeOfLevel(lists_.pathPointNodes, [this](PointNode* m) { removePointPathNode(m); });
 }

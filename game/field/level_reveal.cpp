@@ -18,24 +18,23 @@ void GroundNode::updateLevelNodes() { updateLevelNodes(level); }
 void GroundNode::updateLevelNodes(std::int32_t levelValue) {
     // Held until the reveal has reached them: a node may leave the field before its turn.
     std::vector<engine::RefPtr<engine::Node>> nodes;
-    for (PointNode* point : pointNodes) {
+    for (PointNode* point : lists_.pointNodes) {
         const bool start = point->pointType == PointNode::POINT_START;
         const bool goal = point->pointType == PointNode::POINT_GOAL;
-        if (point->getLevel() != levelValue && !(point->getLevel() == levelValue + 1 && start))
-            continue;
+        if (!FieldLists::isOfLevelOrNextStart(point, levelValue)) continue;
         // Under a path marker only the ends of the level show; the marker stands for the rest.
         if (point->getPathPoint() && !start && !goal) continue;
         nodes.emplace_back(point);
         if (start) {
-            for (LevelInfoNode* info : infoNodes)
+            for (LevelInfoNode* info : lists_.infoNodes)
                 if (info->getLevel() == point->getLevel()) info->setVisible(true);
         }
     }
-    for (ObstacleBase* obstacle : obstacleNodes)
+    for (ObstacleBase* obstacle : lists_.obstacleNodes)
         if (obstacle->getLevel() == levelValue &&
             obstacle->getType() != ObstacleBase::OBSTACLE_DEAD_LINE)
             nodes.emplace_back(obstacle);
-    for (LineNode* line : lineNodes)
+    for (LineNode* line : lists_.lineNodes)
         if (line->getLevel() == levelValue && !line->getPathLine()) nodes.emplace_back(line);
 
     // The field holds the level being revealed and the two after it.
@@ -58,7 +57,7 @@ void GroundNode::updateLevelNodes(std::int32_t levelValue) {
             engine::CallFunc::create([this, levelValue] { activateLevelNodesDone(levelValue); }));
         actionNode->runAction(engine::Sequence::create(steps));
     }
-    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_SPAWNOBJECT);
+    services_->playSound(AudioManager::AUDIO_SPAWNOBJECT);
 }
 
 void GroundNode::activateLevelNodes(engine::Node* node) {
@@ -73,7 +72,7 @@ void GroundNode::activateLevelNodesDone(std::int32_t levelValue) {
     // A piece still carried onto its point: the settle's end opens the next jump, and the
     // disc under it stays where it is.
     const bool carried = playerNode && playerNode->getFixMoving();
-    for (PointNode* point : pointNodes)
+    for (PointNode* point : lists_.pointNodes)
         if (point != current) point->movePoint();
     updatePathLineNode(levelValue);
     if (phase_ == JumpPhase::LEVEL_CHANGING)
@@ -96,11 +95,11 @@ void GroundNode::updatePathLineNode(std::int32_t levelValue) {
         addChild(pathDrawNode, kZOrderPoint);
     } else {
         pathDrawNode->clear();
-        for (LineNode* line : lineNodes)
+        for (LineNode* line : lists_.lineNodes)
             if (line->getLevel() == levelValue - 1 && line->getPathLine()) line->setVisible(true);
     }
     std::vector<PointNode*> markers;
-    for (PointNode* marker : pathPointNodes) {
+    for (PointNode* marker : lists_.pathPointNodes) {
         if (marker->getLevel() != levelValue) continue;
         markers.push_back(marker);
         // Where the marker stands for an ordinary point, the marker is what shows.

@@ -10,7 +10,8 @@ void GroundNode::createPowerNode() {
     GaugeNode* gauge = GaugeNode::create();
     if (!gauge) return;
     gauge->setAnchorPoint(Vec2(0.f, 0.5f));
-    gauge->setContentSize({slotSize.width * kPowerWidth, slotSize.height * kPowerHeight});
+    gauge->setContentSize(
+        {grid_.getSlotSize().width * kPowerWidth, grid_.getSlotSize().height * kPowerHeight});
     gauge->initialize();
     gauge->hideNode();
     addChild(gauge, kZOrderPower);

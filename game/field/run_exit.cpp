@@ -3,7 +3,6 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
-#include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
 #include "game/field/ground_node.h"
 #include "game/services/audio_manager.h"
@@ -16,7 +15,7 @@ void GroundNode::hideAllNodes() {
     // A reveal still under way would pop nodes back in and bring the gauge back.
     if (actionNode) actionNode->stopAllActions();
     if (playerNode) playerNode->stopAllActions();
-    for (ObstacleBase* obstacle : obstacleNodes)
+    for (ObstacleBase* obstacle : lists_.obstacleNodes)
         if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT) obstacle->stopNodeAction();
     hidePlayer();
     hidePowerNode();
@@ -26,23 +25,21 @@ void GroundNode::hideAllNodes() {
             {engine::DelayTime::create(kExitDelay),
              engine::EaseBackIn::create(engine::ScaleTo::create(kExitShrink, 0.f))}));
     };
-    for (PointNode* point : pointNodes) shrink(point);
-    for (PointNode* marker : pathPointNodes) shrink(marker);
-    for (LineNode* line : lineNodes) shrink(line);
-    for (ObstacleBase* obstacle : obstacleNodes) shrink(obstacle);
-    for (LevelInfoNode* info : infoNodes) shrink(info);
+    for (PointNode* point : lists_.pointNodes) shrink(point);
+    for (PointNode* marker : lists_.pathPointNodes) shrink(marker);
+    for (LineNode* line : lists_.lineNodes) shrink(line);
+    for (ObstacleBase* obstacle : lists_.obstacleNodes) shrink(obstacle);
+    for (LevelInfoNode* info : lists_.infoNodes) shrink(info);
     if (actionNode)
         actionNode->runAction(
             engine::Sequence::create({engine::DelayTime::create(kExitNotifyDelay),
                                       engine::CallFunc::create([this] { exitGameEvent(); })}));
 }
 
-void GroundNode::exitGameEvent() {
-    engine::NotificationCenter::getInstance()->postNotification(kNotifyExitProcess);
-}
+void GroundNode::exitGameEvent() { services_->post(kNotifyExitProcess); }
 
 void GroundNode::hidePlayer() {
     if (!playerNode) return;
     playerNode->hideplayer();
-    AudioManager::getInstance()->playAudio(AudioManager::AUDIO_HIDE);
+    services_->playSound(AudioManager::AUDIO_HIDE);
 }

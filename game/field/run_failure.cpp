@@ -3,29 +3,20 @@
 // count guarding the next point.
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
-#include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
 #include "game/common/notification_names.h"
 #include "game/field/ground_node.h"
-#include "game/level/level_manager.h"
 #include "game/obstacles/obstacle_deadcount.h"
 #include "game/services/audio_manager.h"
 
 using engine::Vec2;
 
-namespace {
-
-/// A dead line's level type in the catalogue.
-constexpr std::int32_t kDeadLineLevelType = 2;
-
-}  // namespace
-
 // --- Dead line ------------------------------------------------------------------------------
 
 void GroundNode::activeDeadLine(bool fromStart, const PointNode* to) {
     if (!fromStart || !to) return;
-    const LevelData* data = LevelManager::getInstance()->getData(chapter, to->getLevel());
-    if (!data || data->levelType != kDeadLineLevelType) return;
+    const LevelData* data = services_->getLevelData(chapter, to->getLevel());
+    if (!data || !data->isDeadLineLevel()) return;
     auto* line = dynamic_cast<ObstacleDeadline*>(getDeadLineNode(to->getLevel()));
     if (!line) return;
     line->playNodeAction();
@@ -50,7 +41,7 @@ ObstacleBase* GroundNode::getNextDeadCountNode() const {
     const PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
     const PointNode* next = current ? getTargetPointNode(current) : nullptr;
     if (!next) return nullptr;
-    for (ObstacleBase* obstacle : obstacleNodes)
+    for (ObstacleBase* obstacle : lists_.obstacleNodes)
         if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT &&
             obstacle->getTargetPoint() == next)
             return obstacle;
@@ -67,8 +58,8 @@ bool GroundNode::isCollideObstacle() {
     if (!playerNode || playerNode->getDead()) return false;
     const PointArray* piece = updatePlayerCollision();
     const Vec2 centre = playerNode->getGlobalCenterVert();
-    for (std::size_t i = 0; i < obstacleNodes.size(); ++i) {
-        ObstacleBase* obstacle = obstacleNodes[i];
+    for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i) {
+        ObstacleBase* obstacle = lists_.obstacleNodes[i];
         if (!obstacle->isVisible() || !obstacle->getEnableCollision()) continue;
         if (!obstacle->isCollision(piece, centre)) continue;
         obstacle->stopNodeAction();
@@ -96,9 +87,8 @@ void GroundNode::gameOver(bool hit) {
     }
     inactiveDeadLine();
     if (ObstacleBase* count = getNextDeadCountNode()) count->stopNodeAction();
-    engine::NotificationCenter::getInstance()->postNotification(kNotifyDeadLevel);
-    AudioManager::getInstance()->playAudio(hit ? AudioManager::AUDIO_COLLIDE
-                                               : AudioManager::AUDIO_OUT);
+    services_->post(kNotifyDeadLevel);
+    services_->playSound(hit ? AudioManager::AUDIO_COLLIDE : AudioManager::AUDIO_OUT);
     if (!infinite_ && phase_ == JumpPhase::FAILED) respawnPlayer(false);
 }
 
@@ -115,8 +105,7 @@ void GroundNode::continuePlay() {
 void GroundNode::respawnOn(PointNode* point) {
     const engine::RefPtr<PointNode> start(point);
     if (!playerNode || !start) return;
-    const Vec2 position =
-        getSlotCentre(start->slotX, start->slotY) - Vec2(0.f, slotSize.height / 2.f);
+    const Vec2 position = grid_.getStandPos(start->slotX, start->slotY);
     playerNode->runAction(engine::Sequence::create({
         onMoveEnd([this] { hidePlayer(); }),
         engine::DelayTime::create(kRespawnHidden),
@@ -132,8 +121,8 @@ void GroundNode::respawnOn(PointNode* point) {
 
 void GroundNode::respawnPlayerDone(PointNode* point) {
     if (!point || !playerNode) return;
-    for (std::size_t i = 0; i < obstacleNodes.size(); ++i) {
-        ObstacleBase* obstacle = obstacleNodes[i];
+    for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i) {
+        ObstacleBase* obstacle = lists_.obstacleNodes[i];
         if (obstacle->getLevel() == point->getLevel() && !obstacle->getTargetPoint() &&
             obstacle->getType() != ObstacleBase::OBSTACLE_DEAD_LINE)
             obstacle->resetNodeAction();
@@ -144,13 +133,11 @@ void GroundNode::respawnPlayerDone(PointNode* point) {
 }
 
 void GroundNode::resetPointNodes(std::int32_t levelValue, const PointNode* from) {
-    const std::ptrdiff_t first = from ? pointNodes.indexOf(from) : 0;
+    const std::ptrdiff_t first = from ? lists_.pointNodes.indexOf(from) : 0;
     if (first < 0) return;
-    for (std::size_t i = static_cast<std::size_t>(first); i < pointNodes.size(); ++i) {
-        PointNode* point = pointNodes[i];
-        const bool nextStart =
-            point->getLevel() == levelValue + 1 && point->pointType == PointNode::POINT_START;
-        if (point->getLevel() != levelValue && !nextStart) continue;
+    for (std::size_t i = static_cast<std::size_t>(first); i < lists_.pointNodes.size(); ++i) {
+        PointNode* point = lists_.pointNodes[i];
+        if (!FieldLists::isOfLevelOrNextStart(point, levelValue)) continue;
         point->enablePoint();
         if (point != from) {
             point->movePoint();

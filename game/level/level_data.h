@@ -64,6 +64,13 @@ class LevelData : public engine::Ref {
         SLOTSIZE_ML = 4,
     };
 
+    /// What kind of level a record is (its `levelType`).
+    enum LEVELTYPE : std::int32_t {
+        LEVEL_NORMAL = 1,
+        LEVEL_DEADLINE = 2,  ///< chased by a dead line from its first landing on
+    };
+    [[nodiscard]] bool isDeadLineLevel() const { return levelType == LEVEL_DEADLINE; }
+
     /// The arrays hold this many codes; a level never needs more than 15.
     static constexpr int MAX_SLOT_COUNT = 20;
 
@@ -79,7 +86,7 @@ class LevelData : public engine::Ref {
     /// A new autoreleased record with every entry at its default (slot type 10, size 2,
     /// slot (-1, -1)) and no codes yet.
     static LevelData* create(std::int32_t chapter = 0, std::int32_t level = 0,
-                             std::int32_t levelType = 1);
+                             std::int32_t levelType = LEVEL_NORMAL);
 
     /// Splits a code by integer division and remainder: slot type = code / 100000, size type =
     /// (code % 100000) / 10000, x = (code % 10000) / 100, y = code % 100.
@@ -126,7 +133,7 @@ class LevelData : public engine::Ref {
 
     std::int32_t chapter;
     std::int32_t level;
-    std::int32_t levelType;  ///< 1 a normal level, 2 a level chased by a dead line
+    std::int32_t levelType;  ///< a `LEVELTYPE` (the catalogue may hold other numbers)
     std::int32_t count = 0;
     std::array<std::int32_t, MAX_SLOT_COUNT> slotType;
     std::array<std::int32_t, MAX_SLOT_COUNT> sizeType;

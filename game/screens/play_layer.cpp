@@ -58,7 +58,7 @@ void PlayLayer::createGroundNode(std::int32_t chapterValue, std::int32_t levelVa
     ground->setAnchorPoint(Vec2(0.f, 0.f));
     ground->setContentSize(getContentSize());
     ground->setPosition(0.f, 0.f);
-    ground->initialize(chapterValue, levelValue, mode_);
+    ground->initialize(chapterValue, levelValue, mode_, FieldServices::ofTheGame());
     ground->setHost(this);
     addChild(ground);
     groundNode = ground;

@@ -12,13 +12,13 @@ class TestGround : public GroundNode {
   public:
     PointNode* addPoint(PointNode::POINTTYPE type, int x, int y, int levelValue = 1) {
         PointNode* point = makePoint(type, x, y, levelValue);
-        pointNodes.pushBack(point);
+        lists_.pointNodes.pushBack(point);
         addChild(point, kZOrderPoint);
         return point;
     }
     PointNode* addPathPoint(int x, int y) {
         PointNode* point = makePoint(PointNode::POINT_PATH, x, y, 1);
-        pathPointNodes.pushBack(point);
+        lists_.pathPointNodes.pushBack(point);
         addChild(point, kZOrderPoint);
         return point;
     }
@@ -26,14 +26,14 @@ class TestGround : public GroundNode {
         LineNode* line = LineNode::create();
         line->setBeginPoint(begin);
         line->setEndPoint(end);
-        lineNodes.pushBack(line);
+        lists_.lineNodes.pushBack(line);
         addChild(line, kZOrderLine);
         return line;
     }
     PlayerNode* addPlayer(int x, int y) {
         auto* player = engine::makeAutoreleased<PlayerNode>();
         player->setAnchorPoint(Vec2(0.5f, 0.f));
-        player->setContentSize(slotSize);
+        player->setContentSize(getSlotSize());
         player->setPosition(standPos(x, y));
         playerNode = player;
         addChild(player, kZOrderPlayer);
@@ -41,7 +41,7 @@ class TestGround : public GroundNode {
     }
     LevelInfoNode* addInfo() {
         LevelInfoNode* info = LevelInfoNode::create();
-        infoNodes.pushBack(info);
+        lists_.infoNodes.pushBack(info);
         addChild(info, kZOrderInfo);
         return info;
     }
@@ -53,19 +53,19 @@ class TestGround : public GroundNode {
     void setGameOver() { setJumpPhase(JumpPhase::FAILED); }
     template <typename T>
     T* addObstacle(T* obstacle) {
-        obstacleNodes.pushBack(obstacle);
+        lists_.obstacleNodes.pushBack(obstacle);
         addChild(obstacle, kZOrderObstacle);
         return obstacle;
     }
 
   private:
     Vec2 standPos(int x, int y) const {
-        return getSlotPos(x, getAlignedY(y), y % 2 != 0) - Vec2(0.f, slotSize.height / 2.f);
+        return getSlotPos(x, getAlignedY(y), y % 2 != 0) - Vec2(0.f, getSlotSize().height / 2.f);
     }
     PointNode* makePoint(PointNode::POINTTYPE type, int x, int y, int levelValue) {
         PointNode* point = PointNode::create();
         point->setAnchorPoint(Vec2(0.5f, 0.f));
-        point->setContentSize(slotSize);
+        point->setContentSize(getSlotSize());
         point->setPosition(standPos(x, y));
         point->initialize(type, PointNode::POINT_NONE, PointNode::SIZE_M, DIRECTION_NONE, false);
         point->updateSlot(x, y);

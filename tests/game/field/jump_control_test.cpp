@@ -55,6 +55,24 @@ TEST_F(JumpControlTest, APressChargesAReleaseJumpsAndTheLandingSettles) {
     EXPECT_EQ(ground->getJumpPhase(), Phase::FLYING);
 }
 
+// The jump's plan says where the piece is at every moment of its flight, and the field moves
+// it there: whoever predicts a jump (the autoplay) reads the same motion.
+TEST_F(JumpControlTest, ThePieceFliesAsItsPlanSays) {
+    GroundNode* ground = startRun(1);
+    ASSERT_TRUE(ground->touchBegan(Vec2()));
+    for (int i = 0; i < 100 && ground->getCharge().value() + 1e-4f < 8.f / 6.f; ++i) frames(1);
+    const float charge = ground->getCharge().value();
+    const Vec2 start = ground->getPlayerPosition();
+    const JumpPlan plan = getStraightJump(start, {6, 7}, {2, 15}, ground->getSlotSize(), charge);
+    ground->touchEnd(Vec2());
+    const float dt = 1.f / 60.f;
+    for (int f = 1; static_cast<float>(f) * dt < plan.totalSeconds(); ++f) {
+        frames(1);
+        expectNear(ground->getPlayerPosition(), plan.positionAt(start, static_cast<float>(f) * dt),
+                   "in flight", 1e-2f);
+    }
+}
+
 TEST_F(JumpControlTest, AMissFailsAndThePieceComesBackOnTheStart) {
     GroundNode* ground = startRun(1);
     PointNode* start = ground->getPointNodes()[0];

@@ -8,6 +8,7 @@
 #include "field_fixture.h"
 #include "game/field/ground_node.h"
 #include "game/field/jump_path.h"
+#include "game/field/slot_grid.h"
 #include "game/level/level_manager.h"
 
 /// A play field advanced once a frame, as the play screen does.
@@ -27,12 +28,8 @@ class RunFixture : public FieldFixture {
     // The catalogue is made before the fixture counts what is alive: it outlives the test.
     void prepare() override { LevelManager::getInstance()->initManager(); }
 
-    /// Where a point or the piece stands on slot (x, y).
-    static engine::Vec2 standPos(int x, int y) {
-        const bool odd = y % 2 != 0;
-        return {kW * static_cast<float>(x) + kW / 2 + (odd ? kW / 2 : 0.f),
-                kH * static_cast<float>(y / 2) + (odd ? kH / 2 : 0.f)};
-    }
+    /// Where a point or the piece stands on slot (x, y) of the 640-wide field.
+    static engine::Vec2 standPos(int x, int y) { return SlotGrid(640.f).getStandPos(x, y); }
 
     /// The run begun at `first`, revealed, the piece free to jump.
     GroundNode* startRun(int first, GAMEMODETYPE mode = GAMEMODE_BASIC) {

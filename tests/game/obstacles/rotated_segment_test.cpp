@@ -96,7 +96,7 @@ TEST_F(RotatedSegmentTest, ThirtyDegreesTurnsTheBarAboutTheAnchor) {
 class OpenGround : public GroundNode {
   public:
     static OpenGround* create() { return engine::makeAutoreleased<OpenGround>(); }
-    engine::RefVector<ObstacleBase>& obstacles() { return obstacleNodes; }
+    engine::RefVector<ObstacleBase>& obstacles() { return lists_.obstacleNodes; }
 };
 
 using GroundObstaclesTest = ObstaclesFixture;
