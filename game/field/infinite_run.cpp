@@ -6,6 +6,7 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "game/field/ground_node.h"
+#include "game/field/perfect_cue.h"
 #include "game/services/audio_manager.h"
 
 using engine::Vec2;
@@ -143,6 +144,8 @@ void GroundNode::randomMoveDone() {
     }
     increaseScore(GOAL_MOVE);
     services_->playSound(AudioManager::AUDIO_SUCCESS);
+    if (moveResult == 2)
+        PerfectCue::show(this, target->getPosition(), grid_.getSlotSize(), kZOrderDebugShapes);
     const std::int32_t flownOver = passPointsBefore(target.get());
     for (std::int32_t i = 0; i < flownOver; ++i) increaseScore(GOAL_MOVE);
     setJumpPhase(JumpPhase::SETTLING);

@@ -6,6 +6,7 @@
 #include "engine/core/ref.h"
 #include "game/common/notification_names.h"
 #include "game/field/ground_node.h"
+#include "game/field/perfect_cue.h"
 #include "game/services/audio_manager.h"
 
 using engine::Vec2;
@@ -116,6 +117,8 @@ void GroundNode::movePlayerDone() {
         return;
     }
     services_->playSound(AudioManager::AUDIO_SUCCESS);
+    if (moveResult == 2)
+        PerfectCue::show(this, target->getPosition(), grid_.getSlotSize(), kZOrderDebugShapes);
     passPointsBefore(target.get());
     // What the dead line needs is read before the point the jump started from may go.
     const bool fromStart = current && current->pointType == PointNode::POINT_START;

@@ -67,6 +67,10 @@ void LevelUpNode::createTextNode() {
 
 void LevelUpNode::removeTextNode() { engine::removeAndForget(textLabel); }
 
+void LevelUpNode::setLevel(std::int32_t level) {
+    if (textLabel) textLabel->setString(StringManager::getInstance()->getString(kLevelTextKey, level));
+}
+
 void LevelUpNode::showNode() {
     float delay = 0.f;
     if (frameSprite) {

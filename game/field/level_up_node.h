@@ -17,6 +17,7 @@ class LevelUpNode : public engine::Node {
   public:
     static constexpr const char* kFramePicture = "nodebase.png";
     static constexpr const char* kTextKey = "text_levelup";
+    static constexpr const char* kLevelTextKey = "text_levelup_to";
     static constexpr const char* kDoneNotification = kNotifyLevelUpDone;
     static constexpr engine::Rect kFrameCenterRect{0.4f, 0.4f, 0.2f, 0.2f};
     static constexpr engine::Color3B kFrameColor{50, 50, 50};
@@ -39,6 +40,10 @@ class LevelUpNode : public engine::Node {
     void removeFrameNode();
     void createTextNode();
     void removeTextNode();
+
+    /// The banner names the level entered ("text_levelup_to": "Level 12"); until then it says
+    /// "text_levelup".
+    void setLevel(std::int32_t level);
 
     /// Pops the banner in: the frame unfolds, then the text grows.
     void showNode();

@@ -19,6 +19,8 @@ class AllClearLayer : public GameOverLayer {
 
     /// Restart and exit; never a continue.
     void createButtonNodes() override;
+    /// None: the cleared catalogue is its own score.
+    void createScoreNodes() override {}
 
     /// Nothing (there is no continue button to press).
     void callback_continue() override;

@@ -8,9 +8,11 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
 #include "game/common/notification_names.h"
+#include "game/common/game_constants.h"
 #include "game/common/palette.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
+#include "game/services/string_manager.h"
 #include "game/state/game_manager.h"
 
 using engine::Vec2;
@@ -19,11 +21,24 @@ namespace {
 /// How long the icon takes to fall onto the frame, and to rise away (seconds).
 constexpr float kIconFallSeconds = 0.5f;
 constexpr float kIconRiseSeconds = 0.5f;
+/// The score block: its centre as a fraction of the screen's width, its top as a fraction of
+/// the frame's height from the frame's bottom, and its font sizes as fractions of the screen's
+/// height.
+constexpr float kScoreX = 0.36f;
+constexpr float kScoreTop = 0.8f;
+constexpr float kScoreFontScale = 0.04f;
+constexpr float kBestFontScale = 0.028f;
+constexpr const char* kScoreTextKey = "text_score";
+constexpr const char* kBestTextKey = "text_best";
+constexpr const char* kNewBestTextKey = "text_new_best";
+/// Infinite mode's chapter, whose best the screen shows.
+constexpr std::int32_t kInfiniteChapter = 0;
 }  // namespace
 
 GameOverLayer* GameOverLayer::create() { return engine::makeAutoreleased<GameOverLayer>(); }
 
 GameOverLayer::~GameOverLayer() {
+    removeScoreNodes();
     removeIconNode();
     removeButtonNodes();
 }
@@ -33,6 +48,7 @@ void GameOverLayer::onInitialize(LAYERTYPE type) {
     createFrameNode();
     createButtonNodes();
     createIconNode();
+    createScoreNodes();
 }
 
 engine::Size GameOverLayer::getButtonSize() const {
@@ -86,6 +102,42 @@ void GameOverLayer::createIconNode() {
 
 void GameOverLayer::removeIconNode() { engine::removeAndForget(iconNode); }
 
+void GameOverLayer::createScoreNodes() {
+    removeScoreNodes();
+    const engine::Size size = getContentSize();
+    const engine::Rect frame = getFrameRect();
+    const GameManager* game = GameManager::getInstance();
+    const StringManager* strings = StringManager::getInstance();
+    // Upper left of the frame's middle, clear of the icon below and the buttons on the right.
+    const float x = size.width * kScoreX;
+    float y = frame.origin.y + frame.size.height * kScoreTop;
+    auto make = [&](const std::string& text, float fontScale, const engine::Color3B& colour) {
+        engine::Label* label = engine::Label::createWithSystemFont(
+            text, kSystemFontName, size.height * fontScale, engine::Size(size.width * 0.5f, 0.f),
+            engine::TextHAlignment::Center);
+        if (!label) return label;
+        label->setAnchorPoint(Vec2(0.5f, 1.f));
+        label->setPosition(x, y);
+        label->setTextColor(opaque(colour));
+        label->setOpacity(0);
+        addChild(label);
+        y -= label->getContentSize().height;
+        return label;
+    };
+    scoreLabel = make(strings->getString(kScoreTextKey, game->getScore()), kScoreFontScale,
+                      kButtonText);
+    bestLabel = make(strings->getString(kBestTextKey, game->getBestScore(kInfiniteChapter)),
+                     kBestFontScale, kButtonText);
+    if (game->isBestRaised())
+        newBestLabel = make(strings->getString(kNewBestTextKey), kBestFontScale, kAmber);
+}
+
+void GameOverLayer::removeScoreNodes() {
+    engine::removeAndForget(scoreLabel);
+    engine::removeAndForget(bestLabel);
+    engine::removeAndForget(newBestLabel);
+}
+
 void GameOverLayer::showButtonNodes() {
     showButtonsInTurn({exitButton, restartButton, continueButton}, kButtonShowSeconds);
     if (iconNode) {
@@ -95,6 +147,9 @@ void GameOverLayer::showButtonNodes() {
         iconNode->runAction(engine::Spawn::create(
             {engine::FadeTo::create(kIconFallSeconds, 255),
              engine::EaseBackOut::create(engine::MoveTo::create(kIconFallSeconds, place))}));
+    }
+    for (engine::Label* label : {scoreLabel, bestLabel, newBestLabel}) {
+        if (label) label->runAction(engine::FadeTo::create(kIconFallSeconds, 255));
     }
     playShowSound();
 }
@@ -113,6 +168,11 @@ void GameOverLayer::hideContent() {
             engine::Spawn::create({engine::FadeTo::create(kIconRiseSeconds, 0),
                                    engine::EaseBackIn::create(engine::MoveBy::create(
                                        kIconRiseSeconds, Vec2(0.f, rise)))}));
+    }
+    for (engine::Label* label : {scoreLabel, bestLabel, newBestLabel}) {
+        if (!label) continue;
+        label->stopAllActions();
+        label->runAction(engine::FadeTo::create(kIconRiseSeconds, 0));
     }
 }
 

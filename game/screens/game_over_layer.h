@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/label.h"
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
 #include "game/screens/popup_layer.h"
@@ -36,6 +37,11 @@ class GameOverLayer : public PopupLayer {
     void removeButtonNodes();
     void createIconNode();
     void removeIconNode();
+    /// The run's score ("text_score"), the best ("text_best") and, when the run set it, "New
+    /// best!" ("text_new_best"), one under the other left of the frame's middle, above the
+    /// buttons; transparent until the icon falls. The all-clear layout has none.
+    virtual void createScoreNodes();
+    void removeScoreNodes();
 
     /// Buttons slide in one after the other, the icon falls onto the frame, the game-over sound.
     void showButtonNodes() override;
@@ -52,6 +58,10 @@ class GameOverLayer : public PopupLayer {
     [[nodiscard]] TextButtonNode* getContinueButton() const { return continueButton; }
     [[nodiscard]] TextButtonNode* getRestartButton() const { return restartButton; }
     [[nodiscard]] TextButtonNode* getExitButton() const { return exitButton; }
+    [[nodiscard]] engine::Label* getScoreLabel() const { return scoreLabel; }
+    [[nodiscard]] engine::Label* getBestLabel() const { return bestLabel; }
+    /// None unless the run set a new best.
+    [[nodiscard]] engine::Label* getNewBestLabel() const { return newBestLabel; }
 
     GameOverLayer() = default;
 
@@ -78,4 +88,7 @@ class GameOverLayer : public PopupLayer {
     [[nodiscard]] engine::Size getButtonSize() const;
 
     engine::Sprite* iconNode = nullptr;
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* bestLabel = nullptr;
+    engine::Label* newBestLabel = nullptr;
 };

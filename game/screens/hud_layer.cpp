@@ -8,6 +8,7 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/ref.h"
 #include "game/services/audio_manager.h"
+#include "game/services/string_manager.h"
 #include "game/state/game_manager.h"
 
 using engine::Vec2;
@@ -36,8 +37,8 @@ void HudLayer::createScoreNode() {
     const float w = size.width;
     const float h = size.height;
 
-    const std::string best =
-        std::to_string(GameManager::getInstance()->getBestScore(kInfiniteChapter));
+    const std::string best = StringManager::getInstance()->getString(
+        kBestTextKey, GameManager::getInstance()->getBestScore(kInfiniteChapter));
     bestScoreLabel = engine::Label::createWithTTF(best, kNumberFont, w * kBestFontScale);
     if (bestScoreLabel) {
         bestScoreLabel->setAnchorPoint(Vec2(0.f, 1.f));
@@ -110,7 +111,7 @@ void HudLayer::updateScore(std::int32_t score) {
 
 void HudLayer::updateBestScore(std::int32_t best) {
     if (!bestScoreLabel) return;
-    bestScoreLabel->setString(std::to_string(best));
+    bestScoreLabel->setString(StringManager::getInstance()->getString(kBestTextKey, best));
     bestScoreLabel->setScale(kPopScale);
     // Only the earlier pop gives way: a new best during the label's slide-in must not leave
     // it stranded off the left edge.
@@ -120,9 +121,10 @@ void HudLayer::updateBestScore(std::int32_t best) {
     bestScoreLabel->runAction(pop);
 }
 
-void HudLayer::showLevelUp(std::int32_t /*level*/) {
+void HudLayer::showLevelUp(std::int32_t level) {
     // A banner still up from the previous level keeps its own sequence.
     if (levelUpNode) {
+        levelUpNode->setLevel(level);
         levelUpNode->runAction(
             engine::Sequence::create({engine::CallFunc::create([this] { showLevelUpNode(); }),
                                       engine::DelayTime::create(kBannerHoldSeconds),

@@ -21,6 +21,8 @@
 class HudLayer : public LayerBase {
   public:
     static constexpr const char* kNumberFont = "res/fonts/number.ttf";
+    /// The best score's label: "Best 15".
+    static constexpr const char* kBestTextKey = "text_best";
     static constexpr engine::Color4B kTextColor = opaque(kLightGrey);
     static constexpr float kLineSpacing = 9.f;
     static constexpr float kBestFontScale = 0.05f;    ///< of W

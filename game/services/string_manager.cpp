@@ -39,6 +39,14 @@ std::string StringManager::getString(const std::string& key) const {
     return table_->valueForKey(key);
 }
 
+std::string StringManager::getString(const std::string& key, std::int32_t number) const {
+    std::string text = getString(key);
+    const std::string digits = std::to_string(number);
+    const std::size_t at = text.find("%d");
+    if (at == std::string::npos) return text.empty() ? digits : text + " " + digits;
+    return text.replace(at, 2, digits);
+}
+
 LOCALETYPE StringManager::getLocale() const {
     engine::UserDefaults* store = engine::UserDefaults::getInstance();
     if (!store->hasKey(kKeyLocale)) return getDefaultLocal();

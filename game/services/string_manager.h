@@ -36,6 +36,9 @@ class StringManager {
 
     /// No table: the key itself. Empty key: "". Otherwise the key's text, "" when missing.
     [[nodiscard]] std::string getString(const std::string& key) const;
+    /// The key's text with its first "%d" replaced by `number` (a text without one gets the
+    /// number after a space; no table: the key and the number).
+    [[nodiscard]] std::string getString(const std::string& key, std::int32_t number) const;
 
     /// The stored "LOCALE", or `getDefaultLocal` when none is stored.
     [[nodiscard]] LOCALETYPE getLocale() const;

@@ -47,11 +47,15 @@ void GameManager::initResources(std::span<const char* const> extraPictures) {
 
 void GameManager::resetScore() {
     score_ = 0;
+    bestRaised_ = false;
     postInteger(kNotifyUpdateScore, 0);
 }
 
 void GameManager::updateScore(std::int32_t chapter, std::int32_t value) {
-    if (value > getBestScore(chapter)) updateBestScore(chapter, value);
+    if (value > getBestScore(chapter)) {
+        updateBestScore(chapter, value);
+        bestRaised_ = true;
+    }
     score_ = value;
     HelperManager::getInstance()->submitScore(getLeaderboardName(chapter), value);
     postInteger(kNotifyUpdateScore, value);

@@ -47,6 +47,8 @@ class GameManager {
     void updateScore(std::int32_t chapter, std::int32_t value);
     /// `updateScore`(chapter, score + delta).
     void increaseScore(std::int32_t chapter, std::int32_t delta);
+    /// Whether the score has raised a best since it was last reset (the run set a new best).
+    [[nodiscard]] bool isBestRaised() const { return bestRaised_; }
 
     // ----- best scores (chapters 0, 1, 2; others read 0 and store nothing) -----
     [[nodiscard]] std::int32_t getBestScore(std::int32_t chapter) const;
@@ -97,6 +99,7 @@ class GameManager {
     ~GameManager() = default;
 
     std::int32_t score_ = 0;
+    bool bestRaised_ = false;
     std::int32_t continueCount_ = 0;
     GAMEMODETYPE gameMode_ = GAMEMODE_NONE;
 };

@@ -146,10 +146,11 @@ TEST_F(InfiniteRunTest, TwoThousandLandingsKeepTheFieldWithinItsBounds) {
     EXPECT_EQ(ground->getGeneratedCount(), 2010);
     EXPECT_EQ(GameManager::getInstance()->getScore(), 2000) << "one point a landing";
     EXPECT_GT(mostObstacles, 5u) << "from point 50 on every second point brings one";
-    // The field's children: the lists, the piece, the gauge's and action nodes, no more.
+    // The field's children: the lists, the piece, the gauge's and action nodes and at most one
+    // "Perfect" cue, no more.
     const std::size_t listed = ground->getPointNodes().size() + ground->getLineNodes().size() +
                                ground->getObstacleNodes().size();
-    EXPECT_LE(ground->getChildrenCount(), listed + 4u);
+    EXPECT_LE(ground->getChildrenCount(), listed + 5u);
 }
 
 // A landing scores one point, submitted to the infinite leaderboard, and sounds its success; a

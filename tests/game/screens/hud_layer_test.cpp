@@ -133,7 +133,7 @@ TEST_F(HudTest, AnInfiniteRunShowsTheStoredBestAndAScoreOfZero) {
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->getBestScoreLabel(), nullptr);
     ASSERT_NE(hud->getScoreLabel(), nullptr);
-    EXPECT_EQ(hud->getBestScoreLabel()->getString(), "37");
+    EXPECT_EQ(hud->getBestScoreLabel()->getString(), "Best 37");
     EXPECT_EQ(hud->getScoreLabel()->getString(), "0");
     EXPECT_EQ(hud->getLayerType(), LayerBase::LAYER_HUD);
 }
@@ -199,7 +199,7 @@ TEST_F(HudTest, ScoresAreShownInDecimal) {
         hud->updateScore(score);
         EXPECT_EQ(hud->getScoreLabel()->getString(), std::to_string(score));
     }
-    EXPECT_EQ(hud->getBestScoreLabel()->getString(), "0") << "the best is left alone";
+    EXPECT_EQ(hud->getBestScoreLabel()->getString(), "Best 0") << "the best is left alone";
     EXPECT_FLOAT_EQ(hud->getScoreLabel()->getScale(), 1.f) << "no pop for the score";
 }
 
@@ -208,7 +208,7 @@ TEST_F(HudTest, ANewBestPopsFromOneAndAFifthBackToOneInAFifthOfASecond) {
     ASSERT_NE(hud, nullptr);
     engine::Label* best = hud->getBestScoreLabel();
     hud->updateBestScore(51);
-    EXPECT_EQ(best->getString(), "51");
+    EXPECT_EQ(best->getString(), "Best 51");
     EXPECT_FLOAT_EQ(best->getScale(), 1.2f);
     seconds(0.1);
     EXPECT_NEAR(best->getScale(), 1.1f, 0.02f);
@@ -226,7 +226,7 @@ TEST_F(HudTest, ASecondBestWithinThePopStartsItAgainFromOneAndAFifth) {
     seconds(0.15);
     ASSERT_LT(best->getScale(), 1.1f);
     hud->updateBestScore(6);
-    EXPECT_EQ(best->getString(), "6");
+    EXPECT_EQ(best->getString(), "Best 6");
     EXPECT_FLOAT_EQ(best->getScale(), 1.2f);
     EXPECT_EQ(best->getNumberOfRunningActions(), 1u) << "the first pop gave way";
     seconds(0.1);

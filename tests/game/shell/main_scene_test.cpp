@@ -623,7 +623,7 @@ const HandlerCase kHandlerCases[] = {
          engine::Label* best = t.hud()->getBestScoreLabel();
          ASSERT_TRUE(score && best);
          EXPECT_EQ(score->getString(), "0");
-         EXPECT_EQ(best->getString(), "23");
+         EXPECT_EQ(best->getString(), "Best 23");
          EXPECT_EQ(score->getPosition(), engine::Vec2(320.f, 840.f));
          EXPECT_EQ(best->getPosition(), engine::Vec2(32.f, 928.f));
          // The lower-left corner of the 640 × 192 score box, centred on (320, 840).
@@ -662,7 +662,7 @@ const HandlerCase kHandlerCases[] = {
          ASSERT_NE(t.hud(), nullptr);
          ASSERT_NE(t.hud()->getScoreLabel(), nullptr);
          EXPECT_EQ(t.hud()->getScoreLabel()->getString(), "7");
-         EXPECT_EQ(t.hud()->getBestScoreLabel()->getString(), "0");
+         EXPECT_EQ(t.hud()->getBestScoreLabel()->getString(), "Best 0");
      }},
     {"UpdateScoreWithoutANumberLeavesTheHud",
      "UPDATE_SCORE",
@@ -679,7 +679,7 @@ const HandlerCase kHandlerCases[] = {
          ASSERT_NE(t.hud(), nullptr);
          engine::Label* best = t.hud()->getBestScoreLabel();
          ASSERT_NE(best, nullptr);
-         EXPECT_EQ(best->getString(), "9");
+         EXPECT_EQ(best->getString(), "Best 9");
          EXPECT_NEAR(best->getScale(), 1.1f, 0.02f) << "popping";
          EXPECT_EQ(t.hud()->getScoreLabel()->getString(), "0");
      }},
@@ -1098,7 +1098,7 @@ TEST_F(MainSceneTest, ScoresPostedDuringARunShowOnTheHud) {
     // The game state announces a new score and, above the stored best, a new best.
     state()->updateScore(0, 3);
     EXPECT_EQ(hud()->getScoreLabel()->getString(), "3");
-    EXPECT_EQ(hud()->getBestScoreLabel()->getString(), "3");
+    EXPECT_EQ(hud()->getBestScoreLabel()->getString(), "Best 3");
     EXPECT_EQ(count("notify UPDATE_BESTSCORE 3"), 1);
 }
 
