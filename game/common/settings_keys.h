@@ -13,6 +13,9 @@ inline constexpr const char* kKeyBestCh0 = "BEST_CH_0";   // int, 0: infinite mo
 inline constexpr const char* kKeyBestCh1 = "BEST_CH_1";   // int, 0: basic mode
 inline constexpr const char* kKeyBestCh2 = "BEST_CH_2";   // int, 0
 inline constexpr const char* kKeyLastPlay = "LAST_PLAY";  // int, 1: a GAMEMODETYPE
+// The first-play hint is done once the mode's first landing is made (GameManager).
+inline constexpr const char* kKeyHintDone0 = "HINT_DONE_0";  // bool, false: infinite mode
+inline constexpr const char* kKeyHintDone1 = "HINT_DONE_1";  // bool, false: basic mode
 
 // Online leaderboards: chapter 0 (infinite mode) and every other chapter.
 inline constexpr const char* kLeaderboardInfinite = "leaderboard_infinite";

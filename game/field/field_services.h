@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "engine/core/ref.h"
 #include "game/level/level_data.h"
@@ -29,6 +31,18 @@ class FieldServices {
     [[nodiscard]] virtual std::int32_t getFinalLevel(std::int32_t chapter) const = 0;
     /// Posts a notification with an optional payload.
     virtual void post(const char* name, engine::Ref* payload = nullptr) = 0;
+    /// Whether the first-play hint of the chapter's mode is done (its first landing made), and
+    /// storing that it is.
+    [[nodiscard]] virtual bool isHintDone(std::int32_t chapter) const = 0;
+    virtual void setHintDone(std::int32_t chapter) = 0;
+    /// Tells what the player was shown that the game's notifications do not say (the hint
+    /// coming and going, why an attempt failed): `kind` and one line of details. Nothing by
+    /// default.
+    virtual void report(const char* /*kind*/, const std::string& /*details*/) {}
+
+    /// Where the game's own services send their reports (the trace); none by default.
+    using ReportObserver = std::function<void(const char* kind, const std::string& details)>;
+    static void setReportObserver(ReportObserver observer);
 
     /// The game's own: the score of the game state, its audio, its catalogue and the
     /// notification centre. Lives as long as the process.

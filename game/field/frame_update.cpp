@@ -8,6 +8,7 @@ using engine::Vec2;
 void GroundNode::updateTick(float dt) {
     // The field may be let go by what a step posts; it stays whole until the frame is done.
     const engine::RefPtr<GroundNode> keep(this);
+    updateHint();
     updatePushTime(dt);
     updateContainDraw(dt);
     updatePointNodes(dt);

@@ -34,6 +34,7 @@ GaugeNode* GaugeNode::create() { return engine::makeAutoreleased<GaugeNode>(); }
 bool GaugeNode::init() { return engine::Node::init(); }
 
 GaugeNode::~GaugeNode() {
+    removeFullMark();
     removeGaugeNode();
     removeBaseNode();
 }
@@ -41,6 +42,26 @@ GaugeNode::~GaugeNode() {
 void GaugeNode::initialize() {
     createBaseNode();
     createGaugeNode();
+    createFullMark();
+}
+
+void GaugeNode::createFullMark() {
+    removeFullMark();
+    fullMark = engine::Sprite::create(kBasePicture);
+    if (!fullMark) return;
+    const engine::Size size = getContentSize();
+    fullMark->setAnchorPoint(Vec2(0.5f, 0.5f));
+    fitTo(fullMark, {size.width * kFullMarkWidth, size.height * kFullMarkHeight});
+    fullMark->setPosition(size.width, size.height * 0.5f);
+    fullMark->setColor(kFullMarkColor);
+    fullMark->setOpacity(0);
+    addChild(fullMark, kFrameZOrder + 1);
+}
+
+void GaugeNode::removeFullMark() { engine::removeAndForget(fullMark); }
+
+void GaugeNode::setFalling(bool falling) {
+    if (gaugeSprite) gaugeSprite->setColor(falling ? kFallingColor : kGaugeColor);
 }
 
 void GaugeNode::createBaseNode() {
@@ -132,16 +153,18 @@ void GaugeNode::updateGauge(float percent) {
 }
 
 void GaugeNode::showNode() {
-    for (engine::Sprite* sprite : {baseSprite, gaugeSprite, frameSprite}) {
+    for (engine::Sprite* sprite : {baseSprite, gaugeSprite, frameSprite, fullMark}) {
         if (sprite) sprite->runAction(engine::FadeTo::create(kFadeDuration, 255));
     }
 }
 
 void GaugeNode::hideNode() {
     // A fade still running from a show would bring the hidden gauge back: stop it first.
-    for (engine::Sprite* sprite : {baseSprite, gaugeSprite, frameSprite}) {
+    for (engine::Sprite* sprite : {baseSprite, gaugeSprite, frameSprite, fullMark}) {
         if (sprite) sprite->stopAllActions();
     }
+    if (fullMark) fullMark->setOpacity(0);
+    setFalling(false);
     if (baseSprite) baseSprite->setOpacity(0);
     if (frameSprite) frameSprite->setOpacity(0);
     if (gaugeSprite) {

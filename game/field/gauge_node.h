@@ -6,7 +6,8 @@
 #include "engine/core/sprite.h"
 
 /// The power gauge beside the piece: an empty bar, a red fill that grows from the left edge
-/// with the charge, and a frame over both, all shown only inside the gauge mask.
+/// with the charge, and a frame over both, all shown only inside the gauge mask; a light tick
+/// across its far end marks the full charge, and the fill darkens while the charge falls back.
 ///
 /// The owner anchors and sizes the gauge (W × H) and places it; `initialize` then fits every
 /// picture to that rectangle. The fill is 0 to 100 percent of the bar's width.
@@ -17,6 +18,12 @@ class GaugeNode : public engine::Node {
     static constexpr const char* kFramePicture = "gauge_frame.png";
     static constexpr engine::Color3B kBaseColor{175, 175, 155};
     static constexpr engine::Color3B kGaugeColor{240, 49, 36};
+    /// The fill while the charge falls back from full.
+    static constexpr engine::Color3B kFallingColor{140, 22, 16};
+    static constexpr engine::Color3B kFullMarkColor{255, 255, 255};
+    /// The full mark's width and height, in the gauge's width and height.
+    static constexpr float kFullMarkWidth = 0.05f;
+    static constexpr float kFullMarkHeight = 1.5f;
     static constexpr int kFrameZOrder = 1000;
     static constexpr float kFadeDuration = 0.3f;
 
@@ -24,7 +31,7 @@ class GaugeNode : public engine::Node {
     static GaugeNode* create();
     bool init() override;
 
-    /// Builds the bar with its frame, then the fill.
+    /// Builds the bar with its frame, then the fill, then the full mark.
     void initialize();
     void createBaseNode();
     void removeBaseNode();
@@ -33,6 +40,10 @@ class GaugeNode : public engine::Node {
 
     /// Shows a fill of `percent` of the bar (the caller keeps it within 0 to 100).
     void updateGauge(float percent);
+    /// The fill in the falling shade, or back in the rising one.
+    void setFalling(bool falling);
+    void createFullMark();
+    void removeFullMark();
     /// Fades the bar, the fill and the frame in.
     void showNode();
     /// Hides the gauge at once and empties the fill.
@@ -41,6 +52,7 @@ class GaugeNode : public engine::Node {
     [[nodiscard]] engine::Sprite* getBaseSprite() const { return baseSprite; }
     [[nodiscard]] engine::Sprite* getGaugeSprite() const { return gaugeSprite; }
     [[nodiscard]] engine::Sprite* getFrameSprite() const { return frameSprite; }
+    [[nodiscard]] engine::Sprite* getFullMark() const { return fullMark; }
     [[nodiscard]] engine::ClippingNode* getBaseClipper() const { return baseClipper; }
     [[nodiscard]] engine::ClippingNode* getGaugeClipper() const { return gaugeClipper; }
 
@@ -53,6 +65,7 @@ class GaugeNode : public engine::Node {
     engine::Sprite* baseSprite = nullptr;
     engine::Sprite* gaugeSprite = nullptr;
     engine::Sprite* frameSprite = nullptr;
+    engine::Sprite* fullMark = nullptr;
     engine::ClippingNode* baseClipper = nullptr;
     engine::ClippingNode* gaugeClipper = nullptr;
 };

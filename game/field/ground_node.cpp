@@ -15,6 +15,7 @@ bool GroundNode::init() {
 }
 
 GroundNode::~GroundNode() {
+    engine::removeAndForget(hintNode_);
     engine::removeAndForget(powerNode);
     engine::removeAndForget(playerNode);
     deadLineNode = nullptr;
@@ -26,6 +27,7 @@ void GroundNode::initialize(std::int32_t chapterValue, std::int32_t levelValue, 
                             FieldServices& services) {
     services_ = &services;
     chapter = chapterValue;
+    hintDone_ = services.isHintDone(chapterValue);
     level = levelValue;
     infinite_ = mode == GAMEMODE_INFINITE;
     initProperties();

@@ -18,6 +18,7 @@
 #include "game/field/field_lists.h"
 #include "game/field/field_services.h"
 #include "game/field/gauge_node.h"
+#include "game/field/hint_node.h"
 #include "game/field/infinite_path.h"
 #include "game/field/jump_path.h"
 #include "game/field/level_info_node.h"
@@ -60,6 +61,7 @@
 ///   run_failure.cpp     the dead line, the collision test, the failure, the respawn at the
 ///                       level's start (and an infinite run's continue on the point reached),
 ///                       the count on the next point
+///   first_play_hint.cpp the hint beside the piece until the mode's first landing
 ///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
 ///   catalogue_end.cpp   the last goal of the catalogue opens the all-clear screen
 ///   infinite_run.cpp    the endless path of an infinite run: its first ten points, one more
@@ -460,6 +462,17 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// Builds, redraws or removes the debug overlay as `isDebugShapesOn` says.
     void updateDebugShapes();
 
+    // --- The first-play hint (first_play_hint.cpp) -------------------------------------------
+
+    /// Until the mode's first landing (a stored setting), the hint stands beside the piece
+    /// whenever it waits for a press, and goes at the press. Called once a frame.
+    void updateHint();
+    /// The hint goes (at a press, a failure, the leave); nothing when it is not shown.
+    void removeHint();
+    /// The first landing of the mode: the hint is done for good.
+    void finishHint();
+    [[nodiscard]] HintNode* getHintNode() const { return hintNode_; }
+
     // --- Leaving the run (run_exit.cpp) -----------------------------------------------------
 
     /// The piece sinks, the gauge and the road go, every other node shrinks away after 0.5 s;
@@ -576,6 +589,8 @@ class GroundNode : public engine::Node, public ObstacleHost {
     bool infinite_ = false;
     PlayFieldHost* host_ = nullptr;
     DebugShapesNode* debugShapes_ = nullptr;
+    HintNode* hintNode_ = nullptr;
+    bool hintDone_ = true;
 
     /// The one place the phase changes.
     void setJumpPhase(JumpPhase phase);

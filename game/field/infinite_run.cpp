@@ -95,6 +95,7 @@ void GroundNode::restartPlay() {
     // From now on nothing of this run acts: no press, landing, count or comeback.
     setJumpPhase(JumpPhase::LEFT);
     if (actionNode) actionNode->stopAllActions();
+    removeHint();
     hidePlayer();
     hidePowerNode();
     auto shrink = [](engine::Node* node) {
@@ -144,6 +145,7 @@ void GroundNode::randomMoveDone() {
     }
     increaseScore(GOAL_MOVE);
     services_->playSound(AudioManager::AUDIO_SUCCESS);
+    finishHint();
     if (moveResult == 2)
         PerfectCue::show(this, target->getPosition(), grid_.getSlotSize(), kZOrderDebugShapes);
     const std::int32_t flownOver = passPointsBefore(target.get());

@@ -26,6 +26,7 @@ bool GroundNode::takesPresses() const {
 
 bool GroundNode::touchBegan(const Vec2& /*point*/) {
     if (!takesPresses()) return false;
+    removeHint();
     charge_.reset();
     setJumpPhase(JumpPhase::CHARGING);
     return true;
@@ -53,14 +54,20 @@ void GroundNode::touchEnd(const Vec2& /*point*/) {
 void GroundNode::touchCancel() {
     if (phase_ != JumpPhase::CHARGING) return;
     charge_.reset();
-    if (powerNode) powerNode->updateGauge(charge_.gaugePercent());
+    if (powerNode) {
+        powerNode->updateGauge(charge_.gaugePercent());
+        powerNode->setFalling(false);
+    }
     setJumpPhase(JumpPhase::IDLE);
 }
 
 void GroundNode::updatePushTime(float dt) {
     if (phase_ != JumpPhase::CHARGING) return;
     charge_.advance(dt);
-    if (powerNode) powerNode->updateGauge(charge_.gaugePercent());
+    if (powerNode) {
+        powerNode->updateGauge(charge_.gaugePercent());
+        powerNode->setFalling(charge_.isFalling());
+    }
 }
 
 void GroundNode::movePlayer(PointNode* target, float charge) {

@@ -117,6 +117,7 @@ void GroundNode::movePlayerDone() {
         return;
     }
     services_->playSound(AudioManager::AUDIO_SUCCESS);
+    finishHint();
     if (moveResult == 2)
         PerfectCue::show(this, target->getPosition(), grid_.getSlotSize(), kZOrderDebugShapes);
     passPointsBefore(target.get());

@@ -12,6 +12,7 @@ void GroundNode::hideAllNodes() {
     ++attempt_;
     setJumpPhase(JumpPhase::LEFT);
     charge_.reset();
+    removeHint();
     // A reveal still under way would pop nodes back in and bring the gauge back.
     if (actionNode) actionNode->stopAllActions();
     if (playerNode) playerNode->stopAllActions();

@@ -74,6 +74,8 @@ void GroundNode::gameOver(bool hit) {
     // Every call-back of the attempt that ends here does nothing from now on.
     ++attempt_;
     setJumpPhase(JumpPhase::FAILED);
+    removeHint();
+    removeHint();
     moveResult = 0;
     guardsOff_ = nullptr;
     charge_.reset();

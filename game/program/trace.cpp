@@ -4,6 +4,7 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/readable_text.h"
 #include "engine/core/user_defaults.h"
+#include "game/field/field_services.h"
 #include "game/screens/layer_base.h"
 #include "game/screens/play_layer.h"
 #include "game/services/helper_manager.h"
@@ -42,6 +43,7 @@ void Trace::uninstall() {
     HelperManager::setServiceObserver(nullptr);
     LayerBase::setScreenObserver(nullptr);
     PlayLayer::setRunObserver(nullptr);
+    FieldServices::setReportObserver(nullptr);
     std::fflush(out_);
 }
 

@@ -16,6 +16,9 @@
 ///   screen NAME shown|removed  every screen coming on display, and leaving it (or the scene)
 ///   app background|foreground  the game leaving for the background and coming back
 ///   run paused|resumed         a run standing still under the options, and going on again
+///   hint shown|removed         the first-play hint beside the piece coming and going
+///   feedback miss short|long   why an attempt failed, as the field shows it: a jump that came
+///   feedback hit KIND          to rest short of or beyond its target, or an obstacle touched
 /// Each line is flushed as it is written.
 class Trace {
   public:

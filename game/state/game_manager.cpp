@@ -113,7 +113,21 @@ void GameManager::updateProcess(std::int32_t chapter, std::int32_t level) {
     }
 }
 
-void GameManager::resetProcess(std::int32_t chapter) { updateProcess(chapter, 0); }
+void GameManager::resetProcess(std::int32_t chapter) {
+    updateProcess(chapter, 0);
+    // A fresh start teaches again, in both modes.
+    for (const char* key : {kKeyHintDone1, kKeyHintDone0})
+        if (store()->getBoolForKey(key, false)) store()->setBoolForKey(key, false);
+}
+
+bool GameManager::isHintDone(std::int32_t chapter) const {
+    return store()->getBoolForKey(chapter == 0 ? kKeyHintDone0 : kKeyHintDone1, false);
+}
+
+void GameManager::setHintDone(std::int32_t chapter) {
+    if (!isHintDone(chapter))
+        store()->setBoolForKey(chapter == 0 ? kKeyHintDone0 : kKeyHintDone1, true);
+}
 
 void GameManager::setGameMod(GAMEMODETYPE mode) {
     if (mode == gameMode_) return;

@@ -50,6 +50,13 @@ class GameManager {
     /// Whether the score has raised a best since it was last reset (the run set a new best).
     [[nodiscard]] bool isBestRaised() const { return bestRaised_; }
 
+    // ----- the first-play hint (chapter 0 infinite mode, every other chapter basic mode) -----
+    /// Whether the mode of `chapter` has had its first landing, after which its hint never
+    /// shows again.
+    [[nodiscard]] bool isHintDone(std::int32_t chapter) const;
+    /// Stored once; a second call writes nothing.
+    void setHintDone(std::int32_t chapter);
+
     // ----- best scores (chapters 0, 1, 2; others read 0 and store nothing) -----
     [[nodiscard]] std::int32_t getBestScore(std::int32_t chapter) const;
     /// Stores the best of the chapter; chapter 0 also posts `kNotifyUpdateBestScore` with it.

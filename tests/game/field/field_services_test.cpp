@@ -44,6 +44,16 @@ class StandInServices : public FieldServices {
     void post(const char* name, engine::Ref*) override {
         said.push_back(std::string("post ") + name);
     }
+    bool isHintDone(std::int32_t) const override { return hintDone; }
+    void setHintDone(std::int32_t chapter) override {
+        said.push_back("hint done " + std::to_string(chapter));
+        hintDone = true;
+    }
+    void report(const char* kind, const std::string& details) override {
+        said.push_back(std::string(kind) + " " + details);
+    }
+
+    bool hintDone = true;
 
     std::vector<std::string> said;
 

@@ -82,12 +82,29 @@ TEST_F(GaugeNodeTest, PicturesCoverTheGaugeInTheirColoursAndLayers) {
     // The frame lies exactly where the mask is.
     EXPECT_FLOAT_EQ(frame->getScaleX(), baseClip->getStencil()->getScaleX());
     EXPECT_FLOAT_EQ(frame->getScaleY(), baseClip->getStencil()->getScaleY());
-    // Drawn bar first, fill over it, frame over both.
+    // Drawn bar first, fill over it, frame over both, the full mark on top at the far end.
     const auto& children = gauge->getChildren();
-    ASSERT_EQ(children.size(), 3u);
+    ASSERT_EQ(children.size(), 4u);
     EXPECT_EQ(children[0], baseClip);
     EXPECT_EQ(children[1], fillClip);
     EXPECT_EQ(children[2], frame);
+    engine::Sprite* mark = gauge->getFullMark();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(children[3], mark);
+    EXPECT_EQ(mark->getColor(), GaugeNode::kFullMarkColor);
+    EXPECT_NEAR(mark->getBoundingBox().getMidX(), kW, 1e-3f) << "where the fill is full";
+    EXPECT_GT(mark->getBoundingBox().size.height, kH) << "it stands out of the bar";
+}
+
+// Rising and falling read apart: the fill darkens while the charge falls back, and a hide
+// brings the rising shade back for the next press.
+TEST_F(GaugeNodeTest, TheFillDarkensWhileTheChargeFalls) {
+    GaugeNode* gauge = make();
+    EXPECT_EQ(gauge->getGaugeSprite()->getColor(), GaugeNode::kGaugeColor);
+    gauge->setFalling(true);
+    EXPECT_EQ(gauge->getGaugeSprite()->getColor(), GaugeNode::kFallingColor);
+    gauge->hideNode();
+    EXPECT_EQ(gauge->getGaugeSprite()->getColor(), GaugeNode::kGaugeColor);
 }
 
 TEST_F(GaugeNodeTest, OnScreenTheBarAndTheFillAreClippedByTheMaskAndTheFrameIsOnTop) {
@@ -207,7 +224,7 @@ TEST_F(GaugeNodeTest, PartsTakenDownLeaveTheGaugeWorking) {
     gauge->removeGaugeNode();
     EXPECT_EQ(gauge->getGaugeSprite(), nullptr);
     EXPECT_EQ(gauge->getGaugeClipper(), nullptr);
-    EXPECT_EQ(gauge->getChildrenCount(), 2u);
+    EXPECT_EQ(gauge->getChildrenCount(), 3u) << "the bar, the frame and the full mark";
     gauge->removeGaugeNode();  // already gone: nothing happens
     gauge->updateGauge(50.f);
     gauge->showNode();
@@ -225,12 +242,13 @@ TEST_F(GaugeNodeTest, PartsTakenDownLeaveTheGaugeWorking) {
     EXPECT_EQ(gauge->getBaseSprite(), nullptr);
     EXPECT_EQ(gauge->getBaseClipper(), nullptr);
     EXPECT_EQ(gauge->getFrameSprite(), nullptr);
-    EXPECT_EQ(gauge->getChildrenCount(), 1u);
+    EXPECT_EQ(gauge->getChildrenCount(), 2u) << "the fill and the full mark";
     gauge->updateGauge(10.f);  // no bar to measure against: the fill stays as it is
     EXPECT_NEAR(fillWidth(gauge), kW, 1e-3f);
     // Without a bar there is no picture to fill with.
     gauge->createGaugeNode();
     EXPECT_EQ(gauge->getGaugeSprite(), nullptr);
+    gauge->removeFullMark();
     EXPECT_EQ(gauge->getChildrenCount(), 0u);
     gauge->removeFromParent();
 }
@@ -238,7 +256,7 @@ TEST_F(GaugeNodeTest, PartsTakenDownLeaveTheGaugeWorking) {
 TEST_F(GaugeNodeTest, InitializingAgainBuildsOneSetOfParts) {
     GaugeNode* gauge = make();
     gauge->initialize();
-    EXPECT_EQ(gauge->getChildrenCount(), 3u);
+    EXPECT_EQ(gauge->getChildrenCount(), 4u);
     gauge->updateGauge(50.f);
     EXPECT_NEAR(fillWidth(gauge), 0.5f * kW, 1e-3f);
 }

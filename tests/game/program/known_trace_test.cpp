@@ -16,10 +16,21 @@
 
 namespace {
 
-/// FNV-1a, 64 bits, over the lines, each ended by a line break.
+/// Whether a line tells what the recorded traces came before: the player's cues (the hint
+/// and the failure feedback) and the hint's stored flag. The recorded hashes leave them out.
+bool isCueLine(const std::string& line) {
+    for (const char* kind : {" hint ", " feedback ", " store HINT_DONE_"})
+        if (line.find(kind) != std::string::npos) return true;
+    return false;
+}
+
+/// FNV-1a, 64 bits, over the lines but the cue lines, each ended by a line break.
 std::uint64_t traceHash(const std::vector<std::string>& trace) {
     std::uint64_t hash = engine::kFnv1aOffsetBasis;
-    for (const std::string& line : trace) hash = engine::fnv1a("\n", engine::fnv1a(line, hash));
+    for (const std::string& line : trace) {
+        if (isCueLine(line)) continue;
+        hash = engine::fnv1a("\n", engine::fnv1a(line, hash));
+    }
     return hash;
 }
 
