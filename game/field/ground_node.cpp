@@ -15,6 +15,7 @@ bool GroundNode::init() {
 }
 
 GroundNode::~GroundNode() {
+    engine::removeAndForget(failureMark_);
     engine::removeAndForget(hintNode_);
     engine::removeAndForget(powerNode);
     engine::removeAndForget(playerNode);

@@ -15,6 +15,7 @@
 #include "game/field/charge.h"
 #include "game/field/debug_shapes.h"
 #include "game/field/dir_type.h"
+#include "game/field/failure_mark_node.h"
 #include "game/field/field_lists.h"
 #include "game/field/field_services.h"
 #include "game/field/gauge_node.h"
@@ -62,6 +63,7 @@
 ///                       level's start (and an infinite run's continue on the point reached),
 ///                       the count on the next point
 ///   first_play_hint.cpp the hint beside the piece until the mode's first landing
+///   failure_feedback.cpp why an attempt failed, marked on the field until the comeback
 ///   run_exit.cpp        leaving the run: everything fades out, then "EXIT_PROCESS"
 ///   catalogue_end.cpp   the last goal of the catalogue opens the all-clear screen
 ///   infinite_run.cpp    the endless path of an infinite run: its first ten points, one more
@@ -473,6 +475,20 @@ class GroundNode : public engine::Node, public ObstacleHost {
     void finishHint();
     [[nodiscard]] HintNode* getHintNode() const { return hintNode_; }
 
+    // --- Why an attempt failed (failure_feedback.cpp) ----------------------------------------
+
+    /// The obstacle the piece touched: what of it killed, and where.
+    void noteHit(ObstacleBase* obstacle);
+    /// A jump that came to rest outside its target: short of it or beyond it (by the charge it
+    /// had against the charge the target needed).
+    void noteMiss();
+    /// At the failure: the mark of what was noted (for nothing noted, the count that ran out),
+    /// reported as "feedback hit KIND" or "feedback miss short|long"; it stays until the piece
+    /// comes back.
+    void showFailureMark();
+    void removeFailureMark();
+    [[nodiscard]] FailureMarkNode* getFailureMark() const { return failureMark_; }
+
     // --- Leaving the run (run_exit.cpp) -----------------------------------------------------
 
     /// The piece sinks, the gauge and the road go, every other node shrinks away after 0.5 s;
@@ -591,6 +607,20 @@ class GroundNode : public engine::Node, public ObstacleHost {
     DebugShapesNode* debugShapes_ = nullptr;
     HintNode* hintNode_ = nullptr;
     bool hintDone_ = true;
+    FailureMarkNode* failureMark_ = nullptr;
+    /// The charge of the last jump launched.
+    float lastCharge_ = 0.f;
+    /// What the failure under way was (noted before `gameOver` shows it).
+    enum class FailureCause { NONE, HIT, MISS };
+    struct Failure {
+        FailureCause cause = FailureCause::NONE;
+        std::int32_t kind = 0;
+        LethalShape shape;
+        engine::Vec2 point;
+        bool tooShort = false;
+        const PointNode* target = nullptr;  ///< compared only
+    };
+    Failure failure_;
 
     /// The one place the phase changes.
     void setJumpPhase(JumpPhase phase);

@@ -96,6 +96,7 @@ void GroundNode::restartPlay() {
     setJumpPhase(JumpPhase::LEFT);
     if (actionNode) actionNode->stopAllActions();
     removeHint();
+    removeFailureMark();
     hidePlayer();
     hidePowerNode();
     auto shrink = [](engine::Node* node) {
@@ -125,6 +126,7 @@ void GroundNode::randomMoveDone() {
     PointNode* landed = nullptr;
     moveResult = findLanding(landed);
     if (moveResult == 0) {
+        noteMiss();
         gameOver(false);
         return;
     }
@@ -140,6 +142,7 @@ void GroundNode::randomMoveDone() {
     const engine::RefPtr<PointNode> target(getReachedPoint(landed));
     if (!target) {
         moveResult = 0;
+        noteMiss();
         gameOver(false);
         return;
     }

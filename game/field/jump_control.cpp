@@ -37,6 +37,7 @@ void GroundNode::touchMove(const Vec2& /*point*/) {}
 void GroundNode::touchEnd(const Vec2& /*point*/) {
     if (phase_ != JumpPhase::CHARGING) return;
     const float charge = charge_.value();
+    lastCharge_ = charge;
     charge_.reset();
     setJumpPhase(JumpPhase::IDLE);
     if (!playerNode || !playerNode->getAllowMove()) return;

@@ -98,6 +98,7 @@ void GroundNode::movePlayerDone() {
     PointNode* landed = nullptr;
     moveResult = findLanding(landed);
     if (moveResult == 0) {
+        noteMiss();
         gameOver(false);
         return;
     }
@@ -113,6 +114,7 @@ void GroundNode::movePlayerDone() {
     const engine::RefPtr<PointNode> target(getReachedPoint(landed));
     if (!target) {
         moveResult = 0;
+        noteMiss();
         gameOver(false);
         return;
     }

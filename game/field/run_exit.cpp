@@ -13,6 +13,7 @@ void GroundNode::hideAllNodes() {
     setJumpPhase(JumpPhase::LEFT);
     charge_.reset();
     removeHint();
+    removeFailureMark();
     // A reveal still under way would pop nodes back in and bring the gauge back.
     if (actionNode) actionNode->stopAllActions();
     if (playerNode) playerNode->stopAllActions();

@@ -62,6 +62,7 @@ bool GroundNode::isCollideObstacle() {
         ObstacleBase* obstacle = lists_.obstacleNodes[i];
         if (!obstacle->isVisible() || !obstacle->getEnableCollision()) continue;
         if (!obstacle->isCollision(piece, centre)) continue;
+        noteHit(obstacle);
         obstacle->stopNodeAction();
         playerNode->stopAllActions();
         return true;
@@ -89,6 +90,7 @@ void GroundNode::gameOver(bool hit) {
     }
     inactiveDeadLine();
     if (ObstacleBase* count = getNextDeadCountNode()) count->stopNodeAction();
+    showFailureMark();
     services_->post(kNotifyDeadLevel);
     services_->playSound(hit ? AudioManager::AUDIO_COLLIDE : AudioManager::AUDIO_OUT);
     if (!infinite_ && phase_ == JumpPhase::FAILED) respawnPlayer(false);
@@ -111,7 +113,10 @@ void GroundNode::respawnOn(PointNode* point) {
     playerNode->runAction(engine::Sequence::create({
         onMoveEnd([this] { hidePlayer(); }),
         engine::DelayTime::create(kRespawnHidden),
-        onMoveEnd([this, position] { showPlayer(position); }),
+        onMoveEnd([this, position] {
+            removeFailureMark();
+            showPlayer(position);
+        }),
         engine::DelayTime::create(kRespawnShown),
         onMoveEnd([this, start] {
             if (start->getParent() == this) respawnPlayerDone(start.get());

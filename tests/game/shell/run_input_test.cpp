@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/notification_center.h"
+#include "game/field/field_services.h"
 #include "game/field/ground_node.h"
 #include "game/field/jump_path.h"
 #include "game/obstacles/obstacle_deadcount.h"
@@ -171,6 +172,49 @@ TEST_F(RunInputTest, APressHeldWhenControlReturnsChargesFromThen) {
     up();
     EXPECT_EQ(field()->getJumpPhase(), Phase::FLYING);
     EXPECT_EQ(failures(), 2);
+}
+
+// The first-play hint: beside the piece whenever it waits for a press, gone at the press, back
+// after a miss, done for good at the mode's first landing (stored), back after a progress
+// reset; the infinite mode has its own.
+TEST_F(RunInputTest, TheHintTeachesUntilTheFirstLanding) {
+    std::vector<std::string> reports;
+    FieldServices::setReportObserver([&](const char* kind, const std::string& what) {
+        reports.push_back(std::string(kind) + " " + what);
+    });
+    start(GAMEMODE_BASIC);
+    ASSERT_TRUE(waitForPresses());
+    frames(1);
+    ASSERT_NE(field()->getHintNode(), nullptr) << "shown once the piece may jump";
+    EXPECT_EQ(field()->getHintNode()->getTextLabel()->getString(),
+              "Hold to charge,\nrelease to leap");
+    const engine::Rect hint = field()->getHintNode()->getBoundingBox();
+    const Vec2 piece = field()->getPlayerPosition();
+    EXPECT_FALSE(hint.containsPoint(piece + Vec2(0.f, 10.f))) << "clear of the piece";
+    const PointNode* next = field()->getNextPointNode(field()->getPlayerNode()->getCurPointNode());
+    EXPECT_FALSE(hint.intersectsRect(next->getBoundingBox())) << "clear of the next point";
+    down();
+    EXPECT_EQ(field()->getHintNode(), nullptr) << "gone at the press";
+    up();  // a short jump: a miss
+    ASSERT_TRUE(waitFor([this] { return failures() == 1; }, 2.0));
+    ASSERT_TRUE(waitForPresses());
+    frames(1);
+    EXPECT_NE(field()->getHintNode(), nullptr) << "back after the miss";
+    EXPECT_FALSE(game()->isHintDone(1));
+    holdTo(chargeToNext());
+    ASSERT_TRUE(waitForPresses());
+    frames(1);
+    EXPECT_EQ(field()->getHintNode(), nullptr) << "never again after the first landing";
+    EXPECT_TRUE(game()->isHintDone(1));
+    EXPECT_EQ(logged("store HINT_DONE_1 true"), 1);
+    EXPECT_FALSE(game()->isHintDone(0)) << "infinite mode teaches on its own first run";
+    const std::vector<std::string> expected = {"hint shown", "hint removed", "feedback miss short",
+                                               "hint shown", "hint removed"};
+    EXPECT_EQ(reports, expected);
+    // Reset Progress brings it back.
+    game()->resetProcess(1);
+    EXPECT_FALSE(game()->isHintDone(1));
+    FieldServices::setReportObserver(nullptr);
 }
 
 /// What the options stop, read off the field at one moment.
