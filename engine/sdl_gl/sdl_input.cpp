@@ -10,6 +10,11 @@ namespace engine {
 KeyCode SdlInput::mapKey(SDL_Keycode key) {
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KeyCode::BACK;
     if (key == SDLK_SPACE) return KeyCode::SPACE;
+    if (key == SDLK_UP) return KeyCode::UP;
+    if (key == SDLK_DOWN) return KeyCode::DOWN;
+    if (key == SDLK_LEFT) return KeyCode::LEFT;
+    if (key == SDLK_RIGHT) return KeyCode::RIGHT;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return KeyCode::ENTER;
     return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_OTHER_BASE) + static_cast<int>(key));
 }
 
@@ -62,10 +67,16 @@ void SdlInput::cancelTouch() {
     Director::getInstance()->getEventDispatcher().cancelAllTouches();
 }
 
+void SdlInput::cancelHeld() {
+    cancelTouch();
+    gamepads_.forgetHeld();
+    Director::getInstance()->getEventDispatcher().cancelAllKeys();
+}
+
 void SdlInput::enterBackground() {
     if (background_) return;
     background_ = true;
-    cancelTouch();
+    cancelHeld();
     if (app_) app_->applicationDidEnterBackground();
 }
 
@@ -169,14 +180,13 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
                         v->refreshFrameSize();
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    cancelTouch();
-                    director->getEventDispatcher().cancelAllKeys();
+                    cancelHeld();
                     return true;
                 default:
                     return false;
             }
         default:
-            return false;
+            return gamepads_.handleEvent(e);
     }
 }
 

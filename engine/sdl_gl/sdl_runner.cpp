@@ -53,6 +53,15 @@ struct Services {
     DesktopDevice device;
 };
 
+/// Game pads are not needed for the first frame: their subsystem (which reads the devices
+/// and may start a thread of its own) comes up once it is on screen. The pads already
+/// plugged in then arrive as connections.
+void startGamepads() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        logLine("game pads are not available: %s", SDL_GetError());
+}
+
 int runLoop(Application& app, const SdlRunOptions& options, Services& services) {
     Director* d = Director::getInstance();
     SdlWindowOptions windowOptions;
@@ -79,6 +88,11 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     }
 
     SdlInput input(&app);
+    services.device.setRumble([&input](float seconds) { input.gamepads().rumble(seconds); });
+    struct RumbleGone {  // the input goes before the device
+        DesktopDevice& device;
+        ~RumbleGone() { device.setRumble(nullptr); }
+    } rumbleGone{services.device};
     InputScriptPlayer script(options.input);
     FrameStepper stepper;
     std::uint64_t frames = 0;
@@ -134,6 +148,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             if (!presentedOnce) {
                 presentedOnce = true;
                 if (options.firstFramePresented) options.firstFramePresented();
+                startGamepads();
             }
         }
         if (stop || limitReached()) break;

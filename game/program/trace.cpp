@@ -6,6 +6,7 @@
 #include "engine/core/user_defaults.h"
 #include "game/screens/layer_base.h"
 #include "game/services/helper_manager.h"
+#include "game/shell/key_focus.h"
 
 Trace::Trace(std::FILE* out, Clock clock) : out_(out), clock_(std::move(clock)) {}
 
@@ -29,6 +30,9 @@ void Trace::install() {
         write("screen", std::string(name) +
                             (change == LayerBase::ScreenChange::Shown ? " shown" : " removed"));
     });
+    KeyFocus::setObserver([this](const char* screen, const char* button) {
+        write("focus", std::string(screen) + " " + button);
+    });
     installed_ = true;
 }
 
@@ -39,6 +43,7 @@ void Trace::uninstall() {
     engine::UserDefaults::getInstance()->setWriteObserver(nullptr);
     HelperManager::setServiceObserver(nullptr);
     LayerBase::setScreenObserver(nullptr);
+    KeyFocus::setObserver(nullptr);
     std::fflush(out_);
 }
 

@@ -15,6 +15,7 @@
 ///   service OPERATION ARGS     every platform-service operation and device service
 ///   screen NAME shown|removed  every screen coming on display, and leaving it (or the scene)
 ///   app background|foreground  the game leaving for the background and coming back
+///   focus SCREEN BUTTON        the keys' focus coming to a button ("focus option music")
 /// Each line is flushed as it is written.
 class Trace {
   public:
