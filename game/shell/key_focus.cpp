@@ -82,6 +82,25 @@ engine::Vec2 direction(engine::KeyCode arrow) {
     }
 }
 
+/// A point of `node`'s box that no other button of the screen covers (buttons whose boxes
+/// overlap, as the options' two columns do, are hit-tested in the screen's own order): its
+/// centre when free, else the first free point of a few across it; the centre when none is.
+engine::Vec2 pressPointOf(engine::Node* node, const std::vector<KeyFocus::Button>& buttons,
+                          const engine::Node* scene) {
+    const engine::Rect box = sceneBox(node, scene);
+    for (float fy : {0.5f, 0.25f, 0.75f}) {
+        for (float fx : {0.5f, 0.75f, 0.25f, 0.9f, 0.1f}) {
+            const engine::Vec2 p(box.getMinX() + fx * box.size.width,
+                                 box.getMinY() + fy * box.size.height);
+            bool covered = false;
+            for (const KeyFocus::Button& b : buttons)
+                covered = covered || (b.node != node && sceneBox(b.node, scene).containsPoint(p));
+            if (!covered) return p;
+        }
+    }
+    return centreOf(box);
+}
+
 void add(std::vector<KeyFocus::Button>& out, engine::Node* node, const char* name) {
     if (node) out.push_back({node, name});
 }
@@ -233,7 +252,8 @@ void KeyFocus::press() {
     engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
     if (!button || events.isTouchActive()) return;
     pressed_ = button;
-    pressPoint_ = centreOf(sceneBox(button, &scene_));
+    const char* screen = nullptr;
+    pressPoint_ = pressPointOf(button, getButtons(screen), &scene_);
     pressing_ = true;
     events.dispatchTouchBegan(kTouchId, scene_.convertToWorldSpace(pressPoint_));
     // Nobody took it (the screen let it through): there is nothing to release.
@@ -248,7 +268,10 @@ void KeyFocus::release() {
     pressing_ = false;
     // Where the button is now: one that slid a little since the press is still let go on.
     engine::RefPtr<engine::Node> button = std::move(pressed_);
-    if (button && button->isRunning()) pressPoint_ = centreOf(sceneBox(button.get(), &scene_));
+    if (button && button->isRunning()) {
+        const char* screen = nullptr;
+        pressPoint_ = pressPointOf(button.get(), getButtons(screen), &scene_);
+    }
     engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
     const engine::Vec2 at = scene_.convertToWorldSpace(pressPoint_);
     events.dispatchTouchMoved(kTouchId, at);

@@ -18,8 +18,9 @@ class MainScene;
 /// Menus without a pointer: a focus that the arrow keys (or a pad's d-pad) move through the
 /// buttons of the screen on top, and that ENTER (Enter, a pad's south button or a trigger)
 /// presses through the screen's own press protocol, as a finger would: the press is a touch
-/// that begins at the centre of the focused button and the release its end there (the screen
-/// selects the button, then runs its action on the release).
+/// that begins on the focused button (its centre, or where no other button's box overlaps
+/// it) and the release its end there (the screen selects the button, then runs its action on
+/// the release).
 ///
 /// The screen on top, as touches reach the screens: an open message box; nothing while the
 /// busy overlay shows; the all-clear or the game-over screen; the options screen while it is

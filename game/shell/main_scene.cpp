@@ -566,8 +566,11 @@ void MainScene::onKeyPressed(engine::KeyCode key) {
             }
             return;
         case engine::KeyCode::ENTER:
+            // The keyboard's Enter and a pad's press buttons arrive as one key: it is down
+            // until as many releases as presses have come.
+            if (++enterDown_ > 1) return;
             if (play_ && isPlayScreenOnTop()) {
-                if (!spaceHolds_ && !enterHolds_) play_->keyPressed(engine::KeyCode::SPACE);
+                if (!spaceHolds_) play_->keyPressed(engine::KeyCode::SPACE);
                 enterHolds_ = true;
             } else {
                 keyFocus_.press();
@@ -587,6 +590,7 @@ void MainScene::onKeyPressed(engine::KeyCode key) {
 void MainScene::onKeysCancelled() {
     spaceHolds_ = false;
     enterHolds_ = false;
+    enterDown_ = 0;
     keyFocus_.cancel();
     if (play_) play_->cancelHold();
 }
@@ -598,6 +602,7 @@ void MainScene::onKeyReleased(engine::KeyCode key) {
         return;
     }
     if (key == engine::KeyCode::ENTER) {
+        if (enterDown_ == 0 || --enterDown_ > 0) return;
         if (enterHolds_) {
             enterHolds_ = false;
             if (play_ && !spaceHolds_) play_->keyReleased(engine::KeyCode::SPACE);

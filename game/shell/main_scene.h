@@ -216,4 +216,6 @@ class MainScene : public engine::Layer {
     /// Which keys hold the charge now (the space bar, ENTER).
     bool spaceHolds_ = false;
     bool enterHolds_ = false;
+    /// ENTER's presses not yet released.
+    int enterDown_ = 0;
 };
