@@ -90,7 +90,11 @@ void SdlGamepads::disconnect(SDL_JoystickID id) {
 }
 
 void SdlGamepads::button(SDL_JoystickID id, PadButton b, bool down) {
-    if (!pads_.count(id)) return;
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    // A pad unplugged lets its buttons up before it is announced gone: that is no release
+    // (a held charge would jump); its removal lets the keys go unseen instead.
+    if (!SDL_GameControllerGetAttached(it->second)) return;
     lastUsed_ = id;
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
     if (down) {
