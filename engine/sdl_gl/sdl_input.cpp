@@ -67,6 +67,15 @@ void SdlInput::cancelTouch() {
     Director::getInstance()->getEventDispatcher().cancelAllTouches();
 }
 
+bool SdlInput::isFocusLossPending() {
+    SDL_Event pending[16];
+    const int n =
+        SDL_PeepEvents(pending, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (pending[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST) return true;
+    return false;
+}
+
 void SdlInput::cancelHeld() {
     cancelTouch();
     gamepads_.forgetHeld();
@@ -142,6 +151,12 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
             return true;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_F11) return true;
+            // SDL lets every key held go up when the window loses the keyboard, just before it
+            // says so: those are no releases (a held charge would jump), the keys are lost.
+            if (isFocusLossPending()) {
+                cancelHeld();
+                return true;
+            }
             events.dispatchKeyReleased(mapKey(e.key.keysym.sym));
             return true;
 

@@ -24,7 +24,7 @@ class View;
 ///   arrows UP, DOWN, LEFT and RIGHT, Enter (either) ENTER; F11
 ///   toggles full screen (it is not passed on); any other key is KEY_OTHER_BASE + its SDL key
 ///   code; key repeats are dropped; losing the focus cancels the touch and the keys held
-///   (the pads' buttons too);
+///   (the pads' buttons too), and the key releases SDL makes up for it are no releases;
 /// - game pads arrive, leave and press through SdlGamepads;
 /// - a window that is minimised or hidden sends the application to the background
 ///   (applicationDidEnterBackground, the touch in progress and the keys held cancelled
@@ -68,6 +68,8 @@ class SdlInput {
     void cancelTouch();
     /// The touch and every key and pad button held go without their release.
     void cancelHeld();
+    /// The window's loss of the keyboard waits in SDL's queue.
+    static bool isFocusLossPending();
 
     Application* app_;
     Source source_ = Source::None;
