@@ -121,16 +121,18 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::istream& in, std::s
             const std::optional<KeyCode> key =
                 w.size() >= 3 ? scriptKeyFromName(w[2]) : std::nullopt;
             if (!key || !parsePhase(w, e.phase))
-                return fail("'key' needs a key and may take down or up: <seconds> key "
-                            "up|down|left|right|enter|space|back [down|up]");
+                return fail(
+                    "'key' needs a key and may take down or up: <seconds> key "
+                    "up|down|left|right|enter|space|back [down|up]");
             e.kind = InputEvent::Kind::Key;
             e.key = *key;
         } else if (kind == "pad") {
             const std::optional<PadButton> button =
                 w.size() >= 3 ? padButtonFromName(w[2]) : std::nullopt;
             if (!button || !parsePhase(w, e.phase))
-                return fail("'pad' needs a button and may take down or up: <seconds> pad "
-                            "south|east|start|ltrigger|rtrigger [down|up]");
+                return fail(
+                    "'pad' needs a button and may take down or up: <seconds> pad "
+                    "south|east|start|ltrigger|rtrigger [down|up]");
             e.kind = InputEvent::Kind::Pad;
             e.button = *button;
         } else if (kind == "background" || kind == "foreground") {

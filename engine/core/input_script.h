@@ -21,10 +21,10 @@ struct InputEvent {
     enum class Phase { Tap, Press, Release };
     double time = 0.0;
     Kind kind = Kind::Down;
-    Vec2 location;  // design points, origin bottom left (touch kinds only)
-    KeyCode key = KeyCode::NONE;            // Key only
-    PadButton button = PadButton::South;    // Pad only
-    Phase phase = Phase::Tap;               // Key and Pad
+    Vec2 location;                        // design points, origin bottom left (touch kinds only)
+    KeyCode key = KeyCode::NONE;          // Key only
+    PadButton button = PadButton::South;  // Pad only
+    Phase phase = Phase::Tap;             // Key and Pad
 };
 
 /// The key of an input script's name ("up", "down", "left", "right", "enter", "space",

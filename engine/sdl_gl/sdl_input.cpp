@@ -69,8 +69,7 @@ void SdlInput::cancelTouch() {
 
 bool SdlInput::isFocusLossPending() {
     SDL_Event pending[16];
-    const int n =
-        SDL_PeepEvents(pending, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    const int n = SDL_PeepEvents(pending, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < n; ++i)
         if (pending[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST) return true;
     return false;

@@ -55,17 +55,14 @@ engine::Rect sceneBox(const engine::Node* node, const engine::Node* scene) {
     const engine::Rect box = node->getBoundingBox();
     const engine::Node* parent = node->getParent();
     if (!parent) return box;
-    const engine::Vec2 a =
-        scene->convertToNodeSpace(parent->convertToWorldSpace(box.origin));
-    const engine::Vec2 b = scene->convertToNodeSpace(parent->convertToWorldSpace(
-        engine::Vec2(box.getMaxX(), box.getMaxY())));
+    const engine::Vec2 a = scene->convertToNodeSpace(parent->convertToWorldSpace(box.origin));
+    const engine::Vec2 b = scene->convertToNodeSpace(
+        parent->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY())));
     return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
                         std::fabs(b.y - a.y));
 }
 
-engine::Vec2 centreOf(const engine::Rect& r) {
-    return engine::Vec2(r.getMidX(), r.getMidY());
-}
+engine::Vec2 centreOf(const engine::Rect& r) { return engine::Vec2(r.getMidX(), r.getMidY()); }
 
 engine::Vec2 direction(engine::KeyCode arrow) {
     switch (arrow) {
@@ -298,8 +295,8 @@ void KeyFocus::refreshFrame() {
     const float y0 = r.getMinY() - kFrameMargin;
     const float x1 = r.getMaxX() + kFrameMargin;
     const float y1 = r.getMaxY() + kFrameMargin;
-    const engine::Color4F color(kButtonText.r / 255.f, kButtonText.g / 255.f,
-                                kButtonText.b / 255.f, 1.f);
+    const engine::Color4F color(kButtonText.r / 255.f, kButtonText.g / 255.f, kButtonText.b / 255.f,
+                                1.f);
     frame_->drawSegment({x0, y0}, {x1, y0}, kFrameRadius, color);
     frame_->drawSegment({x1, y0}, {x1, y1}, kFrameRadius, color);
     frame_->drawSegment({x1, y1}, {x0, y1}, kFrameRadius, color);

@@ -88,8 +88,9 @@ class GamepadTest : public gltest::GlFixture {
         keys->onKeyPressed = [this](KeyCode k) { heard_.push_back("+" + name(k)); };
         keys->onKeyReleased = [this](KeyCode k) { heard_.push_back("-" + name(k)); };
         keys->onKeysCancelled = [this] { heard_.push_back("cancelled"); };
-        engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
-            keys, n);
+        engine::Director::getInstance()
+            ->getEventDispatcher()
+            .addEventListenerWithSceneGraphPriority(keys, n);
     }
     void TearDown() override {
         input_.gamepads().closeAll();
@@ -150,9 +151,9 @@ TEST_F(GamepadTest, StartAndEastAreTheBackKeyAndTheDpadTheArrows) {
     VirtualPad pad;
     ASSERT_TRUE(pad.ok()) << SDL_GetError();
     pump();
-    for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_B,
-                                       SDL_CONTROLLER_BUTTON_DPAD_UP,
-                                       SDL_CONTROLLER_BUTTON_DPAD_DOWN}) {
+    for (SDL_GameControllerButton b :
+         {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_DPAD_UP,
+          SDL_CONTROLLER_BUTTON_DPAD_DOWN}) {
         pad.button(b, true);
         pump();
         pad.button(b, false);

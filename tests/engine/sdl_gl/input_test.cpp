@@ -173,7 +173,8 @@ TEST_F(InputTest, KeysReachTheKeyboardListeners) {
     for (SDL_Keycode k : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_KP_ENTER})
         input.handleEvent(key(SDL_KEYDOWN, k));
     const int base = static_cast<int>(KeyCode::KEY_OTHER_BASE);
-    EXPECT_EQ(pressed_, (std::vector<int>{6, 6, base + SDLK_a, base + SDLK_F5, 8, 9, 10, 11, 12, 12}));
+    EXPECT_EQ(pressed_,
+              (std::vector<int>{6, 6, base + SDLK_a, base + SDLK_F5, 8, 9, 10, 11, 12, 12}));
     EXPECT_EQ(released_, (std::vector<int>{6, base + SDLK_a}));
     EXPECT_EQ(engine::SdlInput::mapKey(SDLK_ESCAPE), KeyCode::BACK);
 }

@@ -77,10 +77,9 @@ TEST_F(DesktopTextsTest, InKoreanNoEnglishWordIsLeft) {
 
 TEST_F(DesktopTextsTest, InEnglishTheListsReadAsBefore) {
     const std::vector<std::string> texts = everyText();
-    for (const char* expected :
-         {"Leaderboards", "Basic", "1.  나  12", "Infinite", "No scores yet",
-          "Tap or press Esc to close", "Copied to the clipboard",
-          "Advertisement \u2014 your reward in  s"})
+    for (const char* expected : {"Leaderboards", "Basic", "1.  나  12", "Infinite", "No scores yet",
+                                 "Tap or press Esc to close", "Copied to the clipboard",
+                                 "Advertisement \u2014 your reward in  s"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
 }
 

@@ -113,8 +113,7 @@ class WindowManagerTest : public ProgramTest {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
-                             "x24",
+                         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
                          "-nolisten", "tcp", "-noreset"},
                         "", fds[1]);
         ::close(fds[1]);
@@ -155,8 +154,8 @@ class WindowManagerTest : public ProgramTest {
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::vector<unsigned long> out;
-        if (XGetWindowProperty(x_, w, name, 0, 1024, False, type, &actual, &format, &count,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(x_, w, name, 0, 1024, False, type, &actual, &format, &count, &after,
+                               &data) == Success &&
             data && format == 32) {
             const auto* items = reinterpret_cast<const unsigned long*>(data);
             out.assign(items, items + count);
@@ -205,8 +204,7 @@ class WindowManagerTest : public ProgramTest {
     int traceCount(const std::string& text) {
         const std::string t = trace();
         int n = 0;
-        for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1))
-            ++n;
+        for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1)) ++n;
         return n;
     }
     /// Waits for the game to exit; its status, or none when it did not in time.
