@@ -80,6 +80,9 @@ class GamepadTest : public gltest::GlFixture {
     void SetUp() override {
         gltest::GlFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // SDL drops a pad's events while no window of the program has the keyboard, and the
+        // window of a test on a shared X server (other tests' windows come and go) may not.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             GTEST_SKIP() << "no game controller subsystem: " << SDL_GetError();
         engine::Node* n = engine::Node::create();
@@ -95,6 +98,7 @@ class GamepadTest : public gltest::GlFixture {
     void TearDown() override {
         input_.gamepads().closeAll();
         if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
         gltest::GlFixture::TearDown();
     }
 
