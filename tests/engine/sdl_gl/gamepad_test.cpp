@@ -116,11 +116,15 @@ class GamepadTest : public gltest::GlFixture {
                 return std::to_string(static_cast<int>(k));
         }
     }
-    /// Lets SDL read the pads and hands every event to the input.
+    /// Lets SDL read the pads and hands their events to the input (the window's own, such as
+    /// a focus taken by another test's window on a shared X server, stay out).
     void pump() {
         for (int i = 0; i < 3; ++i) {
-            SDL_JoystickUpdate();
-            input_.pollEvents();
+            SDL_PumpEvents();
+            SDL_Event e;
+            while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+                                  SDL_CONTROLLERDEVICEREMAPPED) == 1)
+                input_.handleEvent(e);
         }
     }
 
