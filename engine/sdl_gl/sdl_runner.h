@@ -39,10 +39,11 @@ struct SdlRunOptions {
 /// and textures, the TrueType text rasteriser, SDL_mixer audio and the desktop device on
 /// the director; calls initGLContextAttrs and applicationDidFinishLaunching (opening a
 /// window itself when the game did not); then runs the frame loop until the director ends,
-/// the window closes or a limit is reached. Once the first frame is on screen, SDL's game
-/// controller subsystem starts (one line when it cannot): pads arrive as the keys they stand
-/// for (see SdlGamepads), and the desktop device's vibrations rumble the pad used last. The audio device opens on a thread of its own
-/// meanwhile (sounds asked for before it is open wait for it: see MixerAudioEngine).
+/// the window closes or a limit is reached. The audio device opens on a thread of its own
+/// meanwhile (sounds asked for before it is open wait for it: see MixerAudioEngine). Once the
+/// first frame is on screen, SDL's game controller subsystem starts (one line when it
+/// cannot): pads arrive as the keys they stand for (see SdlGamepads), and the desktop
+/// device's vibrations rumble the pad used last.
 ///
 /// The game advances in whole steps of the director's frame interval (read again at every
 /// step), as in a headless run: each pass of the loop handles the window's events, runs as
