@@ -18,6 +18,8 @@ packages=(
   xdg-utils
   # tests and benchmarks (rendering tests run under Xvfb with Mesa's software GL)
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the window under a real window manager, keys pressed through the X test extension
+  openbox libxtst-dev
 )
 
 missing=()

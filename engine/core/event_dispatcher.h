@@ -34,6 +34,13 @@ enum class KeyCode : int {
     NONE = 0,
     BACK = 6,   // Escape on the desktop, the back key on a phone
     SPACE = 7,  // the space bar on the desktop
+    // The keys and the pad's buttons that move through the buttons of a menu and press them
+    // (a pad's d-pad and face buttons arrive as these: see engine/core/pad_keys.h).
+    UP = 8,
+    DOWN = 9,
+    LEFT = 10,
+    RIGHT = 11,
+    ENTER = 12,  // Enter (either) on the desktop; the pad's south button and triggers
     KEY_OTHER_BASE = 1000,
 };
 

@@ -28,7 +28,36 @@ bool parseNumber(const std::string& word, double& out) {
     return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
 }
 
+/// "down" and "up" after a key or a button; nothing after it is a tap.
+bool parsePhase(const std::vector<std::string>& w, InputEvent::Phase& phase) {
+    if (w.size() == 3) {
+        phase = InputEvent::Phase::Tap;
+        return true;
+    }
+    if (w.size() != 4) return false;
+    if (w[3] == "down") {
+        phase = InputEvent::Phase::Press;
+        return true;
+    }
+    if (w[3] == "up") {
+        phase = InputEvent::Phase::Release;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::optional<KeyCode> scriptKeyFromName(const std::string& name) {
+    if (name == "up") return KeyCode::UP;
+    if (name == "down") return KeyCode::DOWN;
+    if (name == "left") return KeyCode::LEFT;
+    if (name == "right") return KeyCode::RIGHT;
+    if (name == "enter") return KeyCode::ENTER;
+    if (name == "space") return KeyCode::SPACE;
+    if (name == "back") return KeyCode::BACK;
+    return std::nullopt;
+}
 
 std::optional<std::vector<InputEvent>> parseInputScript(const std::string& text,
                                                         std::string& error) {
@@ -89,15 +118,30 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::istream& in, std::s
                                       : InputEvent::Kind::Up;
             e.location = Vec2(static_cast<float>(x), static_cast<float>(y));
         } else if (kind == "key") {
-            if (w.size() != 3 || w[2] != "back") return fail("only 'key back' is known");
-            e.kind = InputEvent::Kind::KeyBack;
+            const std::optional<KeyCode> key =
+                w.size() >= 3 ? scriptKeyFromName(w[2]) : std::nullopt;
+            if (!key || !parsePhase(w, e.phase))
+                return fail(
+                    "'key' needs a key and may take down or up: <seconds> key "
+                    "up|down|left|right|enter|space|back [down|up]");
+            e.kind = InputEvent::Kind::Key;
+            e.key = *key;
+        } else if (kind == "pad") {
+            const std::optional<PadButton> button =
+                w.size() >= 3 ? padButtonFromName(w[2]) : std::nullopt;
+            if (!button || !parsePhase(w, e.phase))
+                return fail(
+                    "'pad' needs a button and may take down or up: <seconds> pad "
+                    "south|east|start|ltrigger|rtrigger [down|up]");
+            e.kind = InputEvent::Kind::Pad;
+            e.button = *button;
         } else if (kind == "background" || kind == "foreground") {
             if (w.size() != 2) return fail("'" + kind + "' takes nothing after it");
             e.kind =
                 kind == "background" ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
         } else {
             return fail("unknown event " + quoted(kind) +
-                        " (expected down, move, up, key, background or foreground)");
+                        " (expected down, move, up, key, pad, background or foreground)");
         }
         events.push_back(e);
         if (!ended) break;
@@ -142,9 +186,13 @@ void InputScriptPlayer::play(const InputEvent& e, Application* app) {
         case InputEvent::Kind::Up:
             events.dispatchTouchEnded(touchId_, e.location);
             break;
-        case InputEvent::Kind::KeyBack:
-            events.dispatchKeyPressed(KeyCode::BACK);
-            events.dispatchKeyReleased(KeyCode::BACK);
+        case InputEvent::Kind::Key:
+            if (e.phase != InputEvent::Phase::Release) events.dispatchKeyPressed(e.key);
+            if (e.phase != InputEvent::Phase::Press) events.dispatchKeyReleased(e.key);
+            break;
+        case InputEvent::Kind::Pad:
+            if (e.phase != InputEvent::Phase::Release) pad_.buttonDown(e.button, events);
+            if (e.phase != InputEvent::Phase::Press) pad_.buttonUp(e.button, events);
             break;
         case InputEvent::Kind::Background:
             if (app) app->applicationDidEnterBackground();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event_dispatcher.h"
 #include "engine/core/math.h"
+#include "engine/core/pad_keys.h"
 
 namespace engine {
 
@@ -14,16 +16,27 @@ class Application;
 
 /// One scripted input event, at a time on the run's clock (seconds since start).
 struct InputEvent {
-    enum class Kind { Down, Move, Up, KeyBack, Background, Foreground };
+    enum class Kind { Down, Move, Up, Key, Pad, Background, Foreground };
+    /// What a key or pad event does: press and release at once, or one of the two.
+    enum class Phase { Tap, Press, Release };
     double time = 0.0;
     Kind kind = Kind::Down;
-    Vec2 location;  // design points, origin bottom left (touch kinds only)
+    Vec2 location;                        // design points, origin bottom left (touch kinds only)
+    KeyCode key = KeyCode::NONE;          // Key only
+    PadButton button = PadButton::South;  // Pad only
+    Phase phase = Phase::Tap;             // Key and Pad
 };
+
+/// The key of an input script's name ("up", "down", "left", "right", "enter", "space",
+/// "back"), or none.
+[[nodiscard]] std::optional<KeyCode> scriptKeyFromName(const std::string& name);
 
 /// Reads a script of input events, one a line:
 ///   <seconds> down|move|up <x> <y>
-///   <seconds> key back
+///   <seconds> key NAME [down|up]     NAME: up, down, left, right, enter, space, back
+///   <seconds> pad BUTTON [down|up]   BUTTON: south, east, start, ltrigger, rtrigger
 ///   <seconds> background|foreground
+/// A key or button without down or up is pressed and released at once.
 /// `#` starts a comment; blank lines are skipped. Events are returned sorted by time
 /// (stable, so equal times keep their order). On a malformed line, a line longer than
 /// `kMaxScriptLine`, more than `kMaxScriptEvents` events or `kMaxScriptLines` lines, `error`
@@ -39,7 +52,8 @@ std::optional<std::vector<InputEvent>> parseInputScript(std::istream& in, std::s
 std::optional<std::vector<InputEvent>> loadInputScript(const std::string& path, std::string& error);
 
 /// Plays scripted input into the director's event dispatcher and the application's
-/// background/foreground hooks, as a finger, the back key and the window would.
+/// background/foreground hooks, as a finger, the keys, a pad and the window would (a pad's
+/// buttons as the keys they stand for, through PadKeys).
 class InputScriptPlayer {
   public:
     explicit InputScriptPlayer(std::vector<InputEvent> events = {}) : events_(std::move(events)) {}
@@ -56,6 +70,7 @@ class InputScriptPlayer {
     std::vector<InputEvent> events_;
     std::size_t next_ = 0;
     int touchId_ = 0;
+    PadKeys pad_;
 };
 
 }  // namespace engine

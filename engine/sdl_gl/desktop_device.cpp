@@ -1,7 +1,9 @@
 #include "engine/sdl_gl/desktop_device.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <iostream>
 
 #include "engine/core/device_support.h"
+#include "engine/core/log.h"
 
 extern char** environ;
 
@@ -73,7 +76,14 @@ bool DesktopDevice::openURL(const std::string& url) {
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    // What the opener says for itself (xdg-open, finding no browser, writes three lines of
+    // its own) stays out of the game's output and its trace: the game says it in one line.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int error = posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&quiet);
     if (error != 0) {
         std::cerr << "device: cannot start " << opener_ << ": " << std::strerror(error) << '\n';
         return false;
@@ -82,15 +92,25 @@ bool DesktopDevice::openURL(const std::string& url) {
     return true;
 }
 
-void DesktopDevice::vibrate(float seconds) { vibrations.push_back(seconds); }
+void DesktopDevice::vibrate(float seconds) {
+    vibrations.push_back(seconds);
+    if (rumble_) rumble_(seconds);
+}
 
 std::size_t DesktopDevice::reapOpeners() {
     std::vector<std::string> failed;
-    std::erase_if(openers_, [&failed](const Opener& opener) {
+    std::erase_if(openers_, [&failed, this](const Opener& opener) {
         int status = 0;
         const pid_t result = waitpid(opener.pid, &status, WNOHANG);
-        if (result == opener.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        if (result == opener.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             failed.push_back(opener.url);
+            if (WIFEXITED(status)) {
+                logLine("could not open %s: %s ended with status %d", opener.url.c_str(),
+                        opener_.c_str(), WEXITSTATUS(status));
+            } else {
+                logLine("could not open %s: %s was stopped", opener.url.c_str(), opener_.c_str());
+            }
+        }
         // Gone (reaped now, or by someone else: ECHILD) unless it is still running.
         return result == opener.pid || (result < 0 && errno != EINTR);
     });

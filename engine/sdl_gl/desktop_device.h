@@ -12,8 +12,8 @@
 namespace engine {
 
 /// Device services on a desktop: the language comes from the locale environment, URLs open
-/// in the user's browser through xdg-open, and vibration (there is no motor) is only
-/// recorded.
+/// in the user's browser through xdg-open, and vibration is recorded and handed to the
+/// rumble (the game pad used last, when the runner has one; nothing is felt without).
 class DesktopDevice : public Device {
   public:
     using EnvironmentLookup = std::function<const char*(const char*)>;
@@ -34,17 +34,21 @@ class DesktopDevice : public Device {
 
     LanguageType getCurrentLanguage() override;
     std::string getCurrentLanguageCode() override;
-    /// Starts `opener` (xdg-open) with the URL as its one argument, never through a shell;
-    /// false for a URL that is not http/https or when the opener cannot be started.
+    /// Starts `opener` (xdg-open) with the URL as its one argument, never through a shell,
+    /// its output and errors thrown away; false for a URL that is not http/https or when the
+    /// opener cannot be started.
     bool openURL(const std::string& url) override;
+    /// Records the vibration, then hands it to the rumble, if one is set.
     void vibrate(float seconds) override;
+    /// What makes a vibration felt (an empty function removes it).
+    void setRumble(std::function<void(float seconds)> rumble) { rumble_ = std::move(rumble); }
 
     /// The program openURL starts, looked up in PATH ("xdg-open" by default).
     void setOpener(const std::string& program) { opener_ = program; }
     /// Reaps the opener processes that have exited, without waiting; returns how many are
     /// still running. openURL sweeps the same way, so none lingers as a zombie for long. An
-    /// opener that ended in failure (xdg-open finds no browser) is reported to the failure
-    /// handler with its URL, from inside this call.
+    /// opener that ended in failure (xdg-open finds no browser) is one line of the engine's
+    /// messages and is reported to the failure handler with its URL, from inside this call.
     std::size_t reapOpeners();
     /// Hears of every URL whose opener ended in failure (an empty function removes it).
     void setOpenFailureHandler(std::function<void(const std::string& url)> handler) {
@@ -60,6 +64,7 @@ class DesktopDevice : public Device {
     };
     std::vector<Opener> openers_;
     std::function<void(const std::string& url)> openFailed_;
+    std::function<void(float seconds)> rumble_;
 };
 
 }  // namespace engine

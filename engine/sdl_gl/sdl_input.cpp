@@ -10,6 +10,11 @@ namespace engine {
 KeyCode SdlInput::mapKey(SDL_Keycode key) {
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return KeyCode::BACK;
     if (key == SDLK_SPACE) return KeyCode::SPACE;
+    if (key == SDLK_UP) return KeyCode::UP;
+    if (key == SDLK_DOWN) return KeyCode::DOWN;
+    if (key == SDLK_LEFT) return KeyCode::LEFT;
+    if (key == SDLK_RIGHT) return KeyCode::RIGHT;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return KeyCode::ENTER;
     return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_OTHER_BASE) + static_cast<int>(key));
 }
 
@@ -62,10 +67,24 @@ void SdlInput::cancelTouch() {
     Director::getInstance()->getEventDispatcher().cancelAllTouches();
 }
 
+bool SdlInput::isFocusLossPending() {
+    SDL_Event pending[16];
+    const int n = SDL_PeepEvents(pending, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (pending[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST) return true;
+    return false;
+}
+
+void SdlInput::cancelHeld() {
+    cancelTouch();
+    gamepads_.forgetHeld();
+    Director::getInstance()->getEventDispatcher().cancelAllKeys();
+}
+
 void SdlInput::enterBackground() {
     if (background_) return;
     background_ = true;
-    cancelTouch();
+    cancelHeld();
     if (app_) app_->applicationDidEnterBackground();
 }
 
@@ -131,6 +150,12 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
             return true;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_F11) return true;
+            // SDL lets every key held go up when the window loses the keyboard, just before it
+            // says so: those are no releases (a held charge would jump), the keys are lost.
+            if (isFocusLossPending()) {
+                cancelHeld();
+                return true;
+            }
             events.dispatchKeyReleased(mapKey(e.key.keysym.sym));
             return true;
 
@@ -169,14 +194,13 @@ bool SdlInput::handleEvent(const SDL_Event& e) {
                         v->refreshFrameSize();
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    cancelTouch();
-                    director->getEventDispatcher().cancelAllKeys();
+                    cancelHeld();
                     return true;
                 default:
                     return false;
             }
         default:
-            return false;
+            return gamepads_.handleEvent(e);
     }
 }
 

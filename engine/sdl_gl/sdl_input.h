@@ -6,6 +6,7 @@
 
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/math.h"
+#include "engine/sdl_gl/sdl_gamepads.h"
 
 namespace engine {
 
@@ -19,11 +20,15 @@ class View;
 ///   touch that began inside goes on, moving and ending wherever it goes); a second
 ///   finger while one is down is ignored, and SDL's mouse events made from touches, and
 ///   touches made from the mouse, are dropped so nothing arrives twice;
-/// - Escape and the Android back key are KeyCode::BACK, the space bar KeyCode::SPACE; F11
+/// - Escape and the Android back key are KeyCode::BACK, the space bar KeyCode::SPACE, the
+///   arrows UP, DOWN, LEFT and RIGHT, Enter (either) ENTER; F11
 ///   toggles full screen (it is not passed on); any other key is KEY_OTHER_BASE + its SDL key
-///   code; key repeats are dropped; losing the focus cancels the touch and the keys held;
+///   code; key repeats are dropped; losing the focus cancels the touch and the keys held
+///   (the pads' buttons too), and the key releases SDL makes up for it are no releases;
+/// - game pads arrive, leave and press through SdlGamepads;
 /// - a window that is minimised or hidden sends the application to the background
-///   (applicationDidEnterBackground, the touch in progress cancelled), and one that is
+///   (applicationDidEnterBackground, the touch in progress and the keys held cancelled
+///   first), and one that is
 ///   restored or shown again brings it back (applicationWillEnterForeground), once per
 ///   change;
 /// - a resize or display change re-reads the frame size (and so the game area); a window
@@ -38,6 +43,7 @@ class SdlInput {
     /// Handles every pending event.
     void pollEvents();
     [[nodiscard]] bool isInBackground() const { return background_; }
+    [[nodiscard]] SdlGamepads& gamepads() { return gamepads_; }
 
     /// The engine's key for an SDL key.
     static KeyCode mapKey(SDL_Keycode key);
@@ -60,12 +66,17 @@ class SdlInput {
     void enterBackground();
     void enterForeground();
     void cancelTouch();
+    /// The touch and every key and pad button held go without their release.
+    void cancelHeld();
+    /// The window's loss of the keyboard waits in SDL's queue.
+    static bool isFocusLossPending();
 
     Application* app_;
     Source source_ = Source::None;
     std::int64_t finger_ = 0;
     int touchId_ = 0;
     bool background_ = false;
+    SdlGamepads gamepads_;
 };
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/director.h"
@@ -21,6 +23,7 @@
 #include "engine/sdl_gl/screenshot.h"
 #include "engine/sdl_gl/sdl_input.h"
 #include "engine/sdl_gl/sdl_log_route.h"
+#include "engine/sdl_gl/stderr_capture.h"
 #include "engine/text/ttf_text_rasterizer.h"
 
 namespace engine {
@@ -53,6 +56,15 @@ struct Services {
     DesktopDevice device;
 };
 
+/// Game pads are not needed for the first frame: their subsystem (which reads the devices
+/// and may start a thread of its own) comes up once it is on screen. The pads already
+/// plugged in then arrive as connections.
+void startGamepads() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        logLine("game pads are not available: %s", SDL_GetError());
+}
+
 int runLoop(Application& app, const SdlRunOptions& options, Services& services) {
     Director* d = Director::getInstance();
     SdlWindowOptions windowOptions;
@@ -79,6 +91,11 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     }
 
     SdlInput input(&app);
+    services.device.setRumble([&input](float seconds) { input.gamepads().rumble(seconds); });
+    struct RumbleGone {  // the input goes before the device
+        DesktopDevice& device;
+        ~RumbleGone() { device.setRumble(nullptr); }
+    } rumbleGone{services.device};
     InputScriptPlayer script(options.input);
     FrameStepper stepper;
     std::uint64_t frames = 0;
@@ -134,6 +151,7 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             if (!presentedOnce) {
                 presentedOnce = true;
                 if (options.firstFramePresented) options.firstFramePresented();
+                startGamepads();
             }
         }
         if (stop || limitReached()) break;
@@ -196,7 +214,13 @@ int runSdlApplication(Application& app, const SdlRunOptions& options) {
     // No timer subsystem: nothing here uses SDL's timers, and its thread, started before the
     // video, would make the C library lock every character the X input method reads from
     // its locale files (a few milliseconds before the first frame).
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The display libraries SDL tries in turn say why they cannot connect on the standard
+    // error for themselves (Wayland's "XDG_RUNTIME_DIR is invalid or not set"): without a
+    // display the game says so in its one line; with one, what they said goes on as it was.
+    StderrCapture initCapture;
+    const bool initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    const std::vector<std::string> said = initCapture.finish();
+    if (!initialised) {
         reportNoDisplay(SDL_GetError());
         return 1;
     }
@@ -208,6 +232,7 @@ int runSdlApplication(Application& app, const SdlRunOptions& options) {
         SDL_Quit();
         return 1;
     }
+    for (const std::string& line : said) std::fprintf(stderr, "%s\n", line.c_str());
     setProgramCacheDirectory(options.programCacheDirectory);
     int status = 0;
     {

@@ -40,7 +40,10 @@ struct SdlRunOptions {
 /// the director; calls initGLContextAttrs and applicationDidFinishLaunching (opening a
 /// window itself when the game did not); then runs the frame loop until the director ends,
 /// the window closes or a limit is reached. The audio device opens on a thread of its own
-/// meanwhile (sounds asked for before it is open wait for it: see MixerAudioEngine).
+/// meanwhile (sounds asked for before it is open wait for it: see MixerAudioEngine). Once the
+/// first frame is on screen, SDL's game controller subsystem starts (one line when it
+/// cannot): pads arrive as the keys they stand for (see SdlGamepads), and the desktop
+/// device's vibrations rumble the pad used last.
 ///
 /// The game advances in whole steps of the director's frame interval (read again at every
 /// step), as in a headless run: each pass of the loop handles the window's events, runs as

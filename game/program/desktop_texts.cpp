@@ -32,6 +32,7 @@ void applyDesktopTexts(desktop::GameServicesSubstitute& games) {
     t.copyFailed = localText("text_copy_failed", t.copyFailed);
     t.linkCopied = localText("text_link_copied", t.linkCopied);
     t.linkNotCopied = localText("text_link_not_copied", t.linkNotCopied);
+    t.rewardCountdown = localText("text_reward_countdown", t.rewardCountdown);
     desktop::setOverlayTexts(std::move(t));
     games.setLeaderboards({{"leaderboard_basic", localText("text_mod_basic", "Basic")},
                            {"leaderboard_infinite", localText("text_mod_infinite", "Infinite")}});

@@ -226,8 +226,12 @@ Options:
   --input FILE        scripted input, one event a line:
                         <seconds> down|move|up <x> <y>   (design units, 640 x 960,
                                                           origin bottom left)
-                        <seconds> key back
+                        <seconds> key NAME [down|up]     (up, down, left, right,
+                                                          enter, space, back)
+                        <seconds> pad BUTTON [down|up]   (south, east, start,
+                                                          ltrigger, rtrigger)
                         <seconds> background|foreground
+                      (a key or button without down or up is pressed and released)
                       '#' starts a comment; a script that leaves the game in the
                       background ends the run there
   --trace             print what happens on stdout, one line each:
@@ -237,6 +241,7 @@ Options:
                         <seconds> service OPERATION ARGS
                         <seconds> screen NAME shown|removed
                         <seconds> app background|foreground
+                        <seconds> focus SCREEN BUTTON
   --seed N            seed the shared random generator (reproducible runs)
   --data-dir DIR      where settings and leaderboards are kept
                       (default: $XDG_DATA_HOME/lattice-leap or ~/.local/share/lattice-leap)
@@ -263,8 +268,11 @@ Options:
   --version           print the version and exit
   --help, -h          print this help and exit
 
-In the window the mouse is the finger; Escape is the phone's back key (during a run it opens
-and closes the options, on the title screen it asks whether to quit), F11 toggles fullscreen.
+In the window the mouse is the finger and the space bar holds the charge; Escape is the
+phone's back key (during a run it opens and closes the options, on the title screen it asks
+whether to quit), F11 toggles fullscreen. Without a mouse the arrows move a focus through the
+buttons and Enter presses the focused one (during a run it holds the charge). A game pad does
+the same: the d-pad moves, the south button and the triggers press, Start and east are back.
 
 Exit status: 0 when the run ends normally, 1 when no display can be opened or the game
 cannot start (or a basic autoplay does not clear its levels), 2 for a bad option, value or

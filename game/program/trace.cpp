@@ -8,6 +8,7 @@
 #include "game/screens/layer_base.h"
 #include "game/screens/play_layer.h"
 #include "game/services/helper_manager.h"
+#include "game/shell/key_focus.h"
 
 Trace::Trace(std::FILE* out, Clock clock) : out_(out), clock_(std::move(clock)) {}
 
@@ -32,6 +33,11 @@ void Trace::install() {
                             (change == LayerBase::ScreenChange::Shown ? " shown" : " removed"));
     });
     PlayLayer::setRunObserver([this](bool paused) { write("run", paused ? "paused" : "resumed"); });
+    FieldServices::setReportObserver(
+        [this](const char* kind, const std::string& details) { write(kind, details); });
+    KeyFocus::setObserver([this](const char* screen, const char* button) {
+        write("focus", std::string(screen) + " " + button);
+    });
     installed_ = true;
 }
 
@@ -44,6 +50,7 @@ void Trace::uninstall() {
     LayerBase::setScreenObserver(nullptr);
     PlayLayer::setRunObserver(nullptr);
     FieldServices::setReportObserver(nullptr);
+    KeyFocus::setObserver(nullptr);
     std::fflush(out_);
 }
 

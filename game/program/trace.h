@@ -19,6 +19,7 @@
 ///   hint shown|removed         the first-play hint beside the piece coming and going
 ///   feedback miss short|long   why an attempt failed, as the field shows it: a jump that came
 ///   feedback hit KIND          to rest short of or beyond its target, or an obstacle touched
+///   focus SCREEN BUTTON        the keys' focus coming to a button ("focus option music")
 /// Each line is flushed as it is written.
 class Trace {
   public:

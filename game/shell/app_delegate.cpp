@@ -74,9 +74,10 @@ void AppDelegate::initMultiResolution() {
     if (!view) return;
     view->setDesignResolutionSize(kDesignResolutionSize.width, kDesignResolutionSize.height,
                                   engine::ResolutionPolicy::NoBorder);
-    // Only the width decides: every frame at least as wide as the design gets the large set.
-    const engine::Size frame = view->getFrameSize();
-    const ResolutionResource& set = frame.width >= kDesignResolutionSize.width
+    // Only the width of the game area decides (a window of other proportions has bars beside
+    // or above it): every game area at least as wide as the design gets the large set.
+    const engine::Size area = view->getGameArea().size;
+    const ResolutionResource& set = area.width >= kDesignResolutionSize.width
                                         ? kLargeResolutionResource
                                         : kSmallResolutionResource;
     engine::FileUtils::getInstance()->setSearchPaths({set.directory});

@@ -553,6 +553,8 @@ const MainScene::TouchRoute* MainScene::findTouchRoute(LayerBase::LAYERTYPE type
 bool MainScene::onTouchBegan(engine::Touch* touch) {
     touchTarget_ = LayerBase::LAYER_NONE;
     if (!touch) return false;
+    // A finger or the mouse: the focus of the keys hides.
+    if (touch->getId() != KeyFocus::kTouchId) keyFocus_.hide();
     std::size_t count = 0;
     const TouchRoute* routes = getTouchRoutes(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -594,17 +596,58 @@ void MainScene::onTouchCancelled(engine::Touch* touch) {
 }
 
 void MainScene::onKeyPressed(engine::KeyCode key) {
-    // The space bar holds the charge as a touch does, while the play screen has the input.
-    if (key == engine::KeyCode::SPACE && play_ && isPlayScreenOnTop()) play_->keyPressed(key);
+    switch (key) {
+        case engine::KeyCode::SPACE:
+            // The space bar holds the charge as a touch does, while the play screen has the
+            // input.
+            if (play_ && isPlayScreenOnTop()) {
+                if (!enterHolds_) play_->keyPressed(key);
+                spaceHolds_ = true;
+            }
+            return;
+        case engine::KeyCode::ENTER:
+            // The keyboard's Enter and a pad's press buttons arrive as one key: it is down
+            // until as many releases as presses have come.
+            if (++enterDown_ > 1) return;
+            if (play_ && isPlayScreenOnTop()) {
+                if (!spaceHolds_) play_->keyPressed(engine::KeyCode::SPACE);
+                enterHolds_ = true;
+            } else {
+                keyFocus_.press();
+            }
+            return;
+        case engine::KeyCode::UP:
+        case engine::KeyCode::DOWN:
+        case engine::KeyCode::LEFT:
+        case engine::KeyCode::RIGHT:
+            keyFocus_.move(key);
+            return;
+        default:
+            return;
+    }
 }
 
 void MainScene::onKeysCancelled() {
+    spaceHolds_ = false;
+    enterHolds_ = false;
+    enterDown_ = 0;
+    keyFocus_.cancel();
     if (play_) play_->cancelHold();
 }
 
 void MainScene::onKeyReleased(engine::KeyCode key) {
     if (key == engine::KeyCode::SPACE) {
-        if (play_) play_->keyReleased(key);
+        spaceHolds_ = false;
+        if (play_ && !enterHolds_) play_->keyReleased(key);
+        return;
+    }
+    if (key == engine::KeyCode::ENTER) {
+        if (enterDown_ == 0 || --enterDown_ > 0) return;
+        if (enterHolds_) {
+            enterHolds_ = false;
+            if (play_ && !spaceHolds_) play_->keyReleased(engine::KeyCode::SPACE);
+        }
+        keyFocus_.release();
         return;
     }
     if (key != engine::KeyCode::BACK) return;

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "game/screens/layer_base.h"
+#include "game/shell/key_focus.h"
 
 namespace engine {
 class LayerColor;
@@ -152,7 +153,10 @@ class MainScene : public engine::Layer {
     void onTouchEnded(engine::Touch* touch);
     void onTouchCancelled(engine::Touch* touch);
     /// The space bar goes to the play screen (its press only while no screen above it takes
-    /// the touches); a lost focus drops its hold.
+    /// the touches); a lost focus drops its hold. ENTER holds the charge as the space bar
+    /// does while the play screen has the input (the two hold it together: it drops when the
+    /// last of them is let go); with a screen on top that has buttons it presses the focused
+    /// one instead, and the arrows move the focus (see KeyFocus).
     void onKeyPressed(engine::KeyCode key);
     void onKeyReleased(engine::KeyCode key);
     void onKeysCancelled();
@@ -171,6 +175,7 @@ class MainScene : public engine::Layer {
     [[nodiscard]] MainMenuLayer* getMainMenuLayer() const { return mainMenu_; }
     [[nodiscard]] GameOverLayer* getGameOverLayer() const { return gameOver_; }
     [[nodiscard]] AllClearLayer* getAllClearLayer() const { return allClear_; }
+    [[nodiscard]] KeyFocus& getKeyFocus() { return keyFocus_; }
 
     MainScene() = default;
 
@@ -229,4 +234,10 @@ class MainScene : public engine::Layer {
     MainMenuLayer* mainMenu_ = nullptr;
     GameOverLayer* gameOver_ = nullptr;
     AllClearLayer* allClear_ = nullptr;
+    KeyFocus keyFocus_{*this};
+    /// Which keys hold the charge now (the space bar, ENTER).
+    bool spaceHolds_ = false;
+    bool enterHolds_ = false;
+    /// ENTER's presses not yet released.
+    int enterDown_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
@@ -54,7 +55,8 @@ void swallowKeys(engine::Node* node, std::function<void()> back) {
     keys->swallowKeys = true;
     keys->onKeyPressed = [](engine::KeyCode) {};
     keys->onKeyReleased = [back = std::move(back)](engine::KeyCode key) {
-        if (key == engine::KeyCode::BACK && back) back();
+        // Enter (a pad's south button) closes what the back key closes.
+        if ((key == engine::KeyCode::BACK || key == engine::KeyCode::ENTER) && back) back();
     };
     engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
         keys, node);
@@ -84,7 +86,11 @@ AdvertisementOverlay* AdvertisementOverlay::create(float seconds, std::function<
 
 std::string AdvertisementOverlay::countdownText(double remaining) {
     const long whole = std::max(0L, static_cast<long>(std::ceil(remaining - kTimeEpsilon)));
-    return "Advertisement \u2014 your reward in " + std::to_string(whole) + " s";
+    std::string text = overlayTexts().rewardCountdown;
+    constexpr std::string_view kSeconds = "{seconds}";
+    if (const std::size_t at = text.find(kSeconds); at != std::string::npos)
+        text.replace(at, kSeconds.size(), std::to_string(whole));
+    return text;
 }
 
 bool AdvertisementOverlay::initialize(float seconds, std::function<void()> finished) {

@@ -25,6 +25,9 @@ struct OverlayTexts {
     /// the clipboard.
     std::string linkCopied = "Could not open the link; its address is on the clipboard:";
     std::string linkNotCopied = "Could not open the link:";
+    /// The count-down of the stand-in advertisement; "{seconds}" stands for the whole seconds
+    /// left (a text without it shows no number).
+    std::string rewardCountdown = "Advertisement \u2014 your reward in {seconds} s";
 };
 
 /// The texts in use.

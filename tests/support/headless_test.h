@@ -165,8 +165,25 @@ class HeadlessTest : public ::testing::Test {
         platform_->inject({0.0, engine::InputEvent::Kind::Up, engine::Vec2(x, y)});
         frames(1);
     }
-    void backKey() {
-        platform_->inject({0.0, engine::InputEvent::Kind::KeyBack, engine::Vec2()});
+    void backKey() { key(engine::KeyCode::BACK); }
+    /// A key pressed and released (`phase` Tap), or only pressed or only released.
+    void key(engine::KeyCode code,
+             engine::InputEvent::Phase phase = engine::InputEvent::Phase::Tap) {
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::Key;
+        e.key = code;
+        e.phase = phase;
+        platform_->inject(e);
+        frames(1);
+    }
+    /// A pad button pressed and released (`phase` Tap), or only pressed or only released.
+    void pad(engine::PadButton button,
+             engine::InputEvent::Phase phase = engine::InputEvent::Phase::Tap) {
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::Pad;
+        e.button = button;
+        e.phase = phase;
+        platform_->inject(e);
         frames(1);
     }
     static engine::Vec2 centre(const engine::Node* node) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/event_dispatcher.h"
 #include "engine/core/input_script.h"
 #include "engine/core/view.h"
 #include "engine_fixture.h"
@@ -98,14 +103,63 @@ TEST_P(InputScriptParse, ReportsTheLineOfTheFirstFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, InputScriptParse,
-    ::testing::Values(ScriptCase{"# nothing\n\n0.5 down 10 20 # press\n1 up 10 20\n", ""},
-                      ScriptCase{"1 key back\n2 background\n3 foreground\n", ""},
-                      ScriptCase{"0 down 1\n", "line 1:"},
-                      ScriptCase{"0 up 1 2\nabc move 1 2\n", "line 2:"},
-                      ScriptCase{"-1 up 1 2\n", "line 1:"}, ScriptCase{"1 key home\n", "line 1:"},
-                      ScriptCase{"1 jump\n", "line 1:"}, ScriptCase{"1 down 1 2 3\n", "line 1:"},
-                      ScriptCase{"1 down nan 2\n", "line 1:"},
-                      ScriptCase{"1 background now\n", "line 1:"}));
+    ::testing::Values(
+        ScriptCase{"# nothing\n\n0.5 down 10 20 # press\n1 up 10 20\n", ""},
+        ScriptCase{"1 key back\n2 background\n3 foreground\n", ""},
+        ScriptCase{"0 down 1\n", "line 1:"}, ScriptCase{"0 up 1 2\nabc move 1 2\n", "line 2:"},
+        ScriptCase{"-1 up 1 2\n", "line 1:"}, ScriptCase{"1 key home\n", "line 1:"},
+        ScriptCase{"1 jump\n", "line 1:"}, ScriptCase{"1 down 1 2 3\n", "line 1:"},
+        ScriptCase{"1 down nan 2\n", "line 1:"}, ScriptCase{"1 background now\n", "line 1:"},
+        ScriptCase{"1 key up\n2 key down down\n3 key left up\n4 key right\n"
+                   "5 key enter down\n6 key space up\n7 key back down\n",
+                   ""},
+        ScriptCase{"1 pad south\n2 pad east down\n3 pad start up\n"
+                   "4 pad ltrigger down\n5 pad rtrigger up\n",
+                   ""},
+        ScriptCase{"1 key enter sideways\n", "line 1:"}, ScriptCase{"1 key\n", "line 1:"},
+        ScriptCase{"1 key enter down up\n", "line 1:"}, ScriptCase{"1 pad north\n", "line 1:"},
+        ScriptCase{"1 pad\n", "line 1:"}, ScriptCase{"1 pad south held\n", "line 1:"}));
+
+/// Every key event a keyboard listener of the running scene hears, as "+KEY" (pressed) and
+/// "-KEY" (released), while a script plays.
+class InputScriptPlay : public EngineFixture {
+  protected:
+    std::vector<std::string> playedKeys(const std::string& script) {
+        std::string error;
+        auto events = engine::parseInputScript(script, error);
+        EXPECT_TRUE(events) << error;
+        std::vector<std::string> heard;
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyPressed = [&heard](engine::KeyCode k) {
+            heard.push_back("+" + std::to_string(static_cast<int>(k)));
+        };
+        keys->onKeyReleased = [&heard](engine::KeyCode k) {
+            heard.push_back("-" + std::to_string(static_cast<int>(k)));
+        };
+        engine::EventDispatcher& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        dispatcher.addEventListenerWithSceneGraphPriority(keys, scene_);
+        engine::InputScriptPlayer player(events.value_or(std::vector<engine::InputEvent>{}));
+        player.playUntil(100.0, nullptr);
+        dispatcher.removeEventListener(keys);
+        return heard;
+    }
+};
+
+TEST_F(InputScriptPlay, KeysArePressedAndReleasedOrOnlyOneOfTheTwo) {
+    using V = std::vector<std::string>;
+    // up 8, down 9, left 10, right 11, enter 12, space 7, back 6
+    EXPECT_EQ(
+        playedKeys("1 key up\n2 key enter down\n3 key enter up\n4 key back\n5 key space up\n"),
+        (V{"+8", "-8", "+12", "-12", "+6", "-6", "-7"}));
+}
+
+TEST_F(InputScriptPlay, PadButtonsArriveAsTheirKeysThePressButtonsAsOneEnter) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(playedKeys("1 pad south down\n2 pad ltrigger down\n3 pad south up\n"
+                         "4 pad rtrigger\n5 pad ltrigger up\n6 pad start\n7 pad east down\n"
+                         "8 pad east down\n9 pad east up\n10 pad east up\n"),
+              (V{"+12", "-12", "+6", "-6", "+6", "-6"}));
+}
 
 TEST(InputScriptParse, SortsByTimeKeepingEqualTimesInOrder) {
     std::string error;

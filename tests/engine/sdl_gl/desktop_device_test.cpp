@@ -192,11 +192,35 @@ TEST_F(DesktopDeviceOpenTest, AnOpenerThatFailsIsReportedWithItsUrl) {
     EXPECT_EQ(failed, (std::vector<std::string>{"https://example.com/a"}));
 }
 
-TEST(DesktopDeviceTest, VibrateIsRecordedOnly) {
+// xdg-open without a browser writes lines of its own: they stay out, and the game says it in
+// one line of its own, naming the link.
+TEST_F(DesktopDeviceOpenTest, AFailingOpenersOwnOutputStaysOutAndOneLineSaysSo) {
+    std::ofstream(script) << "#!/bin/sh\necho 'xdg-open: no method available' >&2\n"
+                             "echo 'second line' >&2\necho 'third line' >&2\necho out\nexit 3\n";
+    fs::permissions(script, fs::perms::owner_all);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(device.openURL("https://example.com/feedback"));
+    waitForOpeners();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("https://example.com/feedback"), std::string::npos) << err;
+    EXPECT_NE(err.find("status 3"), std::string::npos) << err;
+    EXPECT_EQ(err.find("no method"), std::string::npos) << err;
+}
+
+TEST(DesktopDeviceTest, VibrateIsRecordedAndHandedToTheRumble) {
     DesktopDevice device;
-    device.vibrate(0.25f);
+    device.vibrate(0.25f);  // no rumble yet: only recorded
+    std::vector<float> felt;
+    device.setRumble([&felt](float s) { felt.push_back(s); });
     device.vibrate(1.0f);
-    EXPECT_EQ(device.vibrations, (std::vector<float>{0.25f, 1.0f}));
+    device.setRumble(nullptr);
+    device.vibrate(0.5f);
+    EXPECT_EQ(device.vibrations, (std::vector<float>{0.25f, 1.0f, 0.5f}));
+    EXPECT_EQ(felt, (std::vector<float>{1.0f}));
 }
 
 }  // namespace

@@ -168,9 +168,13 @@ TEST_F(InputTest, KeysReachTheKeyboardListeners) {
     input.handleEvent(key(SDL_KEYDOWN, SDLK_AC_BACK));
     input.handleEvent(key(SDL_KEYDOWN, SDLK_a));
     input.handleEvent(key(SDL_KEYUP, SDLK_a));
-    input.handleEvent(key(SDL_KEYDOWN, SDLK_LEFT));
+    input.handleEvent(key(SDL_KEYDOWN, SDLK_F5));
+    // The arrows and both Enter keys have codes of their own.
+    for (SDL_Keycode k : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_KP_ENTER})
+        input.handleEvent(key(SDL_KEYDOWN, k));
     const int base = static_cast<int>(KeyCode::KEY_OTHER_BASE);
-    EXPECT_EQ(pressed_, (std::vector<int>{6, 6, base + SDLK_a, base + SDLK_LEFT}));
+    EXPECT_EQ(pressed_,
+              (std::vector<int>{6, 6, base + SDLK_a, base + SDLK_F5, 8, 9, 10, 11, 12, 12}));
     EXPECT_EQ(released_, (std::vector<int>{6, base + SDLK_a}));
     EXPECT_EQ(engine::SdlInput::mapKey(SDLK_ESCAPE), KeyCode::BACK);
 }

@@ -12,6 +12,7 @@
 #include "game/services/string_manager.h"
 #include "platform/desktop/game_services_substitute.h"
 #include "platform/desktop/link_notice.h"
+#include "platform/desktop/overlay_nodes.h"
 #include "platform/desktop/overlay_texts.h"
 #include "platform/desktop/share_substitute.h"
 #include "tests/support/game_test.h"
@@ -54,6 +55,11 @@ class DesktopTextsTest : public GameTest {
             EXPECT_EQ(link.substr(link.find('\n') + 1), "https://example.org/");
             texts.push_back(link.substr(0, link.find('\n')));
         }
+        // The count-down of the stand-in advertisement, with its number taken out.
+        std::string countdown = desktop::AdvertisementOverlay::countdownText(4.2);
+        EXPECT_NE(countdown.find('5'), std::string::npos) << countdown;
+        countdown.erase(std::remove(countdown.begin(), countdown.end(), '5'), countdown.end());
+        texts.push_back(countdown);
         return texts;
     }
 };
@@ -72,7 +78,8 @@ TEST_F(DesktopTextsTest, InKoreanNoEnglishWordIsLeft) {
 TEST_F(DesktopTextsTest, InEnglishTheListsReadAsBefore) {
     const std::vector<std::string> texts = everyText();
     for (const char* expected : {"Leaderboards", "Basic", "1.  나  12", "Infinite", "No scores yet",
-                                 "Tap or press Esc to close", "Copied to the clipboard"})
+                                 "Tap or press Esc to close", "Copied to the clipboard",
+                                 "Advertisement \u2014 your reward in  s"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
 }
 

@@ -94,6 +94,33 @@ const KnownRun kRuns[] = {
      "16.0 background\n"
      "16.5 foreground\n",
      "18", 0xf7fb234b15d6e839ull},
+    // No pointer at all: the keys and a pad choose the mode, hold the charge, press the
+    // buttons of the game-over screen and of the quit question, and the pad's Start and east
+    // button are the back key.
+    {"KeysAndPadOnly",
+     "# the first key shows the focus on the basic mode; down to infinite, Enter starts it\n"
+     "1.5 key down\n"
+     "1.7 key down\n"
+     "1.9 key enter\n"
+     "# a charge held by Enter\n"
+     "5.0 key enter down\n"
+     "5.6 key enter up\n"
+     "# the south button and a trigger as one press: restart on the game-over screen\n"
+     "8.0 pad south down\n"
+     "8.4 pad rtrigger down\n"
+     "8.9 pad south up\n"
+     "9.3 pad rtrigger up\n"
+     "# a charge held by the space bar\n"
+     "12.0 key space down\n"
+     "12.8 key space up\n"
+     "# Start leaves the run from the game-over screen; on the title east asks to quit, and\n"
+     "# the left trigger answers no\n"
+     "15.0 pad start\n"
+     "16.0 key down\n"
+     "16.5 pad east\n"
+     "18.0 pad ltrigger down\n"
+     "18.7 pad ltrigger up\n",
+     "20", 0x10decf971d748e92ull},
     // The game playing levels 1 to 3 by itself: every press, landing and level entry of the
     // autoplay, from the title on.
     {"AutoplayOfLevelsOneToThree", "", "300", 0xc3a88c0c4bb856d1ull, "3"},

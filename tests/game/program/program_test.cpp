@@ -534,6 +534,18 @@ TEST_F(ProgramTest, WithoutADisplayItSuggestsHeadlessOrXvfb) {
     EXPECT_NE(message[0].find("xvfb-run"), std::string::npos) << message[0];
 }
 
+// A DISPLAY that names no server: SDL tries X11 and Wayland in turn, and what their libraries
+// say for themselves (Wayland's "XDG_RUNTIME_DIR is invalid or not set") stays out.
+TEST_F(ProgramTest, ADisplayThatIsNotThereIsOneLineToo) {
+    const Outcome r =
+        run({"--frames", "1", "--data-dir", dataDir()},
+            {"DISPLAY=:64999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> message = lines(r.err);
+    ASSERT_EQ(message.size(), 1u) << r.err;
+    EXPECT_NE(message[0].find("--headless"), std::string::npos) << message[0];
+}
+
 }  // namespace
 
 namespace {

@@ -204,6 +204,24 @@ TEST_F(HelperManagerTest, ShowLeaderboardsAsksThePluginEvenWhenSignedOut) {
     EXPECT_FALSE(games->isSignedIn());
 }
 
+// Without a mouse the lists close as the back key closes them: with Enter (a pad's south
+// button), on its release.
+TEST_F(HelperManagerTest, TheLeaderboardsCloseWithEnterToo) {
+    helper()->showLeaderboards();
+    ASSERT_NE(games->getOverlay(), nullptr);
+    engine::InputEvent press;
+    press.time = clock();
+    press.kind = engine::InputEvent::Kind::Key;
+    press.key = engine::KeyCode::ENTER;
+    press.phase = engine::InputEvent::Phase::Press;
+    platform_->inject(press);
+    EXPECT_NE(games->getOverlay(), nullptr);
+    engine::InputEvent release = press;
+    release.phase = engine::InputEvent::Phase::Release;
+    platform_->inject(release);
+    EXPECT_EQ(games->getOverlay(), nullptr);
+}
+
 TEST_F(HelperManagerTest, OperationsThatNeedAPlayerSignInFirst) {
     struct Case {
         const char* name;

@@ -65,7 +65,11 @@ class ServicesFixture : public GameTest {
     }
     /// The back key, on the clock's time, with no frame run.
     void pressBack() {
-        platform_->inject(engine::InputEvent{clock(), engine::InputEvent::Kind::KeyBack, {}});
+        engine::InputEvent e;
+        e.time = clock();
+        e.kind = engine::InputEvent::Kind::Key;
+        e.key = engine::KeyCode::BACK;
+        platform_->inject(e);
     }
 
   private:

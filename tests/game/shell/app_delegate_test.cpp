@@ -195,6 +195,22 @@ INSTANTIATE_TEST_SUITE_P(Frames, ResolutionRule,
                                            ResolutionCase{639.9f, 960.f, "res/HD", 1.0f},
                                            ResolutionCase{2000.f, 100.f, "res/HDR", 2.4f}));
 
+// In a window the game area has the design's proportions, with bars beside it: its width, not
+// the window's, chooses the pictures (an 800 x 480 window has a game area of 320 x 480).
+TEST_F(AppDelegateTest, AWideWindowsGameAreaChoosesThePictures) {
+    launch({800.f, 480.f}, [] {
+        engine::Director::getInstance()->setViewFactory([](const std::string&) {
+            auto view = std::make_unique<engine::View>();
+            view->setFrameSize(800.f, 480.f);
+            view->setFitsDesignAspect(true);  // as a window does
+            return view;
+        });
+    });
+    EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(),
+              std::vector<std::string>{"res/HD"});
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
+}
+
 TEST_F(AppDelegateTest, PicturesLoadFromTheSmallSetOnANarrowFrame) {
     launchWithProbes({480.f, 800.f});
     const std::vector<std::string> textures = linesStartingWith("texture ");

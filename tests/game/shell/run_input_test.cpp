@@ -60,7 +60,10 @@ class RunInputTest : public ShellFixture {
         frames(1);
     }
     void back() {
-        platform_->inject({0.0, Kind::KeyBack, Vec2()});
+        engine::InputEvent key;
+        key.kind = Kind::Key;
+        key.key = engine::KeyCode::BACK;
+        platform_->inject(key);
         frames(1);
     }
     [[nodiscard]] GroundNode* field() const {

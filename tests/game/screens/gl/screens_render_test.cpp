@@ -285,6 +285,48 @@ TEST_F(ScreensRenderTest, OptionsScreenOpen) {
     EXPECT_TRUE(near(at(img, 0.5f * 0.175f * 640.f, 960.f - 0.5f * 0.175f * 640.f), framed, 4));
 }
 
+// The keys' focus: a frame in the buttons' colour around the focused button, on the title and
+// in the options; nothing of it before a key is used.
+TEST_F(ScreensRenderTest, TheKeysFocusIsFramedOnTheTitleAndInTheOptions) {
+    constexpr Rgb kFrame{210, 210, 190};
+    constexpr float kMargin = 6.f;  // how far the frame stands out from the button
+    engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+    auto press = [&](engine::KeyCode key) {
+        events.dispatchKeyPressed(key);
+        events.dispatchKeyReleased(key);
+        run(1.0 / 60.0);
+    };
+    const engine::FrameImage before = run(3.0);
+    MainMenuLayer* menu = game_->getMainMenuLayer();
+    ASSERT_NE(menu, nullptr);
+    const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
+    const engine::Vec2 left(basic.getMinX() - kMargin, basic.getMidY());
+    EXPECT_TRUE(near(at(before, left.x, left.y), kBackground)) << "no frame before a key";
+
+    press(engine::KeyCode::DOWN);  // shows the focus on the basic mode
+    const engine::FrameImage title = run(0.1);
+    save(title, "focus-title.png");
+    EXPECT_TRUE(near(at(title, left.x, left.y), kFrame, 4));
+    EXPECT_TRUE(near(at(title, basic.getMidX(), basic.getMaxY() + kMargin), kFrame, 4));
+
+    // To the gear, open the options, then down from the close button and left to the music.
+    press(engine::KeyCode::UP);
+    press(engine::KeyCode::ENTER);
+    run(1.5);
+    OptionLayer* options = game_->getOptionLayer();
+    ASSERT_TRUE(options->getDisplay());
+    press(engine::KeyCode::DOWN);
+    press(engine::KeyCode::LEFT);
+    const engine::FrameImage open = run(0.2);
+    save(open, "focus-options.png");
+    const engine::Rect music = options->getMusicToggle()->getBoundingBox();
+    EXPECT_TRUE(near(at(open, music.getMinX() - kMargin, music.getMidY()), kFrame, 4));
+    EXPECT_TRUE(near(at(open, music.getMidX(), music.getMinY() - kMargin), kFrame, 4));
+    const engine::Rect rate = options->getRateButton()->getBoundingBox();
+    EXPECT_FALSE(near(at(open, rate.getMaxX() + kMargin, rate.getMidY()), kFrame, 4))
+        << "one frame only";
+}
+
 // Once their animations are over, the title, the open options and a question waiting for its
 // answer put nothing new on screen: only the first of their frames is drawn.
 TEST_F(ScreensRenderTest, StillScreensAreDrawnOnce) {
