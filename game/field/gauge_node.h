@@ -16,7 +16,8 @@ class GaugeNode : public engine::Node {
     static constexpr const char* kBasePicture = "line_base.png";
     static constexpr const char* kMaskPicture = "gauge_mask.png";
     static constexpr const char* kFramePicture = "gauge_frame.png";
-    static constexpr engine::Color3B kBaseColor{175, 175, 155};
+    /// Light enough to read against every background (3 : 1 at the least).
+    static constexpr engine::Color3B kBaseColor{215, 215, 195};
     static constexpr engine::Color3B kGaugeColor{240, 49, 36};
     /// The fill while the charge falls back from full.
     static constexpr engine::Color3B kFallingColor{140, 22, 16};

@@ -20,7 +20,8 @@
 /// anchor (0.5, 0.5), content size one slot, at the slot's centre, turned and skewed by −30°.
 class ObstacleDeadcount : public ObstacleBase {
   public:
-    static constexpr engine::Color3B kRestColor{50, 50, 50};
+    /// A count not yet running: grey, yet readable on the dark tile under it (4 : 1).
+    static constexpr engine::Color3B kRestColor{150, 150, 150};
     static constexpr engine::Color3B kRunColor{0, 255, 222};
     static constexpr engine::Color3B kWarnColor{248, 98, 169};
     static constexpr float kStepSeconds = 1.f;     ///< s between two values

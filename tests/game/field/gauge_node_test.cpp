@@ -53,9 +53,9 @@ TEST_F(GaugeNodeTest, PicturesCoverTheGaugeInTheirColoursAndLayers) {
         float width;  // of the drawn box
     };
     const Case table[] = {
-        {"base", base, baseClip, "line_base.png", {175, 175, 155}, kW},
+        {"base", base, baseClip, "line_base.png", GaugeNode::kBaseColor, kW},
         {"fill", fill, fillClip, "line_base.png", {240, 49, 36}, 0.f},  // empty at first
-        {"frame", frame, gauge, "gauge_frame.png", {175, 175, 155}, kW},
+        {"frame", frame, gauge, "gauge_frame.png", GaugeNode::kBaseColor, kW},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);
