@@ -22,7 +22,7 @@ class PointNode;
 /// A kind overrides `createPieceNodes`, `playNodeAction` and what of the rest it does
 /// otherwise; the contact test is the base's alone (`isCollision` on `collectLethalShape`), and
 /// pieces are switched live or dead only through `activePiece` / `inactivePiece`, a kind
-/// adding its own part in `onPieceSwitched`. A new kind is its file and one row of the table
+/// adding its own part in `onPieceSwitched`. A new kind is its file and its rows of the table
 /// of kinds (`getObstacleKinds`).
 class ObstacleBase : public engine::Node {
   public:

@@ -18,30 +18,75 @@ namespace {
 float getUnitLength(const Size& content) { return content.height * 0.5f * 1.732f; }
 
 using Row = ObstacleLine::LineTypeRow;
-constexpr auto kCyan = ObstaclePiece::COLOR_CYAN;
 constexpr auto kPink = ObstaclePiece::COLOR_PINK;
 constexpr auto kGreen = ObstaclePiece::COLOR_GREEN;
 constexpr auto kGray = ObstaclePiece::COLOR_GRAY;
 
-/// By line type, 0 to 7. A light-single bar is made cyan and never switched; switched, it
-/// would turn green.
+/// By line type, 0 to 7; unnamed columns keep the row's defaults (a shown track, bars made
+/// cyan and live, across the path). A light-single bar is made cyan and never switched;
+/// switched, it would turn green.
 constexpr Row kLineTypeRows[] = {
-    {7.f, true, kCyan, kCyan, true, 1, false, &ObstacleLine::createSinglePiece,
-     &ObstacleLine::playSingle},
-    {7.f, true, kCyan, kCyan, true, 2, false, &ObstacleLine::createTwinPiece,
-     &ObstacleLine::playTwin},
-    {4.f, false, kPink, kPink, true, 1, true, &ObstacleLine::createVerticalPiece,
-     &ObstacleLine::playVertical},
-    {4.f, false, kPink, kGray, false, 3, true, &ObstacleLine::createSlicePiece,
-     &ObstacleLine::playSlice},
-    {4.f, false, kGreen, kGreen, true, 3, false, &ObstacleLine::createSlicePiece,
-     &ObstacleLine::playSlice},
-    {6.f, false, kGreen, kGray, false, 5, false, &ObstacleLine::createLightPiece,
-     &ObstacleLine::playLightOrder},
-    {6.f, false, kPink, kGray, false, 5, false, &ObstacleLine::createLightPiece,
-     &ObstacleLine::playLightRandom},
-    {7.f, true, kGreen, kCyan, true, 1, false, &ObstacleLine::createLightPiece,
-     &ObstacleLine::playSingle},
+    // TYPE_SINGLE
+    {.trackLength = 7.f,
+     .pieceCount = 1,
+     .layout = &ObstacleLine::createSinglePiece,
+     .play = &ObstacleLine::playSingle},
+    // TYPE_TWIN
+    {.trackLength = 7.f,
+     .pieceCount = 2,
+     .layout = &ObstacleLine::createTwinPiece,
+     .play = &ObstacleLine::playTwin},
+    // TYPE_VERTICAL
+    {.trackLength = 4.f,
+     .needsBase = false,
+     .activeColor = kPink,
+     .startColor = kPink,
+     .pieceCount = 1,
+     .liesAlongPath = true,
+     .layout = &ObstacleLine::createVerticalPiece,
+     .play = &ObstacleLine::playVertical},
+    // TYPE_SLICE
+    {.trackLength = 4.f,
+     .needsBase = false,
+     .activeColor = kPink,
+     .startColor = kGray,
+     .startsActive = false,
+     .pieceCount = 3,
+     .liesAlongPath = true,
+     .layout = &ObstacleLine::createSlicePiece,
+     .play = &ObstacleLine::playSlice},
+    // TYPE_SLICE_ON
+    {.trackLength = 4.f,
+     .needsBase = false,
+     .activeColor = kGreen,
+     .startColor = kGreen,
+     .pieceCount = 3,
+     .layout = &ObstacleLine::createSlicePiece,
+     .play = &ObstacleLine::playSlice},
+    // TYPE_LIGHT_ORDER
+    {.trackLength = 6.f,
+     .needsBase = false,
+     .activeColor = kGreen,
+     .startColor = kGray,
+     .startsActive = false,
+     .pieceCount = 5,
+     .layout = &ObstacleLine::createLightPiece,
+     .play = &ObstacleLine::playLightOrder},
+    // TYPE_LIGHT_RANDOM
+    {.trackLength = 6.f,
+     .needsBase = false,
+     .activeColor = kPink,
+     .startColor = kGray,
+     .startsActive = false,
+     .pieceCount = 5,
+     .layout = &ObstacleLine::createLightPiece,
+     .play = &ObstacleLine::playLightRandom},
+    // TYPE_LIGHT_SINGLE
+    {.trackLength = 7.f,
+     .activeColor = kGreen,
+     .pieceCount = 1,
+     .layout = &ObstacleLine::createLightPiece,
+     .play = &ObstacleLine::playSingle},
 };
 /// Any other line type: a shown track, nothing on it.
 constexpr Row kUnknownLineType{};
