@@ -9,9 +9,9 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/scene.h"
 #include "game/common/point_array.h"
-#include "game/obstacles/obstacle_cross_line.h"
-#include "game/obstacles/obstacle_line.h"
-#include "game/obstacles/obstacle_rotate.h"
+#include "game/level/level_data.h"
+#include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_kinds.h"
 
 namespace {
 
@@ -37,17 +37,15 @@ void BM_BarObstacleFrame(benchmark::State& state) {
         spawn.previousCentre = Vec2(row % 2 == 0 ? 0.f : 640.f, 0.f);
         for (int column = 0; column < 3; ++column) {
             spawn.slotCentre = Vec2(100.f + 220.f * column, 60.f + 90.f * row);
-            ObstacleBase* obstacle = nullptr;
             if (column == 0) {
                 spawn.slotType = lineSlots[row % 8];
-                obstacle = createObstacleLine(spawn);
             } else if (column == 1) {
-                spawn.slotType = ObstacleCrossLine::kSlotType;
-                obstacle = createObstacleCrossLine(spawn);
+                spawn.slotType = LevelData::SLOT_CROSSLINE;
             } else {
-                spawn.slotType = ObstacleRotate::kFirstSlotType + row % 4;
-                obstacle = createObstacleRotate(spawn);
+                spawn.slotType = LevelData::SLOT_ROTATE_0 + row % 4;
             }
+            const ObstacleKindRow* kind = findObstacleKind(spawn.slotType);
+            ObstacleBase* obstacle = kind->create(*kind, spawn);
             field->addChild(obstacle);
             obstacles.push_back(obstacle);
             spawn.previousObstacle = obstacle;

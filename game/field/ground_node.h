@@ -46,8 +46,9 @@
 ///   ground_node.cpp     creation and clean-up, level bands, row offsets, and the removals
 ///                       that clear the field's own references before the lists' removal
 ///   level_assembly.cpp  levels built from their slot codes (points, path markers, lines,
-///                       obstacles through the table of kinds in obstacle_table.cpp, level
-///                       labels, the piece, a dead-line level's dead line) and a level taken off
+///                       obstacles through the table of kinds, obstacles/obstacle_kinds.cpp,
+///                       level labels, the piece, a dead-line level's dead line) and a level
+///                       taken off
 ///   level_reveal.cpp    the staggered reveal of a level and the path road toward the next one
 ///   power_gauge.cpp     the power gauge: made, laid along the line to the next point, shown
 ///                       and hidden
@@ -69,7 +70,7 @@
 ///   infinite_run.cpp    the endless path of an infinite run: its first ten points, one more
 ///                       at each landing, the oldest dropped with what lies below it, and the
 ///                       restart
-/// Beside it: obstacle_table.cpp (the kinds the assembly builds, one row each),
+/// Beside it: infinite_path.cpp (where the endless path goes and what its points bring),
 /// debug_shapes.cpp (what the debug overlay draws) and play_field_host.h (what the field asks
 /// of the play screen).
 ///

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/device.h"
+#include "game/obstacles/obstacle_kinds.h"
 
 namespace {
 
@@ -26,25 +27,15 @@ constexpr std::array<LevelData::SLOTTYPE, 8> kScheduleTypes = {
     LevelData::SLOT_LINE_3,    LevelData::SLOT_MOVING,
 };
 
-/// Rows a line obstacle lies below the newest point.
+/// Rows an obstacle of the slot type lies below the newest point (its row's; 0 without one).
 std::int32_t lineObstacleBackRows(std::int32_t type) {
-    switch (type) {
-        case LevelData::SLOT_LINE_0:
-        case LevelData::SLOT_LINE_1:
-            return 2;
-        case LevelData::SLOT_LINE_3:
-            return 4;
-        case LevelData::SLOT_LINE_5:
-        case LevelData::SLOT_LINE_7:
-        case LevelData::SLOT_CROSSLINE:
-            return 3;
-        default:
-            return 0;
-    }
+    const ObstacleKindRow* kind = findObstacleKind(type);
+    return kind ? kind->backRows : 0;
 }
 
 bool isLongRise(std::int32_t type) {
-    return type == LevelData::SLOT_LINE_3 || type == LevelData::SLOT_CROSSLINE;
+    const ObstacleKindRow* kind = findObstacleKind(type);
+    return kind && kind->longRise;
 }
 
 }  // namespace
@@ -120,19 +111,8 @@ LevelData::SLOTTYPE InfinitePath::getRandomSlotType(std::int32_t generatedCount)
 }
 
 bool InfinitePath::isRandomPointObstacle(std::int32_t type) {
-    switch (type) {
-        case LevelData::SLOT_ROTATE_0:
-        case LevelData::SLOT_ROTATE_2:
-        case LevelData::SLOT_HALF_2:
-        case LevelData::SLOT_DEADCOUNT_0:
-        case LevelData::SLOT_DEADCOUNT_1:
-        case LevelData::SLOT_DEADCOUNT_2:
-        case LevelData::SLOT_DEADCOUNT_3:
-        case LevelData::SLOT_SPIKE:
-            return true;
-        default:
-            return false;
-    }
+    const ObstacleKindRow* kind = findObstacleKind(type);
+    return kind && kind->onNewPoint;
 }
 
 SlotCoord InfinitePath::getRandomLineObstacleSlot(std::int32_t type,
@@ -160,8 +140,7 @@ InfinitePath::Point InfinitePath::drawNextPoint(std::int32_t generatedCount,
     point.slot = getRandomNextSlot(newest->x, newest->y, point.slotType);
     point.pointType =
         point.slotType == LevelData::SLOT_MOVING ? LevelData::SLOT_MOVING : LevelData::SLOT_POINT;
-    if (point.slotType == LevelData::SLOT_POINT || point.slotType == LevelData::SLOT_MOVING)
-        return point;
+    if (!findObstacleKind(point.slotType)) return point;  // a point of its own, no obstacle
     if (isRandomPointObstacle(point.slotType)) {
         point.obstacle = Obstacle{point.slotType, kPointSize, point.slot, true};
     } else {

@@ -69,7 +69,8 @@ class InfinitePath {
                                                           DIRTYPE dir);
 
     /// The slot of the point after (x, y) when it brings slot type `type`: on the diagonal
-    /// toward `getRandomNextDir`, a random row from y + 8 (y + 12 for 23 and 50) up to the
+    /// toward `getRandomNextDir`, a random row from y + 8 (y + 12 for a long rise in the
+    /// type's row: 23 and 50) up to the
     /// border row, or the border row itself when it is nearer. Draws: the way (only from
     /// column 4 on an odd row), then the row (always, even from a range of one).
     [[nodiscard]] SlotCoord getRandomNextSlot(std::int32_t x, std::int32_t y, std::int32_t type);
@@ -80,12 +81,13 @@ class InfinitePath {
     /// Draws: one, 1 to the list's length, on the listed points only.
     [[nodiscard]] LevelData::SLOTTYPE getRandomSlotType(std::int32_t generatedCount);
 
-    /// Whether the slot type puts its obstacle on the new point's own slot (30, 32, 44, 60 to
-    /// 63, 70) rather than on the stretch below it.
+    /// Whether the slot type puts its obstacle on the new point's own slot rather than on the
+    /// stretch below it: its row of the table of kinds says so (30, 32, 44, 60 to 63, 70).
     [[nodiscard]] static bool isRandomPointObstacle(std::int32_t type);
 
-    /// The slot of a line obstacle of slot type `type` on the newest stretch: 2 rows below the
-    /// newest point for 20 and 21, 4 for 23, 3 for 25, 27 and 50 (0 for any other type), on the
+    /// The slot of a line obstacle of slot type `type` on the newest stretch: its row's back
+    /// rows below the newest point (2 for 20 and 21, 4 for 23, 3 for 25, 27 and 50, 0 for any
+    /// other type), on the
     /// diagonal back toward the point before it. `pathSlots` are the slots of the path in
     /// order, newest last; only the last two are read. Fewer than two give (0, 0). The
     /// obstacle's size plays no part.

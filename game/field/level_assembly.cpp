@@ -5,7 +5,7 @@
 #include "engine/core/ref.h"
 #include "game/common/geometry.h"
 #include "game/field/ground_node.h"
-#include "game/field/obstacle_table.h"
+#include "game/obstacles/obstacle_kinds.h"
 
 using engine::Vec2;
 
@@ -175,7 +175,7 @@ void GroundNode::createObstacleNode(std::int32_t levelValue, std::int32_t slotTy
     spawn.previousCentre = previousCentre;
     spawn.previousObstacle = lists_.obstacleNodes.empty() ? nullptr : lists_.obstacleNodes.back();
 
-    ObstacleBase* obstacle = kind->create(spawn);
+    ObstacleBase* obstacle = kind->create(*kind, spawn);
     if (!obstacle) return;
     obstacle->setLevel(levelValue);
     obstacle->setSlot(x, y);

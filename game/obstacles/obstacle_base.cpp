@@ -1,5 +1,7 @@
 #include "game/obstacles/obstacle_base.h"
 
+#include "game/obstacles/obstacle_geometry.h"
+
 ObstacleBase* ObstacleBase::create() { return engine::makeAutoreleased<ObstacleBase>(); }
 
 bool ObstacleBase::init() {
@@ -41,14 +43,53 @@ void ObstacleBase::updatePrefs(bool overSizeValue, bool autoPlayValue, bool reve
     enableCollision = enableCollisionValue;
 }
 
-bool ObstacleBase::isCollision(const PointArray* /*playerPolygon*/,
-                               const engine::Vec2& /*playerCentre*/) {
-    return true;
+void ObstacleBase::updateTick(float /*dt*/) {
+    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
 }
 
-bool ObstacleBase::isTouchingLethalShape(const PointArray* playerPolygon,
-                                         const engine::Vec2& playerCentre) const {
+void ObstacleBase::stopPieceActions() {
+    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
+}
+
+void ObstacleBase::stopNodeAction() { stopPieceActions(); }
+
+void ObstacleBase::resetNodeAction() {
+    stopNodeAction();
+    createPieceNodes();
+    if (getAutoPlay()) playNodeAction();
+}
+
+void ObstacleBase::stopAndDisarm(bool hide) {
+    stopNodeAction();
+    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, hide);
+}
+
+void ObstacleBase::disableNode() { stopAndDisarm(true); }
+
+bool ObstacleBase::isCollision(const PointArray* playerPolygon,
+                               const engine::Vec2& playerCentre) const {
+    if (!getEnableCollision()) return false;
     LethalShape shape;
     collectLethalShape(shape);
     return shape.isTouchedBy(playerPolygon, playerCentre);
+}
+
+void ObstacleBase::collectLethalShape(LethalShape& out) const {
+    out.clear();
+    for (const ObstaclePiece* piece : pieceNodes)
+        if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
+}
+
+void ObstacleBase::activePiece(ObstaclePiece* piece, bool show) {
+    if (!piece) return;
+    if (show) piece->setVisible(true);
+    piece->setActive(true);
+    onPieceSwitched(piece, true, show);
+}
+
+void ObstacleBase::inactivePiece(ObstaclePiece* piece, bool hide) {
+    if (!piece) return;
+    if (hide) piece->setVisible(false);
+    piece->setActive(false);
+    onPieceSwitched(piece, false, hide);
 }

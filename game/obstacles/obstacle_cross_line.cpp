@@ -84,26 +84,10 @@ bool ObstacleCrossLine::isLastPiece(const ObstaclePiece* piece) const {
     return static_cast<std::size_t>(piece->getIndex()) + 1 == pieceNodes.size();
 }
 
-void ObstacleCrossLine::activePiece(ObstaclePiece* piece, bool show) {
-    if (!piece) return;
-    const bool last = isLastPiece(piece);
-    if (show) {
-        piece->setVisible(true);
-        if (last && baseLine) baseLine->setVisible(true);
-    }
-    piece->setActive(true);
-    if (last) crossActive = true;
-}
-
-void ObstacleCrossLine::inactivePiece(ObstaclePiece* piece, bool hide) {
-    if (!piece) return;
-    const bool last = isLastPiece(piece);
-    if (hide) {
-        piece->setVisible(false);
-        if (last && baseLine) baseLine->setVisible(false);
-    }
-    piece->setActive(false);
-    if (last) crossActive = false;
+void ObstacleCrossLine::onPieceSwitched(ObstaclePiece* piece, bool live, bool visibilityToo) {
+    if (!isLastPiece(piece)) return;
+    if (visibilityToo && baseLine) baseLine->setVisible(live);
+    crossActive = live;
 }
 
 void ObstacleCrossLine::playNodeAction() {
@@ -126,24 +110,11 @@ void ObstacleCrossLine::playNodeAction() {
 }
 
 void ObstacleCrossLine::stopNodeAction() {
-    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
+    stopPieceActions();
     if (baseLine) baseLine->stopAllActions();
 }
 
-void ObstacleCrossLine::disableNode() {
-    stopNodeAction();
-    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, false);
-}
-
-void ObstacleCrossLine::resetNodeAction() {
-    stopNodeAction();
-    createPieceNodes();
-    if (getAutoPlay()) playNodeAction();
-}
-
-void ObstacleCrossLine::updateTick(float /*dt*/) {
-    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
-}
+void ObstacleCrossLine::disableNode() { stopAndDisarm(false); }
 
 LethalRegion ObstacleCrossLine::getContactRegion() const {
     const engine::Rect box = getBoundingBox();
@@ -166,19 +137,12 @@ void ObstacleCrossLine::collectLethalShape(LethalShape& out) const {
     if (crossActive) out.addRegion(getContactRegion());
 }
 
-bool ObstacleCrossLine::isCollision(const PointArray* playerPolygon, const Vec2& playerCentre) {
-    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
-           isTouchingLethalShape(playerPolygon, playerCentre);
-}
-
-ObstacleBase* createObstacleCrossLine(const ObstacleSpawn& spawn) {
-    if (spawn.slotType != ObstacleCrossLine::kSlotType) return nullptr;
+ObstacleBase* createObstacleCrossLine(const ObstacleKindRow& kind, const ObstacleSpawn& spawn) {
     ObstacleCrossLine* obstacle = ObstacleCrossLine::create();
     if (!obstacle) return nullptr;
 
     const bool fromRight = spawn.previousCentre.x > spawn.slotCentre.x;
-    obstacle->updatePrefs(false, true, false, true);
-    placeOnSlot(obstacle, spawn);
+    prepareForSlot(obstacle, kind, spawn);
     obstacle->initialize(ObstacleBase::OBSTACLE_CROSS_LINE,
                          ObstacleCrossLine::getSlotSize(spawn.sizeType),
                          fromRight ? ObstacleCrossLine::DIR_LEFT : ObstacleCrossLine::DIR_RIGHT);

@@ -36,7 +36,6 @@ class ObstacleCrossLine : public ObstacleBase {
         DIR_RIGHT = 2,  ///< the previous point lies to the left, or at the same x
     };
 
-    static constexpr std::int32_t kSlotType = LevelData::SLOT_CROSSLINE;
     static constexpr engine::Color3B kBaseColor = kDarkGrey;
     static constexpr float kBarThickness = 0.2f;  ///< of the content height
     static constexpr float kRestDuration = 2.f;   ///< seconds between two turns
@@ -78,15 +77,6 @@ class ObstacleCrossLine : public ObstacleBase {
     void stopNodeAction() override;
     /// Stops and makes the cross harmless.
     void disableNode() override;
-    /// Stops, puts the bars back and plays again when auto play is set.
-    void resetNodeAction() override;
-    void updateTick(float dt) override;
-
-    /// Dangerous (shown too when `show`); the last piece makes the cross dangerous. Nothing
-    /// for none.
-    void activePiece(ObstaclePiece* piece, bool show);
-    /// Harmless (hidden too when `hide`, the grey bar with the last piece). Nothing for none.
-    void inactivePiece(ObstaclePiece* piece, bool hide);
 
     /// The widened bounding box in the play field, with its centre tested too.
     [[nodiscard]] LethalRegion getContactRegion() const;
@@ -94,7 +84,6 @@ class ObstacleCrossLine : public ObstacleBase {
     [[nodiscard]] bool isContainPoint(const engine::Vec2& p) const;
     /// The contact region while the cross is dangerous, nothing otherwise.
     void collectLethalShape(LethalShape& out) const override;
-    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
 
     [[nodiscard]] DIRTYPE getDirType() const { return dirType; }
     [[nodiscard]] SIZETYPE getSizeType() const { return sizeType; }
@@ -106,6 +95,9 @@ class ObstacleCrossLine : public ObstacleBase {
   protected:
     /// Takes the bars off (their actions stop with them).
     ~ObstacleCrossLine() override;
+    /// The last piece takes the grey bar with it (shown or hidden with it when
+    /// `visibilityToo`) and makes the cross dangerous or harmless. No colour changes.
+    void onPieceSwitched(ObstaclePiece* piece, bool live, bool visibilityToo) override;
 
   private:
     [[nodiscard]] bool isLastPiece(const ObstaclePiece* piece) const;
@@ -118,5 +110,5 @@ class ObstacleCrossLine : public ObstacleBase {
 
 /// Makes the cross of a cross-line slot (50): bar length from the size digit, facing the point
 /// before it (direction left and −30° when that point lies to the right, else right and
-/// +30°), playing at once and dangerous. None for any other slot type.
-ObstacleBase* createObstacleCrossLine(const ObstacleSpawn& spawn);
+/// +30°), the row's flags.
+ObstacleBase* createObstacleCrossLine(const ObstacleKindRow& kind, const ObstacleSpawn& spawn);

@@ -7,7 +7,6 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/ref.h"
 #include "game/common/game_constants.h"
-#include "game/level/level_data.h"
 #include "game/obstacles/obstacle_host.h"
 
 using engine::Vec2;
@@ -15,8 +14,6 @@ using engine::Vec2;
 ObstacleDeadcount* ObstacleDeadcount::create() {
     return engine::makeAutoreleased<ObstacleDeadcount>();
 }
-
-bool ObstacleDeadcount::init() { return ObstacleBase::init(); }
 
 ObstacleDeadcount::~ObstacleDeadcount() { removeCountNode(); }
 
@@ -89,8 +86,6 @@ void ObstacleDeadcount::countDone() {
     if (auto* host = dynamic_cast<ObstacleHost*>(getParent())) host->gameOver(false);
 }
 
-void ObstacleDeadcount::updateTick(float /*dt*/) {}
-
 void ObstacleDeadcount::playNodeAction() {
     // Counting down may end the attempt at once, and the field may then let go of this.
     engine::RefPtr<ObstacleDeadcount> keep(this);
@@ -114,28 +109,11 @@ void ObstacleDeadcount::disableNode() {
     if (countNode) countNode->setVisible(false);
 }
 
-std::int32_t ObstacleDeadcount::getSlotCount(std::int32_t slotType) {
-    switch (slotType) {
-        case LevelData::SLOT_DEADCOUNT_0:
-            return 10;
-        case LevelData::SLOT_DEADCOUNT_1:
-            return 5;
-        case LevelData::SLOT_DEADCOUNT_2:
-            return 7;
-        case LevelData::SLOT_DEADCOUNT_3:
-            return 0;
-        default:
-            return -1;
-    }
-}
-
-ObstacleBase* createObstacleDeadcount(const ObstacleSpawn& spawn) {
+ObstacleBase* createObstacleDeadcount(const ObstacleKindRow& kind, const ObstacleSpawn& spawn) {
     ObstacleDeadcount* count = ObstacleDeadcount::create();
     if (!count) return nullptr;
-    count->updatePrefs(false, false, false, false);
-    placeOnSlot(count, spawn);
-    count->initialize(ObstacleBase::OBSTACLE_DEAD_COUNT,
-                      ObstacleDeadcount::getSlotCount(spawn.slotType));
+    prepareForSlot(count, kind, spawn);
+    count->initialize(ObstacleBase::OBSTACLE_DEAD_COUNT, kind.variant);
     count->setRotation(ObstacleDeadcount::kAngle);
     count->setSkewX(ObstacleDeadcount::kAngle);
     return count;

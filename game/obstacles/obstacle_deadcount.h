@@ -10,7 +10,7 @@
 
 /// A number written on a slot that, once started, counts down once a second; when it reaches
 /// 0 it ends the attempt itself (through the play field, `ObstacleHost::gameOver(false)`).
-/// It is never touched: it is made with collision off and keeps the base's contact answer.
+/// It is never touched: it is made with collision off and has no pieces.
 ///
 /// A count of n shows n − 1 as soon as it starts and reaches 0 after n − 1 further steps;
 /// each value v stays 1 s, or 1.3 s when v is below 6 (a 0.3 s pink flash first). A count of 0
@@ -33,7 +33,6 @@ class ObstacleDeadcount : public ObstacleBase {
 
     /// None when the node cannot be initialised.
     static ObstacleDeadcount* create();
-    bool init() override;
 
     /// Stores the type and the count (a negative count counts as 0), and writes it, dark, at
     /// rest. Call it after anchor, content size and position are set.
@@ -50,7 +49,6 @@ class ObstacleDeadcount : public ObstacleBase {
     /// Ends the attempt through the play field, when it has one.
     void countDone();
 
-    void updateTick(float dt) override;
     /// From the start: shows count − 1 at once, in cyan, and counts on.
     void playNodeAction() override;
     /// Freezes the count as it stands.
@@ -59,9 +57,6 @@ class ObstacleDeadcount : public ObstacleBase {
     void resetNodeAction() override;
     /// Stops and hides the count.
     void disableNode() override;
-
-    /// The starting count of a slot type: 10, 5, 7 and 0 for 60 to 63; −1 for any other.
-    [[nodiscard]] static std::int32_t getSlotCount(std::int32_t slotType);
 
     [[nodiscard]] std::int32_t getStartCount() const { return startCount; }
     [[nodiscard]] std::int32_t getCurCount() const { return curCount; }
@@ -80,6 +75,6 @@ class ObstacleDeadcount : public ObstacleBase {
     KeptRuns keptRuns_;  // the label's steps, of a kind for each of: flash, next step
 };
 
-/// The count-down of a slot code (60 to 63): see `ObstacleFactory`. Collision off, no auto
-/// play.
-ObstacleBase* createObstacleDeadcount(const ObstacleSpawn& spawn);
+/// The count-down of a slot code (60 to 63): see `ObstacleFactory`; the count is the row's
+/// variant (collision off, no auto play in the game's rows).
+ObstacleBase* createObstacleDeadcount(const ObstacleKindRow& kind, const ObstacleSpawn& spawn);

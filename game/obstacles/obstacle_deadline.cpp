@@ -4,15 +4,12 @@
 
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
-#include "game/obstacles/obstacle_geometry.h"
 
 using engine::Vec2;
 
 ObstacleDeadline* ObstacleDeadline::create() {
     return engine::makeAutoreleased<ObstacleDeadline>();
 }
-
-bool ObstacleDeadline::init() { return ObstacleBase::init(); }
 
 void ObstacleDeadline::initialize(OBSTACLETYPE typeValue) {
     setType(typeValue);
@@ -39,10 +36,6 @@ void ObstacleDeadline::createPieceNodes() {
     bar->setScaleX(0.f);  // no width: harmless until it is released
     addChild(bar);
     pieceNodes.pushBack(bar);
-}
-
-void ObstacleDeadline::updateTick(float /*dt*/) {
-    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
 }
 
 void ObstacleDeadline::playNodeAction() {
@@ -99,30 +92,6 @@ void ObstacleDeadline::resetNodeAction() {
 }
 
 void ObstacleDeadline::disableNode() { stopNodeAction(); }
-
-bool ObstacleDeadline::isCollision(const PointArray* playerPolygon,
-                                   const engine::Vec2& playerCentre) {
-    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
-           isTouchingLethalShape(playerPolygon, playerCentre);
-}
-
-void ObstacleDeadline::collectLethalShape(LethalShape& out) const {
-    out.clear();
-    for (const ObstaclePiece* piece : pieceNodes)
-        if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
-}
-
-void ObstacleDeadline::activePiece(ObstaclePiece* piece, bool show) {
-    if (!piece) return;
-    if (show) piece->setVisible(true);
-    piece->setActive(true);
-}
-
-void ObstacleDeadline::inactivePiece(ObstaclePiece* piece, bool hide) {
-    if (!piece) return;
-    if (hide) piece->setVisible(false);
-    piece->setActive(false);
-}
 
 void ObstacleDeadline::fixPosition(float y) {
     const float height = y > 0.f ? y : 0.f;  // a NaN too goes to the bottom

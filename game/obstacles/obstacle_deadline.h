@@ -28,7 +28,6 @@ class ObstacleDeadline : public ObstacleBase {
 
     /// None when the node cannot be initialised.
     static ObstacleDeadline* create();
-    bool init() override;
 
     /// Stores the type and builds the bar at rest; does not play. Call it after anchor,
     /// content size and position are set.
@@ -37,8 +36,6 @@ class ObstacleDeadline : public ObstacleBase {
     /// First call: the bar at the bottom, active, of no width. Later calls: no width,
     /// inactive, cyan.
     void createPieceNodes() override;
-    /// Keeps the bar's own segment current.
-    void updateTick(float dt) override;
     /// Shows and arms the bar, flips it from upside down into place while it grows to a tenth
     /// of the width (0.4 s), stretches it across (0.5 s), then `playLineMove`.
     void playNodeAction() override;
@@ -51,14 +48,9 @@ class ObstacleDeadline : public ObstacleBase {
     void resetNodeAction() override;
     /// The same as `stopNodeAction`.
     void disableNode() override;
-    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
-    /// The drawn middle line of every active bar (none while it has no width).
-    void collectLethalShape(LethalShape& out) const override;
+    // The base's tick (the bar's own segment kept current) and contact (the drawn middle line
+    // of every active bar, none while it has no width); switching a bar keeps its colour.
 
-    /// Shown too when show is true; active. The colour stays.
-    void activePiece(ObstaclePiece* piece, bool show);
-    /// Hidden too when hide is true; inactive. The colour stays.
-    void inactivePiece(ObstaclePiece* piece, bool hide);
     /// Puts every bar at height y of the level, at 0 when y is negative.
     void fixPosition(float y);
     /// Seconds the rise takes from height y to the top: (H − y) ÷ (W × 3/50); 0 at or above

@@ -1,5 +1,6 @@
 #include "game/obstacles/obstacle_line.h"
 
+#include <iterator>
 #include <utility>
 
 #include "engine/core/actions_basic.h"
@@ -16,6 +17,80 @@ namespace {
 /// d of the track lengths: half the content height times 1.732.
 float getUnitLength(const Size& content) { return content.height * 0.5f * 1.732f; }
 
+using Row = ObstacleLine::LineTypeRow;
+constexpr auto kPink = ObstaclePiece::COLOR_PINK;
+constexpr auto kGreen = ObstaclePiece::COLOR_GREEN;
+constexpr auto kGray = ObstaclePiece::COLOR_GRAY;
+
+/// By line type, 0 to 7; unnamed columns keep the row's defaults (a shown track, bars made
+/// cyan and live, across the path). A light-single bar is made cyan and never switched;
+/// switched, it would turn green.
+constexpr Row kLineTypeRows[] = {
+    // TYPE_SINGLE
+    {.trackLength = 7.f,
+     .pieceCount = 1,
+     .layout = &ObstacleLine::createSinglePiece,
+     .play = &ObstacleLine::playSingle},
+    // TYPE_TWIN
+    {.trackLength = 7.f,
+     .pieceCount = 2,
+     .layout = &ObstacleLine::createTwinPiece,
+     .play = &ObstacleLine::playTwin},
+    // TYPE_VERTICAL
+    {.trackLength = 4.f,
+     .needsBase = false,
+     .activeColor = kPink,
+     .startColor = kPink,
+     .pieceCount = 1,
+     .liesAlongPath = true,
+     .layout = &ObstacleLine::createVerticalPiece,
+     .play = &ObstacleLine::playVertical},
+    // TYPE_SLICE
+    {.trackLength = 4.f,
+     .needsBase = false,
+     .activeColor = kPink,
+     .startColor = kGray,
+     .startsActive = false,
+     .pieceCount = 3,
+     .liesAlongPath = true,
+     .layout = &ObstacleLine::createSlicePiece,
+     .play = &ObstacleLine::playSlice},
+    // TYPE_SLICE_ON
+    {.trackLength = 4.f,
+     .needsBase = false,
+     .activeColor = kGreen,
+     .startColor = kGreen,
+     .pieceCount = 3,
+     .layout = &ObstacleLine::createSlicePiece,
+     .play = &ObstacleLine::playSlice},
+    // TYPE_LIGHT_ORDER
+    {.trackLength = 6.f,
+     .needsBase = false,
+     .activeColor = kGreen,
+     .startColor = kGray,
+     .startsActive = false,
+     .pieceCount = 5,
+     .layout = &ObstacleLine::createLightPiece,
+     .play = &ObstacleLine::playLightOrder},
+    // TYPE_LIGHT_RANDOM
+    {.trackLength = 6.f,
+     .needsBase = false,
+     .activeColor = kPink,
+     .startColor = kGray,
+     .startsActive = false,
+     .pieceCount = 5,
+     .layout = &ObstacleLine::createLightPiece,
+     .play = &ObstacleLine::playLightRandom},
+    // TYPE_LIGHT_SINGLE
+    {.trackLength = 7.f,
+     .activeColor = kGreen,
+     .pieceCount = 1,
+     .layout = &ObstacleLine::createLightPiece,
+     .play = &ObstacleLine::playSingle},
+};
+/// Any other line type: a shown track, nothing on it.
+constexpr Row kUnknownLineType{};
+
 }  // namespace
 
 ObstacleLine* ObstacleLine::create() { return engine::makeAutoreleased<ObstacleLine>(); }
@@ -23,6 +98,11 @@ ObstacleLine* ObstacleLine::create() { return engine::makeAutoreleased<ObstacleL
 ObstacleLine::~ObstacleLine() {
     clearPieceNodes();
     removeBaseNode();
+}
+
+const ObstacleLine::LineTypeRow& ObstacleLine::getLineTypeRow(std::int32_t line) {
+    constexpr auto count = static_cast<std::int32_t>(std::size(kLineTypeRows));
+    return line >= 0 && line < count ? kLineTypeRows[line] : kUnknownLineType;
 }
 
 bool ObstacleLine::isReversePlayAfter(std::int32_t line, const ObstacleBase* previous) {
@@ -41,15 +121,10 @@ void ObstacleLine::initialize(OBSTACLETYPE obstacleType, LINETYPE line, DIRTYPE 
 }
 
 float ObstacleLine::getSizeX() const {
-    const float units = lineType >= 0 && static_cast<std::size_t>(lineType) < kTrackLengths.size()
-                            ? kTrackLengths[static_cast<std::size_t>(lineType)]
-                            : kTrackLengths.back();
-    return units * getUnitLength(getContentSize());
+    return getRow().trackLength * getUnitLength(getContentSize());
 }
 
-bool ObstacleLine::isNeedBase() const {
-    return lineType == TYPE_SINGLE || lineType == TYPE_TWIN || lineType >= TYPE_LIGHT_SINGLE;
-}
+bool ObstacleLine::isNeedBase() const { return getRow().needsBase; }
 
 engine::Rect ObstacleLine::getTrackRect() const {
     const Size content = getContentSize();
@@ -80,28 +155,7 @@ void ObstacleLine::removeBaseNode() { engine::removeAndForget(baseLine); }
 // ----- bars -----
 
 void ObstacleLine::createPieceNodes() {
-    switch (lineType) {
-        case TYPE_SINGLE:
-            createSinglePiece();
-            break;
-        case TYPE_TWIN:
-            createTwinPiece();
-            break;
-        case TYPE_VERTICAL:
-            createVerticalPiece();
-            break;
-        case TYPE_SLICE:
-        case TYPE_SLICE_ON:
-            createSlicePiece();
-            break;
-        case TYPE_LIGHT_ORDER:
-        case TYPE_LIGHT_RANDOM:
-        case TYPE_LIGHT_SINGLE:
-            createLightPiece();
-            break;
-        default:
-            break;
-    }
+    if (const auto layout = getRow().layout) (this->*layout)();
 }
 
 void ObstacleLine::createSinglePiece() {
@@ -113,9 +167,7 @@ void ObstacleLine::createSinglePiece() {
     layout.anchor = Vec2(0.f, 0.5f);
     // Mirrored, the bar starts at the far end of the track.
     layout.firstX = getReversePlay() ? track.getMaxX() - layout.size.width : track.getMinX();
-    layout.color = ObstaclePiece::COLOR_CYAN;
-    layout.active = true;
-    placePieces(layout);
+    layOutAsMade(layout);
 }
 
 void ObstacleLine::createTwinPiece() {
@@ -127,9 +179,7 @@ void ObstacleLine::createTwinPiece() {
     layout.anchor = Vec2(0.f, 0.5f);
     layout.firstX = track.getMinX();
     layout.stepX = track.size.width - layout.size.width;  // one at each end
-    layout.color = ObstaclePiece::COLOR_CYAN;
-    layout.active = true;
-    placePieces(layout);
+    layOutAsMade(layout);
 }
 
 void ObstacleLine::createVerticalPiece() {
@@ -139,24 +189,18 @@ void ObstacleLine::createVerticalPiece() {
     layout.size = Size(track.size.width, getContentSize().height * kBarThickness);
     layout.anchor = Vec2(0.f, 0.5f);
     layout.firstX = track.getMinX();
-    layout.color = ObstaclePiece::COLOR_PINK;
-    layout.active = true;
-    placePieces(layout);
+    layOutAsMade(layout);
 }
 
 void ObstacleLine::createSlicePiece() {
     const engine::Rect track = getTrackRect();
-    const float share = track.size.width / kSliceCount;
-    const bool on = lineType == TYPE_SLICE_ON;
+    const float share = track.size.width / static_cast<float>(getRow().pieceCount);
     PieceLayout layout;
-    layout.count = kSliceCount;
     layout.size = Size(share, getContentSize().height * kBarThickness);
     layout.anchor = Vec2(0.5f, 0.5f);
     layout.firstX = track.getMinX() + share * 0.5f;
     layout.stepX = share;
-    layout.color = on ? ObstaclePiece::COLOR_GREEN : ObstaclePiece::COLOR_GRAY;
-    layout.active = on;
-    placePieces(layout);
+    layOutAsMade(layout);
 }
 
 void ObstacleLine::createLightPiece() {
@@ -165,20 +209,22 @@ void ObstacleLine::createLightPiece() {
     PieceLayout layout;
     layout.size = Size(share, getContentSize().height);
     layout.firstX = track.getMinX() + share * 0.5f;
-    if (lineType == TYPE_LIGHT_SINGLE) {
+    if (getRow().pieceCount == 1) {
         // One light that slides like a single bar.
-        layout.count = 1;
         layout.anchor = Vec2(0.f, 0.5f);
-        layout.color = ObstaclePiece::COLOR_CYAN;
-        layout.active = true;
     } else {
-        layout.count = kLightCount;
         layout.anchor = Vec2(0.5f, 0.5f);
         layout.scale = kLightScale;
         layout.stepX = share;
-        layout.color = ObstaclePiece::COLOR_GRAY;
-        layout.active = false;
     }
+    layOutAsMade(layout);
+}
+
+void ObstacleLine::layOutAsMade(PieceLayout& layout) {
+    const LineTypeRow& row = getRow();
+    layout.count = row.pieceCount;
+    layout.color = row.startColor;
+    layout.active = row.startsActive;
     placePieces(layout);
 }
 
@@ -215,66 +261,14 @@ void ObstacleLine::placePieces(const PieceLayout& layout) {
     }
 }
 
-ObstaclePiece::COLORTYPE ObstacleLine::getActiveColor() const {
-    switch (lineType) {
-        case TYPE_VERTICAL:
-        case TYPE_SLICE:
-        case TYPE_LIGHT_RANDOM:
-            return ObstaclePiece::COLOR_PINK;
-        case TYPE_SLICE_ON:
-        case TYPE_LIGHT_ORDER:
-        case TYPE_LIGHT_SINGLE:
-            return ObstaclePiece::COLOR_GREEN;
-        default:
-            return ObstaclePiece::COLOR_CYAN;
-    }
-}
-
-void ObstacleLine::activePiece(ObstaclePiece* piece, bool show) {
-    if (!piece) return;
-    if (show) piece->setVisible(true);
-    piece->setActive(true);
-    piece->updateColor(0.f, getActiveColor());
-}
-
-void ObstacleLine::inactivePiece(ObstaclePiece* piece, bool hide) {
-    if (!piece) return;
-    if (hide) piece->setVisible(false);
-    piece->setActive(false);
-    piece->updateColor(0.f, ObstaclePiece::COLOR_GRAY);
+void ObstacleLine::onPieceSwitched(ObstaclePiece* piece, bool live, bool /*visibilityToo*/) {
+    piece->updateColor(0.f, live ? getRow().activeColor : ObstaclePiece::COLOR_GRAY);
 }
 
 // ----- playing -----
 
 void ObstacleLine::playNodeAction() {
-    switch (lineType) {
-        case TYPE_SINGLE:
-        case TYPE_LIGHT_SINGLE:
-            playSingle();
-            break;
-        case TYPE_TWIN:
-            playTwin();
-            break;
-        case TYPE_VERTICAL:
-            playVertical();
-            break;
-        case TYPE_SLICE:
-        case TYPE_SLICE_ON:
-            playSlice();
-            break;
-        case TYPE_LIGHT_ORDER:
-            playLightOrder();
-            break;
-        case TYPE_LIGHT_RANDOM:
-            playLightRandom();
-            break;
-        default:
-            break;
-    }
-}
-
-void ObstacleLine::stopPieceActions() {
-    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
+    if (const auto play = getRow().play) (this->*play)();
 }
 
 void ObstacleLine::playSingle() {
@@ -329,7 +323,7 @@ void ObstacleLine::processSlice(ObstaclePiece* piece) {
     if (!piece) return;
     const float angle = engine::Random::intInRange(0, 1) == 1 ? kSliceTurnAngle : -kSliceTurnAngle;
     // Upright, a slice bar switches its state; level again, it switches back.
-    const bool on = lineType == TYPE_SLICE_ON;
+    const bool on = getRow().startsActive;
     auto upright = [this, piece, on] {
         on ? inactivePiece(piece, false) : activePiece(piece, false);
     };
@@ -399,49 +393,23 @@ engine::Action* ObstacleLine::lightRandomRunOf(ObstaclePiece* piece) {
 
 // ----- what the play field calls -----
 
-void ObstacleLine::stopNodeAction() { stopPieceActions(); }
-
 void ObstacleLine::disableNode() { stopNodeAction(); }
 
-void ObstacleLine::resetNodeAction() {
-    stopNodeAction();
-    createPieceNodes();
-    if (getAutoPlay()) playNodeAction();
-}
-
-void ObstacleLine::updateTick(float /*dt*/) {
-    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
-}
-
-void ObstacleLine::collectLethalShape(LethalShape& out) const {
-    out.clear();
-    for (const ObstaclePiece* piece : pieceNodes) {
-        if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
-    }
-}
-
-bool ObstacleLine::isCollision(const PointArray* playerPolygon, const Vec2& playerCentre) {
-    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
-           isTouchingLethalShape(playerPolygon, playerCentre);
-}
-
-ObstacleBase* createObstacleLine(const ObstacleSpawn& spawn) {
-    const std::int32_t line = ObstacleLine::getSlotLineType(spawn.slotType);
-    if (line < 0) return nullptr;
+ObstacleBase* createObstacleLine(const ObstacleKindRow& kind, const ObstacleSpawn& spawn) {
     ObstacleLine* obstacle = ObstacleLine::create();
     if (!obstacle) return nullptr;
 
+    const auto line = static_cast<ObstacleLine::LINETYPE>(kind.variant);
     const bool fromRight = spawn.previousCentre.x > spawn.slotCentre.x;
-    obstacle->updatePrefs(false, true,
-                          ObstacleLine::isReversePlayAfter(line, spawn.previousObstacle), true);
-    placeOnSlot(obstacle, spawn);
-    obstacle->initialize(ObstacleBase::OBSTACLE_LINE, static_cast<ObstacleLine::LINETYPE>(line),
+    prepareForSlot(obstacle, kind, spawn,
+                   ObstacleLine::isReversePlayAfter(line, spawn.previousObstacle));
+    obstacle->initialize(ObstacleBase::OBSTACLE_LINE, line,
                          fromRight ? ObstacleLine::DIR_LEFT : ObstacleLine::DIR_RIGHT);
 
     // Across the path. The blinking bar and the bars that turn dangerous lie along it instead
     // (the latter then turn upright, across it).
     float angle = fromRight ? -ObstacleLine::kSlantAngle : ObstacleLine::kSlantAngle;
-    if (line == ObstacleLine::TYPE_VERTICAL || line == ObstacleLine::TYPE_SLICE) angle = -angle;
+    if (ObstacleLine::getLineTypeRow(line).liesAlongPath) angle = -angle;
     obstacle->setRotation(angle);
     obstacle->setSkewX(angle);
     return obstacle;

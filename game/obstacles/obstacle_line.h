@@ -6,7 +6,6 @@
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
 #include "game/common/palette.h"
-#include "game/level/level_data.h"
 #include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_piece.h"
@@ -43,19 +42,14 @@ class ObstacleLine : public ObstacleBase {
         DIR_RIGHT = 2,  ///< the previous point lies to the left, or at the same x
     };
 
-    static constexpr std::int32_t kFirstSlotType = LevelData::SLOT_LINE_0;
-    static constexpr std::int32_t kLastSlotType = LevelData::SLOT_LINE_9;
     /// Degrees the obstacle is turned (rotation and horizontal skew alike), either way.
     static constexpr float kSlantAngle = 30.f;
 
     static constexpr engine::Color3B kTrackColor = kDarkGrey;
-    /// Track length per line type, in d = content height × 0.5 × 1.732; 7 past the table.
-    static constexpr std::array<float, 8> kTrackLengths{7.f, 7.f, 4.f, 4.f, 4.f, 6.f, 6.f, 7.f};
-    static constexpr float kTrackThickness = 0.05f;    ///< of the content height
-    static constexpr float kBarThickness = 0.2f;       ///< of the content height
-    static constexpr float kSlidingBarLength = 0.15f;  ///< of the track length
-    static constexpr int kSliceCount = 3;
-    static constexpr int kLightCount = 5;
+    static constexpr float kTrackThickness = 0.05f;         ///< of the content height
+    static constexpr float kBarThickness = 0.2f;            ///< of the content height
+    static constexpr float kSlidingBarLength = 0.15f;       ///< of the track length
+    static constexpr int kLightCount = 5;                   ///< lights' shares of the track
     static constexpr float kLightScale = 0.96f;             ///< of a light's share of the track
     static constexpr float kSingleMoveDuration = 2.25f;     ///< seconds, one way
     static constexpr float kTwinMoveDuration = 2.75f;       ///< seconds, one way
@@ -70,16 +64,31 @@ class ObstacleLine : public ObstacleBase {
     static constexpr float kLightRandomDuration = 2.f;      ///< seconds on, then as long off
     static constexpr const char* kPictures[] = {ObstaclePiece::kBarPicture};
 
+    /// What a line type is: every attribute of it in one row (`getLineTypeRow`).
+    struct LineTypeRow {
+        float trackLength = 7.f;  ///< in d = content height × 0.5 × 1.732
+        bool needsBase = true;    ///< the track is shown
+        /// The colour a bar shows when it is switched live (grey when dead).
+        ObstaclePiece::COLORTYPE activeColor = ObstaclePiece::COLOR_CYAN;
+        /// The bars as made: their colour, whether they are live, how many.
+        ObstaclePiece::COLORTYPE startColor = ObstaclePiece::COLOR_CYAN;
+        bool startsActive = true;
+        int pieceCount = 0;
+        /// Lies along the path (the turn is the other way), not across it.
+        bool liesAlongPath = false;
+        /// Builds the bars, or puts them back (`createPieceNodes`); none: no bars.
+        void (ObstacleLine::*layout)() = nullptr;
+        /// Plays them (`playNodeAction`); none: nothing plays.
+        void (ObstacleLine::*play)() = nullptr;
+    };
+
     /// None when the node cannot be initialised.
     static ObstacleLine* create();
 
-    /// Line type of a line slot (20 to 29): 0, 1, 2, 3, 5, 6, 7, 4, 0, 0; -1 for any other.
-    static constexpr std::int32_t getSlotLineType(std::int32_t slotType) {
-        constexpr std::int32_t kLineTypes[10] = {0, 1, 2, 3, 5, 6, 7, 4, 0, 0};
-        return slotType >= kFirstSlotType && slotType <= kLastSlotType
-                   ? kLineTypes[slotType - kFirstSlotType]
-                   : -1;
-    }
+    /// The row of a line type: single, twin, vertical, slice, slice-on, light-order,
+    /// light-random, light-single for 0 to 7; any other value: a shown track of 7 with no
+    /// bars and no play.
+    [[nodiscard]] static const LineTypeRow& getLineTypeRow(std::int32_t lineType);
 
     /// A single bar plays mirrored (starts at the far end) when the obstacle added just
     /// before it is a single-bar line obstacle too, wherever that one lies; every other line
@@ -90,16 +99,17 @@ class ObstacleLine : public ObstacleBase {
     /// Stores the three, builds the track and the bars, then plays when auto play is set.
     void initialize(OBSTACLETYPE obstacleType, LINETYPE line, DIRTYPE dir);
 
-    /// The track length.
+    /// The track length: the row's, in d.
     [[nodiscard]] float getSizeX() const;
-    /// Whether the track is shown: for the sliding kinds (0, 1, 7 and any value above 7).
+    /// Whether the track is shown: for the sliding kinds (0, 1, 7 and any value outside 0
+    /// to 7).
     [[nodiscard]] bool isNeedBase() const;
     /// The grey track along the middle, hidden when `isNeedBase` is false. Replaces an old one.
     void createBaseNode();
     void removeBaseNode();
 
-    /// Builds the bars of the line type, or puts the existing ones back as they were made:
-    /// place, colour, active state, unturned, and shown.
+    /// Builds the bars of the line type (its row's layout), or puts the existing ones back as
+    /// they were made: place, colour, active state, unturned, and shown.
     void createPieceNodes() override;
     void createSinglePiece();
     void createTwinPiece();
@@ -107,7 +117,8 @@ class ObstacleLine : public ObstacleBase {
     void createSlicePiece();
     void createLightPiece();
 
-    /// Starts the line type's animation (first stopping what its bars were doing).
+    /// Starts the line type's animation, its row's play (first stopping what its bars were
+    /// doing).
     void playNodeAction() override;
     void playSingle();
     void playTwin();
@@ -126,24 +137,11 @@ class ObstacleLine : public ObstacleBase {
     /// dark draws again.
     void playLightRandom();
 
-    /// Dangerous, coloured at once by line type (shown too when `show`). Nothing for none.
-    void activePiece(ObstaclePiece* piece, bool show);
-    /// Harmless and grey at once (hidden too when `hide`). Nothing for none.
-    void inactivePiece(ObstaclePiece* piece, bool hide);
-
-    /// Stops every bar's actions: the bars freeze where they are.
-    void stopNodeAction() override;
     /// Stops: the bars keep their place, colour and active state.
     void disableNode() override;
-    /// Stops, puts the bars back as they were made and plays again when auto play is set.
-    void resetNodeAction() override;
-    /// Recomputes every bar's collision points.
-    void updateTick(float dt) override;
-    /// The drawn middle line of each active bar.
-    void collectLethalShape(LethalShape& out) const override;
-    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
 
     [[nodiscard]] LINETYPE getLineType() const { return lineType; }
+    [[nodiscard]] const LineTypeRow& getRow() const { return getLineTypeRow(lineType); }
     [[nodiscard]] DIRTYPE getDirType() const { return dirType; }
     [[nodiscard]] engine::Sprite* getBaseLine() const { return baseLine; }
     /// The track's box inside the obstacle (its length along x, centred on the content).
@@ -154,6 +152,8 @@ class ObstacleLine : public ObstacleBase {
   protected:
     /// Takes the bars and the track off (their actions stop with them).
     ~ObstacleLine() override;
+    /// A bar switched live takes the row's active colour at once, a dead one grey.
+    void onPieceSwitched(ObstaclePiece* piece, bool live, bool visibilityToo) override;
 
   private:
     /// How one line type lays its bars out along the track.
@@ -167,11 +167,10 @@ class ObstacleLine : public ObstacleBase {
         ObstaclePiece::COLORTYPE color = ObstaclePiece::COLOR_GRAY;
         bool active = false;
     };
+    /// The row's count, start colour and start state into `layout`, then `placePieces`.
+    void layOutAsMade(PieceLayout& layout);
     /// Builds the bars of `layout`, or puts the existing ones back to it.
     void placePieces(const PieceLayout& layout);
-    /// The colour a dangerous bar of this line type shows.
-    [[nodiscard]] ObstaclePiece::COLORTYPE getActiveColor() const;
-    void stopPieceActions();
     /// A random light's kept round: lit for a while, as long dark, then the next draw.
     engine::Action* lightRandomRunOf(ObstaclePiece* piece);
 
@@ -189,9 +188,8 @@ class ObstacleLine : public ObstacleBase {
     KeptRuns keptRuns_;
 };
 
-/// Makes the line obstacle of a line slot (20 to 29): its line type from the slot type, facing
+/// Makes the line obstacle of a line slot (20 to 29): its line type the row's variant, facing
 /// the point before it (direction left and −30° when that point lies to the right, else
-/// right and +30°; the turn is the other way for `TYPE_VERTICAL` and `TYPE_SLICE`), mirrored
-/// by `ObstacleLine::isReversePlayAfter`, playing at once and dangerous. None for any other
-/// slot type.
-ObstacleBase* createObstacleLine(const ObstacleSpawn& spawn);
+/// right and +30°; the turn is the other way for the types that lie along the path), mirrored
+/// by `ObstacleLine::isReversePlayAfter`, the row's flags otherwise.
+ObstacleBase* createObstacleLine(const ObstacleKindRow& kind, const ObstacleSpawn& spawn);

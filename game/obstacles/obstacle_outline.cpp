@@ -3,14 +3,11 @@
 #include "engine/core/actions_basic.h"
 #include "engine/core/actions_composite.h"
 #include "game/level/level_data.h"
-#include "game/obstacles/obstacle_geometry.h"
 #include "game/obstacles/slot_rhombus.h"
 
 using engine::Vec2;
 
 ObstacleOutline* ObstacleOutline::create() { return engine::makeAutoreleased<ObstacleOutline>(); }
-
-bool ObstacleOutline::init() { return ObstacleBase::init(); }
 
 void ObstacleOutline::initialize(OBSTACLETYPE typeValue, SIZETYPE size) {
     setType(typeValue);
@@ -45,10 +42,6 @@ void ObstacleOutline::createPieceNodes() {
     }
 }
 
-void ObstacleOutline::updateTick(float /*dt*/) {
-    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
-}
-
 void ObstacleOutline::playNodeAction() {
     for (ObstaclePiece* piece : pieceNodes) {
         piece->stopAllActions();
@@ -62,54 +55,10 @@ void ObstacleOutline::playNodeAction() {
     }
 }
 
-void ObstacleOutline::stopNodeAction() {
-    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
-}
-
-void ObstacleOutline::resetNodeAction() {
-    stopNodeAction();
-    createPieceNodes();
-    if (getAutoPlay()) playNodeAction();
-}
-
-void ObstacleOutline::disableNode() {
-    stopNodeAction();
-    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, true);
-}
-
-bool ObstacleOutline::isCollision(const PointArray* playerPolygon,
-                                  const engine::Vec2& playerCentre) {
-    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
-           isTouchingLethalShape(playerPolygon, playerCentre);
-}
-
-void ObstacleOutline::collectLethalShape(LethalShape& out) const {
-    out.clear();
-    for (const ObstaclePiece* piece : pieceNodes)
-        if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
-}
-
-void ObstacleOutline::activePiece(ObstaclePiece* piece, bool show) {
-    if (!piece) return;
-    piece->setActive(true);
-    if (show) piece->setVisible(true);
-}
-
-void ObstacleOutline::inactivePiece(ObstaclePiece* piece, bool hide) {
-    if (!piece) return;
-    piece->setActive(false);
-    if (hide) piece->setVisible(false);
-}
-
-bool ObstacleOutline::isOverSizeSlot(std::int32_t slotType) {
-    return slotType == LevelData::SLOT_OUTLINE_1;
-}
-
-ObstacleBase* createObstacleOutline(const ObstacleSpawn& spawn) {
+ObstacleBase* createObstacleOutline(const ObstacleKindRow& kind, const ObstacleSpawn& spawn) {
     ObstacleOutline* outline = ObstacleOutline::create();
     if (!outline) return nullptr;
-    outline->updatePrefs(ObstacleOutline::isOverSizeSlot(spawn.slotType), true, false, true);
-    placeOnSlot(outline, spawn);
+    prepareForSlot(outline, kind, spawn);
     outline->initialize(
         ObstacleBase::OBSTACLE_OUTLINE,
         static_cast<ObstacleOutline::SIZETYPE>(LevelData::getShapeSize(spawn.sizeType)));

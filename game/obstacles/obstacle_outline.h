@@ -30,7 +30,6 @@ class ObstacleOutline : public ObstacleBase {
 
     /// None when the node cannot be initialised.
     static ObstacleOutline* create();
-    bool init() override;
 
     /// Stores the type and size, computes the rhombus, builds the sides and plays when auto
     /// play is set. Call it after anchor, content size and position are set.
@@ -41,27 +40,10 @@ class ObstacleOutline : public ObstacleBase {
     /// First call: the four sides, shown and active. Later calls: every side back to shown,
     /// active and pink.
     void createPieceNodes() override;
-    /// Keeps every side's own segment current.
-    void updateTick(float dt) override;
     /// Every side blinks, for ever: 2 s on, 2 s off.
     void playNodeAction() override;
-    /// Freezes every side as it is.
-    void stopNodeAction() override;
-    /// Stops, back to the start (all shown), and plays again when auto play is set.
-    void resetNodeAction() override;
-    /// Stops and hides every side.
-    void disableNode() override;
-    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
-    /// The drawn middle line of every active side.
-    void collectLethalShape(LethalShape& out) const override;
-
-    /// Active on; shown too when show is true. Nothing for a null piece.
-    void activePiece(ObstaclePiece* piece, bool show);
-    /// Active off; hidden too when hide is true. Nothing for a null piece.
-    void inactivePiece(ObstaclePiece* piece, bool hide);
-
-    /// Whether a slot type draws the outline over-size (41).
-    [[nodiscard]] static bool isOverSizeSlot(std::int32_t slotType);
+    // The base's stopping (every side frozen as it is), reset, disabling (every side hidden and
+    // harmless), tick and contact (the drawn middle line of every active side).
 
     [[nodiscard]] const engine::Rect& getBound() const { return bound; }
     /// Left, bottom, right, top, in the obstacle's coordinates.
@@ -80,4 +62,4 @@ class ObstacleOutline : public ObstacleBase {
 
 /// The outline of a slot code (40, 41): see `ObstacleFactory`. The size digit gives the size
 /// as the shape kinds read it (`LevelData::getShapeSize`).
-ObstacleBase* createObstacleOutline(const ObstacleSpawn& spawn);
+ObstacleBase* createObstacleOutline(const ObstacleKindRow& kind, const ObstacleSpawn& spawn);

@@ -4,7 +4,6 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/device.h"
 #include "game/level/level_data.h"
-#include "game/obstacles/obstacle_geometry.h"
 #include "game/obstacles/slot_rhombus.h"
 
 using engine::Vec2;
@@ -12,8 +11,6 @@ using engine::Vec2;
 ObstacleOutlineHalf* ObstacleOutlineHalf::create() {
     return engine::makeAutoreleased<ObstacleOutlineHalf>();
 }
-
-bool ObstacleOutlineHalf::init() { return ObstacleBase::init(); }
 
 void ObstacleOutlineHalf::initialize(OBSTACLETYPE typeValue, HALFTYPE half, SIZETYPE size) {
     setType(typeValue);
@@ -62,10 +59,6 @@ void ObstacleOutlineHalf::createPieceNodes() {
     }
     applyStartPattern();
     for (ObstaclePiece* piece : pieceNodes) piece->updateColor(0.f, ObstaclePiece::COLOR_PINK);
-}
-
-void ObstacleOutlineHalf::updateTick(float /*dt*/) {
-    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
 }
 
 void ObstacleOutlineHalf::playNodeAction() {
@@ -122,61 +115,13 @@ engine::Action* ObstacleOutlineHalf::showingOf(ObstaclePiece* piece) {
     });
 }
 
-void ObstacleOutlineHalf::stopNodeAction() {
-    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
-}
-
-void ObstacleOutlineHalf::resetNodeAction() {
-    stopNodeAction();
-    createPieceNodes();
-    if (getAutoPlay()) playNodeAction();
-}
-
-void ObstacleOutlineHalf::disableNode() {
-    stopNodeAction();
-    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, true);
-}
-
-bool ObstacleOutlineHalf::isCollision(const PointArray* playerPolygon,
-                                      const engine::Vec2& playerCentre) {
-    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
-           isTouchingLethalShape(playerPolygon, playerCentre);
-}
-
-void ObstacleOutlineHalf::collectLethalShape(LethalShape& out) const {
-    out.clear();
-    for (const ObstaclePiece* piece : pieceNodes)
-        if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
-}
-
-void ObstacleOutlineHalf::activePiece(ObstaclePiece* piece, bool show) {
-    if (!piece) return;
-    piece->setActive(true);
-    if (show) piece->setVisible(true);
-}
-
-void ObstacleOutlineHalf::inactivePiece(ObstaclePiece* piece, bool hide) {
-    if (!piece) return;
-    piece->setActive(false);
-    if (hide) piece->setVisible(false);
-}
-
-ObstacleOutlineHalf::HALFTYPE ObstacleOutlineHalf::getSlotHalfType(std::int32_t slotType) {
-    return slotType == LevelData::SLOT_HALF_2 || slotType == LevelData::SLOT_HALF_3 ? HALF_ROTATE
-                                                                                    : HALF_DEFAULT;
-}
-
-bool ObstacleOutlineHalf::isOverSizeSlot(std::int32_t slotType) {
-    return slotType == LevelData::SLOT_HALF_1 || slotType == LevelData::SLOT_HALF_3;
-}
-
-ObstacleBase* createObstacleOutlineHalf(const ObstacleSpawn& spawn) {
+ObstacleBase* createObstacleOutlineHalf(const ObstacleKindRow& kind, const ObstacleSpawn& spawn) {
     ObstacleOutlineHalf* half = ObstacleOutlineHalf::create();
     if (!half) return nullptr;
-    half->updatePrefs(ObstacleOutlineHalf::isOverSizeSlot(spawn.slotType), true, false, true);
-    placeOnSlot(half, spawn);
+    prepareForSlot(half, kind, spawn);
     half->initialize(
-        ObstacleBase::OBSTACLE_OUTLINE_HALF, ObstacleOutlineHalf::getSlotHalfType(spawn.slotType),
+        ObstacleBase::OBSTACLE_OUTLINE_HALF,
+        static_cast<ObstacleOutlineHalf::HALFTYPE>(kind.variant),
         static_cast<ObstacleOutlineHalf::SIZETYPE>(LevelData::getShapeSize(spawn.sizeType)));
     return half;
 }

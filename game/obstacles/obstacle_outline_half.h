@@ -37,7 +37,6 @@ class ObstacleOutlineHalf : public ObstacleBase {
 
     /// None when the node cannot be initialised.
     static ObstacleOutlineHalf* create();
-    bool init() override;
 
     /// Stores the type, half type and size, computes the rhombus, builds the sides and plays
     /// when auto play is set. Call it after anchor, content size and position are set.
@@ -49,26 +48,14 @@ class ObstacleOutlineHalf : public ObstacleBase {
     /// start pattern, pink. The start pattern: `HALF_DEFAULT` shows sides 0 and 2 (1 and 3
     /// with reverse play); any other half type shows none.
     void createPieceNodes() override;
-    /// Keeps every side's own segment current.
-    void updateTick(float dt) override;
     /// `HALF_DEFAULT`: `playDefault`; `HALF_ROTATE`: `playRotate` on a side drawn at random
     /// (every side hidden and its showing built first); any other half type: nothing.
     /// Restarts a running play.
     void playNodeAction() override;
-    /// Freezes every side as it is.
-    void stopNodeAction() override;
-    /// Stops, back to the start pattern, and plays again when auto play is set.
-    void resetNodeAction() override;
-    /// Stops and hides every side.
-    void disableNode() override;
-    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
-    /// The drawn middle line of every active side.
-    void collectLethalShape(LethalShape& out) const override;
+    // The base's stopping (every side frozen as it is), reset (back to the start pattern,
+    // playing again with auto play), disabling (every side hidden and harmless), tick and
+    // contact (the drawn middle line of every active side).
 
-    /// Active on; shown too when show is true. Nothing for a null piece.
-    void activePiece(ObstaclePiece* piece, bool show);
-    /// Active off; hidden too when hide is true. Nothing for a null piece.
-    void inactivePiece(ObstaclePiece* piece, bool hide);
     /// Every side, for ever: shown sides hide after 2 s and come back 2 s later, hidden ones
     /// the other way round.
     void playDefault();
@@ -79,11 +66,6 @@ class ObstacleOutlineHalf : public ObstacleBase {
     /// next side, so a second call for a side whose showing runs sends both on with the side
     /// drawn last.
     void playRotate(ObstaclePiece* piece);
-
-    /// Half type of a slot type: `HALF_ROTATE` for 44 and 45, else `HALF_DEFAULT`.
-    [[nodiscard]] static HALFTYPE getSlotHalfType(std::int32_t slotType);
-    /// Whether a slot type draws the outline over-size (43, 45).
-    [[nodiscard]] static bool isOverSizeSlot(std::int32_t slotType);
 
     [[nodiscard]] const engine::Rect& getBound() const { return bound; }
     /// Left, bottom, right, top, in the obstacle's coordinates.
@@ -117,6 +99,7 @@ class ObstacleOutlineHalf : public ObstacleBase {
     std::array<ObstaclePiece*, 4> nextSides_{};
 };
 
-/// The half outline of a slot code (42 to 45): see `ObstacleFactory`. The size digit gives the
-/// size as the shape kinds read it (`LevelData::getShapeSize`).
-ObstacleBase* createObstacleOutlineHalf(const ObstacleSpawn& spawn);
+/// The half outline of a slot code (42 to 45): see `ObstacleFactory`; the half type is the
+/// row's variant. The size digit gives the size as the shape kinds read it
+/// (`LevelData::getShapeSize`).
+ObstacleBase* createObstacleOutlineHalf(const ObstacleKindRow& kind, const ObstacleSpawn& spawn);

@@ -92,18 +92,6 @@ void ObstacleRotate::createPieceNodes() {
     }
 }
 
-void ObstacleRotate::activePiece(ObstaclePiece* piece, bool show) {
-    if (!piece) return;
-    piece->setActive(true);
-    if (show) piece->setVisible(true);
-}
-
-void ObstacleRotate::inactivePiece(ObstaclePiece* piece, bool hide) {
-    if (!piece) return;
-    piece->setActive(false);
-    if (hide) piece->setVisible(false);
-}
-
 void ObstacleRotate::processPieceMove(ANCHORTYPE corner) {
     const ANCHORTYPE next = getTargetAnchor(corner);
     const Vec2 from = getAnchor(corner);
@@ -152,47 +140,12 @@ void ObstacleRotate::playTwin() {
     }
 }
 
-void ObstacleRotate::stopNodeAction() {
-    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
-}
-
-void ObstacleRotate::disableNode() {
-    stopNodeAction();
-    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, true);
-}
-
-void ObstacleRotate::resetNodeAction() {
-    stopNodeAction();
-    createPieceNodes();
-    if (getAutoPlay()) playNodeAction();
-}
-
-void ObstacleRotate::updateTick(float /*dt*/) {
-    for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
-}
-
-void ObstacleRotate::collectLethalShape(LethalShape& out) const {
-    out.clear();
-    for (const ObstaclePiece* piece : pieceNodes) {
-        if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
-    }
-}
-
-bool ObstacleRotate::isCollision(const PointArray* playerPolygon, const Vec2& playerCentre) {
-    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
-           isTouchingLethalShape(playerPolygon, playerCentre);
-}
-
-ObstacleBase* createObstacleRotate(const ObstacleSpawn& spawn) {
-    if (spawn.slotType < ObstacleRotate::kFirstSlotType ||
-        spawn.slotType > ObstacleRotate::kLastSlotType)
-        return nullptr;
+ObstacleBase* createObstacleRotate(const ObstacleKindRow& kind, const ObstacleSpawn& spawn) {
     ObstacleRotate* obstacle = ObstacleRotate::create();
     if (!obstacle) return nullptr;
-    obstacle->updatePrefs(ObstacleRotate::isOverSizeSlot(spawn.slotType), true, false, true);
-    placeOnSlot(obstacle, spawn);
+    prepareForSlot(obstacle, kind, spawn);
     obstacle->initialize(
-        ObstacleBase::OBSTACLE_ROTATE, ObstacleRotate::getSlotRotateType(spawn.slotType),
+        ObstacleBase::OBSTACLE_ROTATE, static_cast<ObstacleRotate::ROTATETYPE>(kind.variant),
         static_cast<ObstacleRotate::SIZETYPE>(LevelData::getShapeSize(spawn.sizeType)));
     return obstacle;
 }

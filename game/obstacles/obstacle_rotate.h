@@ -44,8 +44,6 @@ class ObstacleRotate : public ObstacleBase {
         SIZE_ML = 4,
     };
 
-    static constexpr std::int32_t kFirstSlotType = LevelData::SLOT_ROTATE_0;
-    static constexpr std::int32_t kLastSlotType = LevelData::SLOT_ROTATE_3;
     static constexpr float kBarThickness = 0.2f;  ///< of the bar's length (the content height)
     /// How far a bar starts before its corner and ends past the next, as a fraction of the side.
     static constexpr float kCornerOverhang = 0.02175f;
@@ -57,16 +55,6 @@ class ObstacleRotate : public ObstacleBase {
     /// None when the node cannot be initialised.
     static ObstacleRotate* create();
 
-    /// Twin for the slots 32 and 33, else single.
-    static constexpr ROTATETYPE getSlotRotateType(std::int32_t slotType) {
-        return slotType == LevelData::SLOT_ROTATE_2 || slotType == LevelData::SLOT_ROTATE_3
-                   ? ROTATE_TWIN
-                   : ROTATE_SINGLE;
-    }
-    /// Over size for the slots 31 and 33.
-    static constexpr bool isOverSizeSlot(std::int32_t slotType) {
-        return slotType == LevelData::SLOT_ROTATE_1 || slotType == LevelData::SLOT_ROTATE_3;
-    }
     /// How far along its side (fraction of the side) a bar slides before the next one starts.
     static constexpr float getSlideFactor(SIZETYPE size) {
         switch (size) {
@@ -101,22 +89,8 @@ class ObstacleRotate : public ObstacleBase {
     void playNodeAction() override;
     void playSingle();
     void playTwin();
-    /// Stops every bar (and so the chain of runs).
-    void stopNodeAction() override;
-    /// Stops and hides every bar, harmless.
-    void disableNode() override;
-    /// Stops, puts the bars back to rest and plays again when auto play is set.
-    void resetNodeAction() override;
-    void updateTick(float dt) override;
-
-    /// Active (and shown when `show`). Nothing for none.
-    void activePiece(ObstaclePiece* piece, bool show);
-    /// Harmless (and hidden when `hide`). Nothing for none.
-    void inactivePiece(ObstaclePiece* piece, bool hide);
-
-    /// The drawn middle line of each running bar.
-    void collectLethalShape(LethalShape& out) const override;
-    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
+    // The base's stopping (every bar, and so the chain of runs), disabling (every bar hidden
+    // and harmless), reset, tick and contact (the drawn middle line of each running bar).
 
     [[nodiscard]] const engine::Rect& getBound() const { return bound; }
     [[nodiscard]] engine::Vec2 getAnchor(ANCHORTYPE corner) const;
@@ -140,7 +114,7 @@ class ObstacleRotate : public ObstacleBase {
     KeptRuns keptRuns_;  // each bar's run
 };
 
-/// Makes the rhombus of a rotating slot (30 to 33): twin for 32 and 33, over size for 31 and
-/// 33, the size from the size digit as shape obstacles read it; playing at once, dangerous.
-/// None for any other slot type.
-ObstacleBase* createObstacleRotate(const ObstacleSpawn& spawn);
+/// Makes the rhombus of a rotating slot (30 to 33): the rotate type the row's variant, the
+/// size from the size digit as shape obstacles read it, the row's flags (over size for 31 and
+/// 33).
+ObstacleBase* createObstacleRotate(const ObstacleKindRow& kind, const ObstacleSpawn& spawn);

@@ -8,3 +8,10 @@ void placeOnSlot(ObstacleBase* obstacle, const ObstacleSpawn& spawn) {
     obstacle->setContentSize(spawn.slotSize);
     obstacle->setPosition(spawn.slotCentre);
 }
+
+void prepareForSlot(ObstacleBase* obstacle, const ObstacleKindRow& kind, const ObstacleSpawn& spawn,
+                    bool reversePlay) {
+    if (!obstacle) return;
+    obstacle->updatePrefs(kind.overSize, kind.playsByItself, reversePlay, kind.collides);
+    placeOnSlot(obstacle, spawn);
+}

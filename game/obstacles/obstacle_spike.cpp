@@ -9,8 +9,6 @@ using engine::Vec2;
 
 ObstacleSpike* ObstacleSpike::create() { return engine::makeAutoreleased<ObstacleSpike>(); }
 
-bool ObstacleSpike::init() { return ObstacleBase::init(); }
-
 void ObstacleSpike::initialize(OBSTACLETYPE typeValue) {
     setType(typeValue);
     initCollision();
@@ -91,7 +89,7 @@ void ObstacleSpike::playNodeAction() {
 
 void ObstacleSpike::stopAllParts() {
     if (hole) hole->stopAllActions();
-    for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
+    stopPieceActions();
 }
 
 void ObstacleSpike::stopNodeAction() {
@@ -105,10 +103,7 @@ void ObstacleSpike::resetNodeAction() {
     processHide(false);
 }
 
-void ObstacleSpike::disableNode() {
-    stopNodeAction();
-    for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, false);
-}
+void ObstacleSpike::disableNode() { stopAndDisarm(false); }
 
 void ObstacleSpike::processShow() {
     const engine::Size size = getContentSize();
@@ -167,23 +162,8 @@ void ObstacleSpike::processHide(bool stop) {
     }
 }
 
-void ObstacleSpike::activePiece(ObstaclePiece* piece, bool show) {
-    if (!piece) return;
-    piece->setActive(true);
-    if (show) piece->setVisible(true);
-    if (!pieceNodes.empty() && piece == pieceNodes.back()) armed = true;
-}
-
-void ObstacleSpike::inactivePiece(ObstaclePiece* piece, bool hide) {
-    if (!piece) return;
-    piece->setActive(false);
-    if (hide) piece->setVisible(false);
-    if (!pieceNodes.empty() && piece == pieceNodes.back()) armed = false;
-}
-
-bool ObstacleSpike::isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) {
-    return ObstacleBase::isCollision(playerPolygon, playerCentre) &&
-           isTouchingLethalShape(playerPolygon, playerCentre);
+void ObstacleSpike::onPieceSwitched(ObstaclePiece* piece, bool live, bool /*visibilityToo*/) {
+    if (!pieceNodes.empty() && piece == pieceNodes.back()) armed = live;
 }
 
 void ObstacleSpike::collectLethalShape(LethalShape& out) const {
@@ -196,11 +176,10 @@ void ObstacleSpike::collectLethalShape(LethalShape& out) const {
     out.addRegion(region);
 }
 
-ObstacleBase* createObstacleSpike(const ObstacleSpawn& spawn) {
+ObstacleBase* createObstacleSpike(const ObstacleKindRow& kind, const ObstacleSpawn& spawn) {
     ObstacleSpike* spike = ObstacleSpike::create();
     if (!spike) return nullptr;
-    spike->updatePrefs(false, true, false, true);
-    placeOnSlot(spike, spawn);
+    prepareForSlot(spike, kind, spawn);
     spike->initialize(ObstacleBase::OBSTACLE_SPIKE);
     return spike;
 }

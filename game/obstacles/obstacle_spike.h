@@ -37,7 +37,6 @@ class ObstacleSpike : public ObstacleBase {
 
     /// None when the node cannot be initialised.
     static ObstacleSpike* create();
-    bool init() override;
 
     /// Stores the type, computes the rhombus, builds the hole, the spike and its mask, and
     /// plays when auto play is set. Call it after anchor, content size and position are set.
@@ -51,6 +50,7 @@ class ObstacleSpike : public ObstacleBase {
     void createPieceNodes() override;
     /// Takes the spike out of the list and out of the mask it is drawn in.
     void removePieceNode(ObstaclePiece* piece) override;
+    /// Nothing: the rhombus, not the spike's segment, is what kills.
     void updateTick(float dt) override;
     /// `processHide(false)`: sinks first, rises (armed) 2.6 s later, and so on for ever.
     void playNodeAction() override;
@@ -61,7 +61,6 @@ class ObstacleSpike : public ObstacleBase {
     void resetNodeAction() override;
     /// Stops and disarms at once.
     void disableNode() override;
-    bool isCollision(const PointArray* playerPolygon, const engine::Vec2& playerCentre) override;
     /// The rhombus, while armed, where the obstacle is drawn (its corners through its
     /// transform): a corner of the piece strictly inside it is touched.
     void collectLethalShape(LethalShape& out) const override;
@@ -74,12 +73,6 @@ class ObstacleSpike : public ObstacleBase {
     /// true it comes up again 2 s after it has sunk.
     void processHide(bool stop);
 
-    /// Active on; shown too when show is true (the spike passes false: it is never hidden).
-    /// Arms the obstacle when the piece is the last one. Nothing for a null piece.
-    void activePiece(ObstaclePiece* piece, bool show);
-    /// Active off; hidden too when hide is true. Disarms when the piece is the last one.
-    void inactivePiece(ObstaclePiece* piece, bool hide);
-
     [[nodiscard]] bool isArmed() const { return armed; }
     [[nodiscard]] const engine::Rect& getBound() const { return bound; }
     /// Left, top, right, bottom, in the obstacle's coordinates.
@@ -91,6 +84,9 @@ class ObstacleSpike : public ObstacleBase {
 
   protected:
     ~ObstacleSpike() override = default;
+    /// The last piece arms or disarms the obstacle with it (the spike switches with the flag
+    /// false: it is never hidden).
+    void onPieceSwitched(ObstaclePiece* piece, bool live, bool visibilityToo) override;
 
     void stopAllParts();
 
@@ -107,4 +103,4 @@ class ObstacleSpike : public ObstacleBase {
 };
 
 /// The spike of a slot code (70): see `ObstacleFactory`.
-ObstacleBase* createObstacleSpike(const ObstacleSpawn& spawn);
+ObstacleBase* createObstacleSpike(const ObstacleKindRow& kind, const ObstacleSpawn& spawn);

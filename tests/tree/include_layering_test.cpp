@@ -2,6 +2,9 @@
 // neither the game nor the platform, the engine's core knows no SDL or OpenGL, only the program
 // chooses a backend, and each library includes only its own folder and the libraries its
 // ll_module call declares in DEPS (the CMake files are the one table of what may use what).
+// The tests of a folder (tests/<folder>/...) keep to the same DEPS: besides what their folder
+// may include, only the test support, the tests of those folders, and what a program puts
+// behind the engine's and the platform's interfaces (a backend, the stand-ins).
 // A failure names the file, the line and the include.
 
 #include <gtest/gtest.h>
@@ -132,6 +135,55 @@ std::string includesOnlyWhatItLinks(const Include& inc, const std::vector<Module
            own->declaredIn + " (" + (linked.empty() ? "nothing" : linked) + ")";
 }
 
+/// Whether `path` is `folder` or lies below it.
+bool isWithin(const std::string& path, const std::string& folder) {
+    return path == folder || startsWith(path, folder + "/");
+}
+
+/// The folders a test may include whatever folder it tests: the implementations a program
+/// chooses behind the engine's and the platform's interfaces (a test, too, is a program).
+const std::vector<std::string>& chosenByAProgram() {
+    static const std::vector<std::string> folders = {
+        "engine/headless", "engine/sdl_gl", "engine/text", "platform/desktop", "platform/plugins"};
+    return folders;
+}
+
+std::string testsIncludeOnlyWhatTheirFolderMay(const Include& inc,
+                                               const std::vector<Module>& modules) {
+    if (inc.angled || !startsWith(inc.file, "tests/")) return {};
+    const std::string top = inc.target.substr(0, inc.target.find('/'));
+    if (top != "engine" && top != "game" && top != "platform" && top != "tests") return {};
+    // The folder under test: the deepest library whose folder the test's folder mirrors.
+    const std::string mirrored = folderOf(inc.file).substr(std::string("tests/").size());
+    const Module* own = nullptr;
+    for (const Module& m : modules)
+        if (isWithin(mirrored, m.folder) && (!own || m.folder.size() > own->folder.size()))
+            own = &m;
+    if (!own) return {};  // the test support, the tree's own test
+    std::vector<std::string> allowed = {own->folder};
+    for (const std::string& dep : own->deps)
+        for (const Module& m : modules)
+            if (m.name == dep) allowed.push_back(m.folder);
+
+    const std::string folder = folderOf(inc.target);
+    if (top == "tests") {
+        if (isWithin(folder, "tests/support")) return {};
+        const std::string tested = folder.substr(std::string("tests/").size());
+        for (const std::string& f : allowed)
+            if (isWithin(tested, f)) return {};
+    } else {
+        for (const std::string& f : allowed)
+            if (folder == f) return {};
+        for (const std::string& f : chosenByAProgram())
+            if (folder == f) return {};
+    }
+    std::string named;
+    for (std::size_t i = 1; i < allowed.size(); ++i) named += (i > 1 ? ", " : "") + allowed[i];
+    return "tests of " + own->name + " include only what " + own->folder + " may (" +
+           (named.empty() ? "nothing else" : named) +
+           "), their tests, the test support and what a program chooses";
+}
+
 /// Every include of `includes` that breaks `rule`, one line each.
 std::string broken(const std::vector<Include>& includes, const std::vector<Module>& modules,
                    const Rule& rule) {
@@ -184,7 +236,7 @@ class IncludeLayering : public ::testing::Test {
             std::vector<Module> found = readModules(readText(cmake), folder, unread_);
             modules_.insert(modules_.end(), found.begin(), found.end());
         }
-        for (const char* folder : {"engine", "platform", "game"})
+        for (const char* folder : {"engine", "platform", "game", "tests"})
             for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
                 const std::string ext = entry.path().extension().string();
                 if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
@@ -236,6 +288,7 @@ TEST_F(IncludeLayering, NoIncludeBreaksALayer) {
         {"the engine's core knows no SDL or OpenGL", coreKnowsNoSdlOrGl},
         {"only the program chooses a backend", onlyTheProgramChoosesABackend},
         {"each library includes only itself and what it links", includesOnlyWhatItLinks},
+        {"the tests of a folder include only what it may", testsIncludeOnlyWhatTheirFolderMay},
     };
     for (const auto& r : rules) {
         const std::string report = broken(includes_, modules_, r.check);
@@ -291,9 +344,32 @@ TEST(IncludeRules, TellTheAllowedFromTheBroken) {
         {"game/common/a.h", "#include \"game/program/options.h\"", "game_common includes"},
         {"game/program/main.cpp", "#include \"game/shell/app_delegate.h\"", ""},
         {"game/screens/a.cpp", "// #include \"game/shell/main_scene.h\"", ""},
+        // The tests of a folder keep to its DEPS.
+        {"tests/game/screens/a_test.cpp", "#include \"game/screens/b.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"game/common/geometry.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"engine/core/node.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"game/shell/main_scene.h\"",
+         "tests of game_screens include"},
+        {"tests/game/common/a_test.cpp", "#include \"game/screens/b.h\"",
+         "tests of game_common include"},
+        {"tests/game/screens/gl/a_test.cpp", "#include \"game/shell/main_scene.h\"",
+         "tests of game_screens include"},
+        {"tests/game/shell/gl/a_test.cpp", "#include \"game/screens/b.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"tests/support/game_test.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"tests/game/screens/fixture.h\"", ""},
+        {"tests/game/shell/a_test.cpp", "#include \"tests/game/screens/fixture.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"tests/game/shell/fixture.h\"",
+         "tests of game_screens include"},
+        {"tests/game/screens/a_test.cpp", "#include \"fixture.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"engine/headless/headless_platform.h\"", ""},
+        {"tests/game/screens/a_test.cpp", "#include \"platform/desktop/share_substitute.h\"", ""},
+        {"tests/engine/core/a_test.cpp", "#include \"game/common/geometry.h\"",
+         "tests of engine_core include"},
+        {"tests/support/game_test.h", "#include \"game/shell/main_scene.h\"", ""},
+        {"tests/tree/a_test.cpp", "#include \"game/shell/main_scene.h\"", ""},
     };
     const Rule rules[] = {engineKnowsNoGame, coreKnowsNoSdlOrGl, onlyTheProgramChoosesABackend,
-                          includesOnlyWhatItLinks};
+                          includesOnlyWhatItLinks, testsIncludeOnlyWhatTheirFolderMay};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.line);
         const std::vector<Include> includes = readIncludes(c.file, std::string("\n") + c.line);

@@ -9,8 +9,8 @@
 #include "field_fixture.h"
 #include "game/common/geometry.h"
 #include "game/field/ground_node.h"
-#include "game/field/obstacle_table.h"
 #include "game/level/level_manager.h"
+#include "game/obstacles/obstacle_kinds.h"
 
 using engine::Vec2;
 
@@ -29,7 +29,7 @@ Vec2 standPos(int x, int y) {
 /// What the fake obstacle kind below was handed, call by call.
 std::vector<ObstacleSpawn> spawned;
 
-ObstacleBase* makeFakeObstacle(const ObstacleSpawn& spawn) {
+ObstacleBase* makeFakeObstacle(const ObstacleKindRow& /*kind*/, const ObstacleSpawn& spawn) {
     spawned.push_back(spawn);
     ObstacleBase* obstacle = ObstacleBase::create();
     obstacle->updatePrefs(false, true, false, false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/actions_basic.h"
@@ -9,7 +10,6 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "game/common/point_array.h"
-#include "game/field/point_node.h"
 #include "game/obstacles/obstacle_geometry.h"
 #include "obstacles_fixture.h"
 
@@ -19,8 +19,9 @@ using engine::Vec2;
 namespace {
 
 /// The smallest obstacle kind that keeps the contract: two bars sliding along the track, the
-/// first dangerous, the second harmless; touched when an edge of the player's polygon crosses
-/// the segment of an active bar.
+/// first dangerous, the second harmless. The base gives it the rest: stopping, the reset, the
+/// tick, the switch of a bar and the contact (an edge of the player's polygon crossing the
+/// segment of an active bar).
 class ObstacleProbe : public ObstacleBase {
   public:
     static ObstacleProbe* create() { return engine::makeAutoreleased<ObstacleProbe>(); }
@@ -60,10 +61,6 @@ class ObstacleProbe : public ObstacleBase {
         ObstacleBase::removePieceNode(piece);
     }
 
-    void updateTick(float /*dt*/) override {
-        for (ObstaclePiece* piece : pieceNodes) piece->updateCollidePoint();
-    }
-
     void playNodeAction() override {
         for (ObstaclePiece* piece : pieceNodes) {
             piece->stopAllActions();
@@ -74,32 +71,14 @@ class ObstacleProbe : public ObstacleBase {
         }
     }
 
-    void stopNodeAction() override {
-        for (ObstaclePiece* piece : pieceNodes) piece->stopAllActions();
-    }
-
-    void resetNodeAction() override {
-        stopNodeAction();
-        createPieceNodes();
-        if (getAutoPlay()) playNodeAction();
-    }
-
     void disableNode() override {
         stopNodeAction();
-        for (ObstaclePiece* piece : pieceNodes) {
-            piece->setActive(false);
-            piece->updateColor(0.f, ObstaclePiece::COLOR_GRAY);
-        }
+        for (ObstaclePiece* piece : pieceNodes) inactivePiece(piece, false);
     }
 
-    void collectLethalShape(LethalShape& out) const override {
-        out.clear();
-        for (const ObstaclePiece* piece : pieceNodes)
-            if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
-    }
-
-    bool isCollision(const PointArray* polygon, const Vec2& centre) override {
-        return ObstacleBase::isCollision(polygon, centre) && isTouchingLethalShape(polygon, centre);
+    /// Switched dead, a bar turns grey; live again, it takes its colour back.
+    void onPieceSwitched(ObstaclePiece* piece, bool live, bool /*visibilityToo*/) override {
+        piece->updateColor(0.f, live ? piece->getColorType() : ObstaclePiece::COLOR_GRAY);
     }
 
     Vec2 startOf(int i) const {
@@ -201,19 +180,7 @@ TEST_F(ObstacleBaseTest, SlotAndPrefsAreStoredInOrder) {
     EXPECT_EQ(obstacle->getLevel(), 13);
 }
 
-TEST_F(ObstacleBaseTest, TargetPointIsNotRetained) {
-    ObstacleBase* obstacle = ObstacleBase::create();
-    PointNode* point = PointNode::create();
-    ASSERT_NE(point, nullptr);
-    const std::uint32_t before = point->getReferenceCount();
-    obstacle->setTargetPoint(point);
-    EXPECT_EQ(obstacle->getTargetPoint(), point);
-    EXPECT_EQ(point->getReferenceCount(), before);
-    obstacle->setTargetPoint(nullptr);
-    EXPECT_EQ(obstacle->getTargetPoint(), nullptr);
-}
-
-TEST_F(ObstacleBaseTest, BaseDoesNothingButAnswersContact) {
+TEST_F(ObstacleBaseTest, BaseDoesNothingAndTouchesNothing) {
     ObstacleBase* obstacle = ObstacleBase::create();
     obstacle->createPieceNodes();
     obstacle->updateTick(1.f / 60.f);
@@ -225,11 +192,46 @@ TEST_F(ObstacleBaseTest, BaseDoesNothingButAnswersContact) {
     EXPECT_EQ(obstacle->getChildrenCount(), 0u);
     EXPECT_EQ(obstacle->getNumberOfRunningActions(), 0u);
 
-    // The base answers contact whatever it is given: a kind that keeps it must be created
-    // with collision disabled.
-    PointArray* far = diamond(Vec2(5000.f, 5000.f), 1.f, 1.f);
-    EXPECT_TRUE(obstacle->isCollision(far, Vec2(5000.f, 5000.f)));
-    EXPECT_TRUE(obstacle->isCollision(nullptr, Vec2()));
+    // Nothing kills without pieces, with collision on or off, whatever the polygon.
+    LethalShape shape;
+    obstacle->collectLethalShape(shape);
+    EXPECT_TRUE(shape.empty());
+    PointArray* on = diamond(Vec2(0.f, 0.f), 1.f, 1.f);
+    for (const bool collides : {false, true}) {
+        obstacle->setEnableCollision(collides);
+        EXPECT_FALSE(obstacle->isCollision(on, Vec2()));
+        EXPECT_FALSE(obstacle->isCollision(nullptr, Vec2()));
+    }
+}
+
+TEST_F(ObstacleBaseTest, SwitchingAPieceSetsItsStateAndItsVisibilityOnlyWhenAsked) {
+    auto* obstacle = Open<ObstacleBase>::create();
+    ObstaclePiece* piece = addPiece(obstacle, obstacle->pieces(), 0);
+    struct Case {
+        bool live;
+        bool visibilityToo;
+        bool visibleBefore;
+        bool visibleAfter;
+    };
+    const Case cases[] = {
+        {true, true, false, true},
+        {true, false, false, false},
+        {false, true, true, false},
+        {false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.live) + std::to_string(c.visibilityToo));
+        piece->setActive(!c.live);
+        piece->setVisible(c.visibleBefore);
+        if (c.live)
+            obstacle->activePiece(piece, c.visibilityToo);
+        else
+            obstacle->inactivePiece(piece, c.visibilityToo);
+        EXPECT_EQ(piece->isActive(), c.live);
+        EXPECT_EQ(piece->isVisible(), c.visibleAfter);
+    }
+    obstacle->activePiece(nullptr, true);
+    obstacle->inactivePiece(nullptr, true);
 }
 
 TEST_F(ObstacleBaseTest, RemovingAListedPieceEndsBothOwnerships) {
@@ -352,6 +354,17 @@ TEST_F(ObstacleProbeTest, OnlyActivePiecesAreTouched) {
     EXPECT_FALSE(probe_->isCollision(diamond(Vec2(108.f, 100.f), 3.f, 3.f), Vec2(108.f, 100.f)))
         << "the grey bar is harmless";
     EXPECT_FALSE(probe_->isCollision(diamond(Vec2(76.f, 120.f), 3.f, 3.f), Vec2(76.f, 120.f)));
+}
+
+TEST_F(ObstacleProbeTest, CollisionOffTouchesNothing) {
+    const Vec2 onBar(76.f, 100.f);
+    probe_->setEnableCollision(false);
+    EXPECT_FALSE(probe_->isCollision(diamond(onBar, 3.f, 3.f), onBar));
+    LethalShape shape;
+    probe_->collectLethalShape(shape);
+    EXPECT_EQ(shape.segmentCount(), 1u) << "what kills is still there, for the overlay";
+    probe_->setEnableCollision(true);
+    EXPECT_TRUE(probe_->isCollision(diamond(onBar, 3.f, 3.f), onBar));
 }
 
 TEST_F(ObstacleProbeTest, DisableFreezesAndDisarms) {

@@ -16,9 +16,9 @@ class ObstacleCrossLineTest : public ObstacleKindFixture {
   protected:
     /// The cross of a size digit, the point before it at x `previousX`, on the field.
     ObstacleCrossLine* make(std::int32_t sizeType = 0, float previousX = 0.f) {
-        ObstacleSpawn spawn = spawnFor(ObstacleCrossLine::kSlotType, sizeType);
+        ObstacleSpawn spawn = spawnFor(LevelData::SLOT_CROSSLINE, sizeType);
         spawn.previousCentre = Vec2(previousX, kSlotCentre.y - 100.f);
-        return onField(static_cast<ObstacleCrossLine*>(createObstacleCrossLine(spawn)));
+        return onField(static_cast<ObstacleCrossLine*>(spawnKind(spawn)));
     }
 
     static ObstaclePiece* bar(const ObstacleCrossLine* cross) {
@@ -68,7 +68,7 @@ TEST_F(ObstacleCrossLineTest, SlotCodesGiveTheLengthAndFaceThePointBefore) {
         EXPECT_TRUE(bar(cross)->isActive());
         EXPECT_TRUE(cross->isCrossActive());
     }
-    EXPECT_EQ(createObstacleCrossLine(spawnFor(51)), nullptr);
+    EXPECT_EQ(spawnKind(spawnFor(51)), nullptr);
 }
 
 TEST_F(ObstacleCrossLineTest, ReversePlayIsOneDrawOfTheSharedGenerator) {

@@ -42,7 +42,7 @@ class ObstacleDeadcountTest : public ObstacleKindFixture {
         scene_->addChild(host_);
     }
     ObstacleDeadcount* make(std::int32_t slotType) {
-        auto* count = static_cast<ObstacleDeadcount*>(createObstacleDeadcount(spawnFor(slotType)));
+        auto* count = static_cast<ObstacleDeadcount*>(spawnKind(spawnFor(slotType)));
         if (count) host_->addChild(count);
         return count;
     }
@@ -76,8 +76,8 @@ TEST_F(ObstacleDeadcountTest, SlotCodesGiveTheCountAndTheTurnedHarmlessNumber) {
         EXPECT_EQ(count->getCountNode()->getFontSize(), kSlotSize.height);
         EXPECT_TRUE(count->getPieceNodes().empty());
     }
-    EXPECT_EQ(ObstacleDeadcount::getSlotCount(64), -1);
-    EXPECT_EQ(ObstacleDeadcount::getSlotCount(59), -1);
+    EXPECT_EQ(findObstacleKind(64), nullptr);
+    EXPECT_EQ(findObstacleKind(59), nullptr);
     seconds(20.0);
     EXPECT_EQ(host_->ends, 0);  // none counts before it is started
 }

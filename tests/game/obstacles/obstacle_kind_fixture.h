@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "game/common/point_array.h"
 #include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_kinds.h"
 #include "game/obstacles/obstacle_spawn.h"
 #include "obstacles_fixture.h"
 
@@ -104,6 +105,13 @@ class ObstacleKindFixture : public ObstaclesFixture {
         spawn.slotCentre = kSlotCentre;
         spawn.slotSize = kSlotSize;
         return spawn;
+    }
+
+    /// Makes the obstacle of a slot code as the level assembly does: the row of the game's
+    /// table of kinds for the spawn's slot type, then its factory. None without a row.
+    static ObstacleBase* spawnKind(const ObstacleSpawn& spawn) {
+        const ObstacleKindRow* kind = findObstacleKind(spawn.slotType);
+        return kind && kind->create ? kind->create(*kind, spawn) : nullptr;
     }
 
     /// Puts a made obstacle on the field, where its actions run.

@@ -35,8 +35,8 @@ class ObstacleLineTest : public ObstacleKindFixture {
     /// The line obstacle of a slot code, on the field.
     ObstacleLine* make(std::int32_t slotType, float previousX = 0.f,
                        const ObstacleBase* previous = nullptr) {
-        return onField(static_cast<ObstacleLine*>(
-            createObstacleLine(spawnAfter(slotType, previousX, previous))));
+        return onField(
+            static_cast<ObstacleLine*>(spawnKind(spawnAfter(slotType, previousX, previous))));
     }
 
     static ObstaclePiece* piece(const ObstacleLine* line, std::size_t i) {
@@ -104,8 +104,8 @@ TEST_F(ObstacleLineTest, SlotCodesGiveTheLineTypeAndFaceThePointBefore) {
         EXPECT_EQ(line->getPosition(), kSlotCentre);
         EXPECT_EQ(line->getContentSize(), kSlotSize);
     }
-    EXPECT_EQ(createObstacleLine(spawnFor(19)), nullptr);
-    EXPECT_EQ(createObstacleLine(spawnFor(30)), nullptr);
+    EXPECT_EQ(spawnKind(spawnFor(19)), nullptr);
+    EXPECT_NE(findObstacleKind(30)->create, &createObstacleLine);
 }
 
 TEST_F(ObstacleLineTest, EachLineTypeLaysOutItsTrackAndBars) {
@@ -197,7 +197,10 @@ TEST_F(LineCatalogueTest, OnlyLevels7And31And57MirrorABar) {
             const LevelData::SlotCode code = data->getSlotCode(i);
             if (LevelData::isPointSlot(code.slotType)) continue;
             const ObstacleBase* previous = appended.empty() ? nullptr : appended.back();
-            ObstacleBase* obstacle = createObstacleLine(spawnAfter(code.slotType, 0.f, previous));
+            const ObstacleKindRow* kind = findObstacleKind(code.slotType);
+            ObstacleBase* obstacle = nullptr;
+            if (kind && kind->create == &createObstacleLine)
+                obstacle = kind->create(*kind, spawnAfter(code.slotType, 0.f, previous));
             if (!obstacle) {
                 obstacle = ObstacleBase::create();
                 obstacle->setType(ObstacleBase::OBSTACLE_SPIKE);

@@ -55,7 +55,7 @@ TEST_F(ObstacleOutlineHalfTest, SlotCodesGiveTheHalfTypeAndOverSize) {
     for (const HalfSlotCase& c : cases) {
         SCOPED_TRACE(c.slotType);
         auto* half = static_cast<ObstacleOutlineHalf*>(
-            createObstacleOutlineHalf(spawnFor(c.slotType, ObstacleOutlineHalf::SIZE_ML)));
+            spawnKind(spawnFor(c.slotType, ObstacleOutlineHalf::SIZE_ML)));
         ASSERT_NE(half, nullptr);
         EXPECT_EQ(half->getType(), ObstacleBase::OBSTACLE_OUTLINE_HALF);
         EXPECT_EQ(half->getHalfType(), c.half);

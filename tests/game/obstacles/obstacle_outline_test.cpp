@@ -34,8 +34,7 @@ TEST_F(ObstacleOutlineTest, SlotCodesGiveTheKindItsSizeAndOverSize) {
     };
     for (const OutlineSizeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slotType << " size " << c.sizeType);
-        auto* outline =
-            static_cast<ObstacleOutline*>(createObstacleOutline(spawnFor(c.slotType, c.sizeType)));
+        auto* outline = static_cast<ObstacleOutline*>(spawnKind(spawnFor(c.slotType, c.sizeType)));
         ASSERT_NE(outline, nullptr);
         EXPECT_EQ(outline->getType(), ObstacleBase::OBSTACLE_OUTLINE);
         EXPECT_EQ(outline->getOverSize(), c.overSize);
@@ -51,7 +50,7 @@ TEST_F(ObstacleOutlineTest, SlotCodesGiveTheKindItsSizeAndOverSize) {
 }
 
 TEST_F(ObstacleOutlineTest, EachSideIsDrawnOnItsSideOfTheRhombus) {
-    ObstacleBase* outline = onField(createObstacleOutline(spawnFor(40)));
+    ObstacleBase* outline = onField(spawnKind(spawnFor(40)));
     for (std::size_t i = 0; i < 4; ++i) {
         const ObstaclePiece* piece = outline->getPieceNodes()[i];
         EXPECT_EQ(piece->getPlaceIndex(), static_cast<std::int32_t>(i));
@@ -71,7 +70,7 @@ struct BlinkCase {
 };
 
 TEST_F(ObstacleOutlineTest, BlinksAsAWholeTwoSecondsOnTwoOff) {
-    ObstacleBase* outline = onField(createObstacleOutline(spawnFor(40)));
+    ObstacleBase* outline = onField(spawnKind(spawnFor(40)));
     const BlinkCase cases[] = {
         {0.0, "0123", true},  {1.9, "0123", true}, {2.1, "....", false},
         {3.9, "....", false}, {4.1, "0123", true}, {6.1, "....", false},
@@ -91,7 +90,7 @@ TEST_F(ObstacleOutlineTest, BlinksAsAWholeTwoSecondsOnTwoOff) {
 }
 
 TEST_F(ObstacleOutlineTest, DisabledHidesAllAndResetShowsAllAtOnce) {
-    ObstacleBase* outline = onField(createObstacleOutline(spawnFor(40)));
+    ObstacleBase* outline = onField(spawnKind(spawnFor(40)));
     seconds(1.0);
     outline->disableNode();
     EXPECT_EQ(shownPieces(outline), "....");
@@ -109,7 +108,7 @@ TEST_F(ObstacleOutlineTest, DisabledHidesAllAndResetShowsAllAtOnce) {
 }
 
 TEST_F(ObstacleOutlineTest, StoppedStaysAsItIs) {
-    ObstacleBase* outline = onField(createObstacleOutline(spawnFor(40)));
+    ObstacleBase* outline = onField(spawnKind(spawnFor(40)));
     seconds(2.5);
     outline->stopNodeAction();
     seconds(4.0);
@@ -123,7 +122,7 @@ TEST_F(ObstacleOutlineTest, StoppedStaysAsItIs) {
 
 TEST_F(ObstacleOutlineTest, SidesFollowTheObstacleWhenItScales) {
     // The field scales obstacles in and out; what kills shrinks with the drawing.
-    ObstacleBase* outline = onField(createObstacleOutline(spawnFor(40)));
+    ObstacleBase* outline = onField(spawnKind(spawnFor(40)));
     outline->setScale(0.5f);
     LethalShape shape;
     outline->collectLethalShape(shape);

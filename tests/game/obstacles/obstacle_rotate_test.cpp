@@ -25,8 +25,7 @@ using A = ObstacleRotate::ANCHORTYPE;
 class ObstacleRotateTest : public ObstacleKindFixture {
   protected:
     ObstacleRotate* make(std::int32_t slotType = 30, std::int32_t sizeType = 0) {
-        return onField(
-            static_cast<ObstacleRotate*>(createObstacleRotate(spawnFor(slotType, sizeType))));
+        return onField(static_cast<ObstacleRotate*>(spawnKind(spawnFor(slotType, sizeType))));
     }
 
     /// A single rhombus whose first run starts at `corner` (seeding the shared generator).
@@ -134,7 +133,7 @@ TEST_F(ObstacleRotateTest, SlotCodesGiveTheKindAndTheRhombus) {
         EXPECT_TRUE(activeOf(rotate).empty());
         EXPECT_FALSE(rotate->isCollision(diamondAt(kSlotCentre, 300.f, 200.f).get(), kSlotCentre));
     }
-    EXPECT_EQ(createObstacleRotate(spawnFor(34)), nullptr);
+    EXPECT_EQ(spawnKind(spawnFor(34)), nullptr);
     EXPECT_EQ(ObstacleRotate::getTargetAnchor(ObstacleRotate::ANCHOR_TOP),
               ObstacleRotate::ANCHOR_LEFT);
 }

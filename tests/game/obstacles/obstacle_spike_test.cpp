@@ -17,9 +17,7 @@ namespace {
 
 class ObstacleSpikeTest : public ObstacleKindFixture {
   protected:
-    ObstacleSpike* make() {
-        return onField(static_cast<ObstacleSpike*>(createObstacleSpike(spawnFor(70))));
-    }
+    ObstacleSpike* make() { return onField(static_cast<ObstacleSpike*>(spawnKind(spawnFor(70)))); }
     static ObstaclePiece* spikeOf(const ObstacleSpike* spike) {
         return spike->getPieceNodes().back();
     }

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/actions_basic.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "game/field/ground_node.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_geometry.h"
 #include "game/obstacles/obstacle_piece.h"
@@ -90,43 +88,6 @@ TEST_F(RotatedSegmentTest, ThirtyDegreesTurnsTheBarAboutTheAnchor) {
     EXPECT_NEAR(std::sqrt(along.x * along.x + along.y * along.y), 20.f, 1e-3f);
     expectNear((s.start + s.end) * 0.5f,
                obstacle_->getNodeToParentTransform().apply({20.f, 18.496f}), "middle");
-}
-
-/// The field with its list of obstacles opened for the test.
-class OpenGround : public GroundNode {
-  public:
-    static OpenGround* create() { return engine::makeAutoreleased<OpenGround>(); }
-    engine::RefVector<ObstacleBase>& obstacles() { return lists_.obstacleNodes; }
-};
-
-using GroundObstaclesTest = ObstaclesFixture;
-
-TEST_F(GroundObstaclesTest, FieldForgetsItsObstaclesOnInitialisation) {
-    OpenGround* ground = OpenGround::create();
-    ground->setContentSize(Size(640.f, 960.f));
-    ObstacleBase* obstacle = ObstacleBase::create();
-    ground->addChild(obstacle, GroundNode::kZOrderObstacle);
-    ground->obstacles().pushBack(obstacle);
-    ground->initialize(1, 1, GAMEMODE_BASIC);
-    EXPECT_TRUE(ground->obstacles().empty());
-}
-
-TEST_F(GroundObstaclesTest, FieldTakesItsObstaclesAlongWhenItGoes) {
-    engine::RefPtr<ObstacleBase> kept;
-    {
-        OpenGround* ground = OpenGround::create();
-        ground->setContentSize(Size(640.f, 960.f));
-        scene_->addChild(ground);
-        ObstacleBase* obstacle = ObstacleBase::create();
-        obstacle->runAction(engine::MoveBy::create(5.f, Vec2(1.f, 1.f)));
-        ground->addChild(obstacle, GroundNode::kZOrderObstacle);
-        ground->obstacles().pushBack(obstacle);
-        kept = obstacle;
-        ground->removeFromParentAndCleanup(true);
-        engine::AutoreleasePool::current().drain();
-    }
-    EXPECT_EQ(kept->getParent(), nullptr);
-    EXPECT_EQ(kept->getReferenceCount(), 1u);
 }
 
 }  // namespace

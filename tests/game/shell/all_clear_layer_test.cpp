@@ -8,7 +8,7 @@
 #include "game/level/level_manager.h"
 #include "game/screens/play_layer.h"
 #include "game/state/game_manager.h"
-#include "tests/game/screens/main_scene_fixture.h"
+#include "tests/game/shell/main_scene_fixture.h"
 
 using engine::Vec2;
 

@@ -10,7 +10,7 @@
 #include "game/screens/play_layer.h"
 #include "game/state/game_manager.h"
 #include "platform/desktop/rewarded_video_substitute.h"
-#include "tests/game/screens/main_scene_fixture.h"
+#include "tests/game/shell/main_scene_fixture.h"
 
 using engine::Vec2;
 

@@ -10,14 +10,17 @@
 class ObstacleBase;
 class ObstacleDeadline;
 
-/// The table of obstacle kinds the level assembly builds from slot codes: one row per range
-/// of slot types (both ends included), naming the kind's factory and its pictures, in the
-/// order of the slot types. A slot type that no row covers builds nothing. A new kind is its
-/// file in game/obstacles and one row in obstacle_table.cpp.
+/// The table of obstacle kinds: one row per range of slot types (both ends included) that
+/// holds every attribute of the kind for them (`ObstacleKindRow`: factory, pictures, variant,
+/// flags, where the infinite generator places it), in the order of the slot types. Spawning a
+/// slot code is a look-up here; a slot type that no row covers builds nothing. A new kind is
+/// its file in game/obstacles and its rows in obstacle_kinds.cpp.
 [[nodiscard]] std::span<const ObstacleKindRow> getObstacleKinds();
 /// The first row of `kinds` that covers the slot type, or none.
 [[nodiscard]] const ObstacleKindRow* findObstacleKind(std::span<const ObstacleKindRow> kinds,
                                                       std::int32_t slotType);
+/// The row of the game's table for the slot type, or none.
+[[nodiscard]] const ObstacleKindRow* findObstacleKind(std::int32_t slotType);
 
 /// Makes the dead line of a level over its band (the level's rectangle in the play field's
 /// coordinates, from the centre of its start slot to the centre of its goal slot): anchor
@@ -33,6 +36,6 @@ struct DeadLineKind {
 };
 [[nodiscard]] const DeadLineKind& getDeadLineKind();
 
-/// Every picture the kinds need, the table's rows in order, then the dead line's: what the
-/// start-up adds to the pictures it preloads (which loads each picture once).
+/// Every picture the kinds need, each once, in the order the table's rows and then the dead
+/// line name them: what the start-up adds to the pictures it preloads.
 [[nodiscard]] std::vector<const char*> getObstaclePictures();

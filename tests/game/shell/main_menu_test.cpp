@@ -4,7 +4,7 @@
 
 #include "engine/core/texture.h"
 #include "game/state/game_manager.h"
-#include "tests/game/screens/main_scene_fixture.h"
+#include "tests/game/shell/main_scene_fixture.h"
 
 using engine::Vec2;
 

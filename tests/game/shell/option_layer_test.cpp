@@ -7,7 +7,7 @@
 
 #include "engine/core/user_defaults.h"
 #include "game/state/game_manager.h"
-#include "tests/game/screens/main_scene_fixture.h"
+#include "tests/game/shell/main_scene_fixture.h"
 
 using engine::Vec2;
 using Op = engine::HeadlessAudioEngine::Operation;
