@@ -14,3 +14,5 @@ inline constexpr double kHalfTurnDegrees = 180.0;
 inline constexpr double kDegreesPerRadian = 57.29577951308232;
 /// Radians in a degree, as points and corners are turned (the product taken in floats).
 inline constexpr float kRadiansPerDegree = 0.017453292f;
+/// √3 as the obstacles' lengths are measured with it (four digits): their one value of it.
+inline constexpr float kSqrt3 = 1.732f;

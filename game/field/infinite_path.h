@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "game/field/dir_type.h"
+#include "game/common/lattice_direction.h"
 #include "game/field/slot_coord.h"
 #include "game/level/level_data.h"
 

@@ -6,9 +6,10 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
+#include "game/common/lattice_direction.h"
 #include "game/common/point_array.h"
-#include "game/field/dir_type.h"
 #include "game/field/line_node.h"
+#include "game/level/slot_size.h"
 
 /// One stop on the play field: a disc the piece travels to.
 ///
@@ -31,13 +32,8 @@ class PointNode : public engine::Node {
         POINT_HIDDEN = 6,  ///< invisible disc, no outlines
     };
 
-    enum SIZETYPE : std::int32_t {
-        SIZE_S = 0,
-        SIZE_M = 1,
-        SIZE_L = 2,
-        SIZE_XS = 3,
-        SIZE_ML = 4,
-    };
+    using SIZETYPE = SlotSizes::SIZETYPE;
+    using enum SlotSizes::SIZETYPE;
 
     /// Outline lines 0 to 3 draw the perfect diamond, 4 to 7 the success diamond.
     static constexpr int kDrawingLineCount = 8;

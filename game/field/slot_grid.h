@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
-#include "game/field/dir_type.h"
+#include "game/common/lattice_direction.h"
 
 /// The field's lattice of slots, as arithmetic on one slot size: ten slots to a row, w = the
 /// field's width / 10 and h = 0.578 w. Rows are half a slot high and every odd row is shifted

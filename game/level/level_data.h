@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/ref.h"
+#include "game/level/slot_size.h"
 
 /// One level of the play field: the slot codes it was given, each decoded into a slot type, a
 /// size type and a slot (x column, y row).
@@ -56,13 +57,12 @@ class LevelData : public engine::Ref {
 
     /// Size of what a code places. The fixed levels use S, M and L; the endless mode uses ML
     /// for its points and S for its line obstacles.
-    enum SIZETYPE : std::int32_t {
-        SLOTSIZE_S = 0,
-        SLOTSIZE_M = 1,
-        SLOTSIZE_L = 2,
-        SLOTSIZE_XS = 3,
-        SLOTSIZE_ML = 4,
-    };
+    using SIZETYPE = SlotSizes::SIZETYPE;
+    static constexpr SIZETYPE SLOTSIZE_S = SlotSizes::SIZE_S;
+    static constexpr SIZETYPE SLOTSIZE_M = SlotSizes::SIZE_M;
+    static constexpr SIZETYPE SLOTSIZE_L = SlotSizes::SIZE_L;
+    static constexpr SIZETYPE SLOTSIZE_XS = SlotSizes::SIZE_XS;
+    static constexpr SIZETYPE SLOTSIZE_ML = SlotSizes::SIZE_ML;
 
     /// What kind of level a record is (its `levelType`).
     enum LEVELTYPE : std::int32_t {

@@ -4,6 +4,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/device.h"
 #include "engine/core/ref.h"
+#include "game/common/angles.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -27,7 +28,7 @@ float ObstacleCrossLine::getBarLength() const {
     float units = 2.f;
     if (sizeType == SIZE_MIDDLE) units = 3.f;
     if (sizeType == SIZE_LONG) units = 4.f;
-    return units * getContentSize().height * 0.5f * 1.732f;
+    return units * getContentSize().height * 0.5f * kSqrt3;
 }
 
 void ObstacleCrossLine::createPieceNodes() {

@@ -4,8 +4,10 @@
 
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
+#include "game/common/lattice_direction.h"
 #include "game/common/palette.h"
 #include "game/level/level_data.h"
+#include "game/level/slot_size.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_piece.h"
 #include "game/obstacles/obstacle_spawn.h"
@@ -22,19 +24,19 @@
 /// for the cross to turn.
 class ObstacleCrossLine : public ObstacleBase {
   public:
-    /// Bar length, in d = content height × 0.5 × 1.732: 2, 3 and 4 (any other value 2).
-    enum SIZETYPE : std::int32_t {
-        SIZE_SHORT = 0,
-        SIZE_MIDDLE = 1,
-        SIZE_LONG = 2,
-    };
+    /// Bar length, in d = content height × 0.5 × √3 (kSqrt3): 2, 3 and 4 (any other value 2).
+    using SIZETYPE = SlotSizes::SIZETYPE;
+    static constexpr SIZETYPE SIZE_SHORT = SlotSizes::SIZE_S;
+    static constexpr SIZETYPE SIZE_MIDDLE = SlotSizes::SIZE_M;
+    static constexpr SIZETYPE SIZE_LONG = SlotSizes::SIZE_L;
 
     /// Horizontal direction in which the path arrives; stored only.
-    enum DIRTYPE : std::int32_t {
-        DIR_NONE = 0,
-        DIR_LEFT = 1,   ///< the previous point lies to the right of the slot
-        DIR_RIGHT = 2,  ///< the previous point lies to the left, or at the same x
-    };
+    /// The lattice's own directions, by their names here: left when the previous point lies to
+    /// the right of the slot, right when it lies to the left or at the same x.
+    using DIRTYPE = ::DIRTYPE;
+    static constexpr DIRTYPE DIR_NONE = DIRECTION_NONE;
+    static constexpr DIRTYPE DIR_LEFT = DIRECTION_LEFT;
+    static constexpr DIRTYPE DIR_RIGHT = DIRECTION_RIGHT;
 
     static constexpr engine::Color3B kBaseColor = kDarkGrey;
     static constexpr float kBarThickness = 0.2f;  ///< of the content height

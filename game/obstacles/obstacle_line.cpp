@@ -7,6 +7,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/device.h"
 #include "engine/core/ref.h"
+#include "game/common/angles.h"
 #include "game/obstacles/obstacle_geometry.h"
 
 using engine::Size;
@@ -14,8 +15,8 @@ using engine::Vec2;
 
 namespace {
 
-/// d of the track lengths: half the content height times 1.732.
-float getUnitLength(const Size& content) { return content.height * 0.5f * 1.732f; }
+/// d of the track lengths: half the content height times √3.
+float getUnitLength(const Size& content) { return content.height * 0.5f * kSqrt3; }
 
 using Row = ObstacleLine::LineTypeRow;
 constexpr auto kPink = ObstaclePiece::COLOR_PINK;

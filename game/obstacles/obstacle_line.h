@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/sprite.h"
+#include "game/common/lattice_direction.h"
 #include "game/common/palette.h"
 #include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
@@ -36,11 +37,12 @@ class ObstacleLine : public ObstacleBase {
     };
 
     /// Horizontal direction in which the path arrives; stored only.
-    enum DIRTYPE : std::int32_t {
-        DIR_NONE = 0,
-        DIR_LEFT = 1,   ///< the previous point lies to the right of the slot
-        DIR_RIGHT = 2,  ///< the previous point lies to the left, or at the same x
-    };
+    /// The lattice's own directions, by their names here: left when the previous point lies to
+    /// the right of the slot, right when it lies to the left or at the same x.
+    using DIRTYPE = ::DIRTYPE;
+    static constexpr DIRTYPE DIR_NONE = DIRECTION_NONE;
+    static constexpr DIRTYPE DIR_LEFT = DIRECTION_LEFT;
+    static constexpr DIRTYPE DIR_RIGHT = DIRECTION_RIGHT;
 
     /// Degrees the obstacle is turned (rotation and horizontal skew alike), either way.
     static constexpr float kSlantAngle = 30.f;
@@ -66,7 +68,7 @@ class ObstacleLine : public ObstacleBase {
 
     /// What a line type is: every attribute of it in one row (`getLineTypeRow`).
     struct LineTypeRow {
-        float trackLength = 7.f;  ///< in d = content height × 0.5 × 1.732
+        float trackLength = 7.f;  ///< in d = content height × 0.5 × √3 (kSqrt3)
         bool needsBase = true;    ///< the track is shown
         /// The colour a bar shows when it is switched live (grey when dead).
         ObstaclePiece::COLORTYPE activeColor = ObstaclePiece::COLOR_CYAN;

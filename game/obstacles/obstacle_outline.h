@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "game/level/slot_size.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_spawn.h"
 
@@ -16,13 +17,8 @@
 class ObstacleOutline : public ObstacleBase {
   public:
     /// The rhombus's size, numbered as the slot codes' size digit.
-    enum SIZETYPE : std::int32_t {
-        SIZE_S = 0,
-        SIZE_M = 1,
-        SIZE_L = 2,
-        SIZE_XS = 3,
-        SIZE_ML = 4,
-    };
+    using SIZETYPE = SlotSizes::SIZETYPE;
+    using enum SlotSizes::SIZETYPE;
 
     static constexpr float kBlinkSeconds = 2.f;     ///< s shown, then s hidden
     static constexpr float kThicknessRatio = 0.2f;  ///< of the content height

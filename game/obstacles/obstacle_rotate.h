@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "game/level/level_data.h"
+#include "game/level/slot_size.h"
 #include "game/obstacles/kept_runs.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_piece.h"
@@ -36,13 +37,8 @@ class ObstacleRotate : public ObstacleBase {
     };
 
     /// Numbered as the slot codes' sizes.
-    enum SIZETYPE : std::int32_t {
-        SIZE_S = 0,
-        SIZE_M = 1,
-        SIZE_L = 2,
-        SIZE_XS = 3,
-        SIZE_ML = 4,
-    };
+    using SIZETYPE = SlotSizes::SIZETYPE;
+    using enum SlotSizes::SIZETYPE;
 
     static constexpr float kBarThickness = 0.2f;  ///< of the bar's length (the content height)
     /// How far a bar starts before its corner and ends past the next, as a fraction of the side.
