@@ -172,6 +172,35 @@ TEST_F(ProgramTest, EveryTraceLineReachesTheOutputAtOnce) {
     EXPECT_EQ(r.status, -1) << "the run should still have been going";
 }
 
+// A second instance on the data directory of a running one would play from older progress
+// beside it: it says so in one line and does not start. Once the first is gone (even killed),
+// the directory is free again.
+TEST_F(ProgramTest, ASecondInstanceOnTheSameDataDirectoryRefusesToStart) {
+    const pid_t first =
+        start({"--headless", "--trace", "--seconds", "1e6", "--data-dir", dataDir()});
+    ASSERT_GT(first, 0);
+    bool started = false;
+    for (int i = 0; i < 400 && !started; ++i) {  // at most 20 s
+        started = outputSoFar().find("service signIn") != std::string::npos;
+        if (!started) ::usleep(50'000);
+    }
+    ASSERT_TRUE(started);
+    const Outcome second = run({"--headless", "--trace", "--frames", "5", "--data-dir", dataDir()});
+    ::kill(first, SIGKILL);
+    finish(first);
+    EXPECT_EQ(second.status, 1);
+    const std::vector<std::string> said = lines(second.err);
+    ASSERT_EQ(said.size(), 1u) << second.err;
+    EXPECT_NE(said[0].find("another instance (process " + std::to_string(first) + ")"),
+              std::string::npos)
+        << said[0];
+    EXPECT_NE(said[0].find(dataDir()), std::string::npos) << said[0];
+    EXPECT_TRUE(second.out.empty()) << "it started nothing: " << second.out;
+
+    const Outcome third = run({"--headless", "--frames", "5", "--data-dir", dataDir()});
+    EXPECT_EQ(third.status, 0) << third.err;
+}
+
 // Some editors start a file with a UTF-8 byte-order mark: it is not part of the first line.
 TEST_F(ProgramTest, AScriptMayStartWithAByteOrderMark) {
     const std::string script = writeScript("input.txt",
