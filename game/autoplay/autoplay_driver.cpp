@@ -156,6 +156,8 @@ void AutoplayDriver::update(float dt) {
         restartPending_ = false;
         ++runs_;
         landingsThisRun_ = 0;
+        // A new path: the failure before it says nothing of how to watch this one.
+        failuresHere_ = 0;
         forgetWatch();
     }
     PlayLayer* play = scene->getPlayLayer();
@@ -168,6 +170,7 @@ void AutoplayDriver::update(float dt) {
         inRun_ = true;
         ++runs_;
         landingsThisRun_ = 0;
+        if (mode_ == Mode::Infinite) failuresHere_ = 0;
     }
     if (GroundNode* ground = play->getGroundNode()) playJump(ground, dt);
     if (clock_ - lastEvent_ > kMaxQuietSeconds) finish(Outcome::Stuck);
@@ -605,7 +608,12 @@ void AutoplayDriver::finish(Outcome outcome) {
 
 std::string AutoplayDriver::getReport() const {
     char line[200];
-    if (mode_ == Mode::Infinite) {
+    if (mode_ == Mode::Infinite && outcome_ == Outcome::Stuck) {
+        std::snprintf(line, sizeof line,
+                      "autoplay: stuck in infinite run %d (best %d over %d runs), %.1f s of game "
+                      "time",
+                      runs_, std::max(best_, landingsThisRun_), runs_, clock_);
+    } else if (mode_ == Mode::Infinite) {
         std::snprintf(line, sizeof line,
                       "autoplay: infinite best %d over %d runs, %.1f s of game time",
                       std::max(best_, landingsThisRun_), runs_, clock_);

@@ -36,7 +36,9 @@ class PointNode;
 /// Added to the running scene beside the main scene; its update runs once a frame. It observes
 /// "DEAD_LEVEL" and "UPDATE_LEVEL" while on stage. When the run is decided (every level up to
 /// the last asked for cleared, or stuck) it ends the director; `getReport` then says how it
-/// went in one line.
+/// went in one line. In infinite mode a run that fails is followed by a fresh one, and each run
+/// starts its watch as the first try at a level does (failures of earlier runs do not make it
+/// wait longer); stuck there too, it ends the director and reports "autoplay: stuck ...".
 class AutoplayDriver : public engine::Node {
   public:
     enum class Mode { Basic, Infinite };

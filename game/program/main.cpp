@@ -97,8 +97,12 @@ class ProgramApp : public AppDelegate {
     int reportAutoplay(int status) const {
         if (!autoplay_ || status != 0) return status;
         std::printf("%s\n", autoplay_->getReport().c_str());
+        // Infinite plays until the time asked for; stuck before it, it failed as basic does.
+        const AutoplayDriver::Outcome outcome = autoplay_->getOutcome();
         const bool infinite = options_.autoplay == "infinite";
-        return infinite || autoplay_->getOutcome() == AutoplayDriver::Outcome::Cleared ? 0 : 1;
+        const bool done = infinite ? outcome != AutoplayDriver::Outcome::Stuck
+                                   : outcome == AutoplayDriver::Outcome::Cleared;
+        return done ? 0 : 1;
     }
 
     ~ProgramApp() override {
@@ -180,6 +184,7 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
 
     engine::HeadlessPlatform platform(run);
     platform.renderer().setRecording(false);  // nothing looks at the frames afterwards
+    platform.audio().setRecording(false);     // nor at the audio calls (the trace has its own)
     if (!options.lang.empty()) platform.device().setLanguageCode(options.lang);
     std::unique_ptr<Trace> trace;
     if (options.trace) {
