@@ -477,6 +477,33 @@ TEST_F(ProgramTest, AHugeMalformedLineIsQuotedShortAndEscaped) {
 
 // ----- the autoplay -----
 
+// Each infinite run starts its watch afresh: the failures of the runs before it do not make
+// it wait longer before its first jump (they once added 0.37 s a run, until the driver gave
+// up as stuck after about ten hours of game time). Read from the trace: from the score of 0
+// a new run shows to its first landing.
+TEST_F(ProgramTest, EveryInfiniteRunWaitsForItsFirstJumpAsTheFirstOneDid) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "half an hour of game time: the optimised build plays it";
+#endif
+    const Outcome r = run({"--headless", "--autoplay", "infinite", "--seconds", "1800", "--seed",
+                           "1", "--trace", "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<double> waits;
+    double runStart = -1.0;
+    for (const std::string& line : lines(r.out)) {
+        const double at = std::atof(line.c_str());
+        if (line.ends_with(" notify UPDATE_SCORE 0")) runStart = at;
+        if (line.ends_with(" notify UPDATE_SCORE 1") && runStart >= 0.0) {
+            waits.push_back(at - runStart);
+            runStart = -1.0;
+        }
+    }
+    // The first run waits for the title's slide as well: the second is the measure.
+    ASSERT_GE(waits.size(), 8u) << r.out.substr(r.out.size() - 400);
+    for (std::size_t i = 2; i < waits.size(); ++i)
+        EXPECT_LT(waits[i], waits[1] + 2.0) << "run " << i + 1 << " waited longer";
+}
+
 TEST_F(ProgramTest, AutoplayClearsEveryLevelFromFreshSettings) {
     // Every level can be passed with the obstacles as built. The whole catalogue takes a few
     // seconds in an optimised build; under the sanitizers the first levels stand for it.
