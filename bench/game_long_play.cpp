@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "engine/core/director.h"
@@ -25,9 +26,25 @@
 #include "game/autoplay/autoplay_driver.h"
 #include "game/common/notification_names.h"
 #include "game/shell/app_delegate.h"
+#include "platform/desktop/game_services_substitute.h"
+#include "platform/desktop/rewarded_video_substitute.h"
+#include "platform/desktop/share_substitute.h"
+#include "platform/plugins/plugins.h"
 #include "support/counting_allocator.h"
 
 namespace {
+
+/// The process's resident set in KB, from /proc (0 where there is none).
+long residentKb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
 
 constexpr double kWarmUpSeconds = 600.0;  // game time before the first reading
 constexpr int kSteps = 4;                 // lines printed after the first reading
@@ -68,6 +85,15 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setWritablePath(data);
     engine::Random::seed(1);
 
+    // The phone's plug-ins by their desktop stand-ins, as in the program: every score goes to
+    // the desktop leaderboards.
+    desktop::RewardedVideoSubstitute ads(0);
+    desktop::GameServicesSubstitute gameServices;
+    desktop::ShareSubstitute share;
+    plugins::setAds(&ads);
+    plugins::setGameServices(&gameServices);
+    plugins::setShare(&share);
+
     engine::HeadlessPlatform platform;
     platform.renderer().setRecording(false);
     platform.audio().setRecording(false);
@@ -83,6 +109,8 @@ int main(int argc, char** argv) {
         std::uint64_t scores;
         std::int64_t blocks;
         std::int64_t bytes;
+        std::size_t mallocBytes;  // all of malloc's blocks in use, the C libraries' too
+        long rssKb;
     };
     std::vector<Reading> readings;
     readings.reserve(kMaxReadings);
@@ -97,7 +125,8 @@ int main(int argc, char** argv) {
             if (score->getValue() == 1 && readings.size() < kMaxReadings &&
                 platform.getClock() >= kWarmUpSeconds)
                 readings.push_back(Reading{platform.getClock(), scores, bench::heapLiveBlocks(),
-                                           bench::heapLiveBytes()});
+                                           bench::heapLiveBytes(), mallinfo2().uordblks,
+                                           residentKb()});
         },
         kNotifyUpdateScore);
 
@@ -113,12 +142,16 @@ int main(int argc, char** argv) {
         const Reading& r = readings[(readings.size() - 1) * static_cast<std::size_t>(i) / kSteps];
         const double n = r.scores > first.scores ? static_cast<double>(r.scores - first.scores) : 1.0;
         std::printf("at %7.0f s: %6" PRIu64 " scores, %6" PRId64 " live blocks, %9" PRId64
-                    " live bytes; since the first reading %+.3f blocks and %+.1f bytes a score\n",
-                    r.clock, r.scores, r.blocks, r.bytes,
+                    " live bytes, %9zu in malloc, %6ld KB resident; since the first reading "
+                    "%+.3f blocks, %+.1f bytes and %+.1f malloc bytes a score\n",
+                    r.clock, r.scores, r.blocks, r.bytes, r.mallocBytes, r.rssKb,
                     static_cast<double>(r.blocks - first.blocks) / n,
-                    static_cast<double>(r.bytes - first.bytes) / n);
+                    static_cast<double>(r.bytes - first.bytes) / n,
+                    (static_cast<double>(r.mallocBytes) - static_cast<double>(first.mallocBytes)) /
+                        n);
     }
     engine::NotificationCenter::getInstance()->removeAllObservers(counter.get());
+    plugins::clear();
     std::filesystem::remove_all(data);
     return 0;
 }
