@@ -18,6 +18,8 @@ packages=(
   xdg-utils
   # tests and benchmarks (rendering tests run under Xvfb with Mesa's software GL)
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
 )
 
 missing=()
