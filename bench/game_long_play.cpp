@@ -5,6 +5,9 @@
 // grow without bound, so the figures after the warm-up should be close to 0.
 //
 //   build/bench/bench_game_long_play [seconds of game time, default 7200]
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +15,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
-#include <unistd.h>
 
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
@@ -72,8 +72,7 @@ class AutoplayApp : public AppDelegate {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 7200.0;
     if (!(seconds > kWarmUpSeconds)) {
-        std::fprintf(stderr, "bench_game_long_play: give more than %.0f seconds\n",
-                     kWarmUpSeconds);
+        std::fprintf(stderr, "bench_game_long_play: give more than %.0f seconds\n", kWarmUpSeconds);
         return 2;
     }
     AppDelegate::configureEngine();
@@ -140,15 +139,16 @@ int main(int argc, char** argv) {
                 readings.size(), kWarmUpSeconds);
     for (int i = 0; i <= kSteps; ++i) {
         const Reading& r = readings[(readings.size() - 1) * static_cast<std::size_t>(i) / kSteps];
-        const double n = r.scores > first.scores ? static_cast<double>(r.scores - first.scores) : 1.0;
-        std::printf("at %7.0f s: %6" PRIu64 " scores, %6" PRId64 " live blocks, %9" PRId64
-                    " live bytes, %9zu in malloc, %6ld KB resident; since the first reading "
-                    "%+.3f blocks, %+.1f bytes and %+.1f malloc bytes a score\n",
-                    r.clock, r.scores, r.blocks, r.bytes, r.mallocBytes, r.rssKb,
-                    static_cast<double>(r.blocks - first.blocks) / n,
-                    static_cast<double>(r.bytes - first.bytes) / n,
-                    (static_cast<double>(r.mallocBytes) - static_cast<double>(first.mallocBytes)) /
-                        n);
+        const double n =
+            r.scores > first.scores ? static_cast<double>(r.scores - first.scores) : 1.0;
+        std::printf(
+            "at %7.0f s: %6" PRIu64 " scores, %6" PRId64 " live blocks, %9" PRId64
+            " live bytes, %9zu in malloc, %6ld KB resident; since the first reading "
+            "%+.3f blocks, %+.1f bytes and %+.1f malloc bytes a score\n",
+            r.clock, r.scores, r.blocks, r.bytes, r.mallocBytes, r.rssKb,
+            static_cast<double>(r.blocks - first.blocks) / n,
+            static_cast<double>(r.bytes - first.bytes) / n,
+            (static_cast<double>(r.mallocBytes) - static_cast<double>(first.mallocBytes)) / n);
     }
     engine::NotificationCenter::getInstance()->removeAllObservers(counter.get());
     plugins::clear();

@@ -460,8 +460,7 @@ bool UserDefaults::retry(bool now) {
             } else {
                 into = delete_;
             }
-            sqlite3_bind_text(into, 1, key.data(), static_cast<int>(key.size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(into, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             written = sqlite3_step(into) == SQLITE_DONE;
             sqlite3_reset(into);
             sqlite3_clear_bindings(into);
@@ -669,8 +668,8 @@ std::string UserDefaults::getStringForKey(const std::string& key, const std::str
 
 bool UserDefaults::setIntegerForKey(const std::string& key, int value) {
     return write(
-        &UserDefaults::upsert_, key, kTypeInt, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); },
-        std::to_string(value));
+        &UserDefaults::upsert_, key, kTypeInt,
+        [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); }, std::to_string(value));
 }
 
 bool UserDefaults::raiseIntegerForKey(const std::string& key, int value) {
@@ -681,7 +680,8 @@ bool UserDefaults::raiseIntegerForKey(const std::string& key, int value) {
 
 bool UserDefaults::setBoolForKey(const std::string& key, bool value) {
     return write(
-        &UserDefaults::upsert_, key, kTypeBool, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value ? 1 : 0); },
+        &UserDefaults::upsert_, key, kTypeBool,
+        [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value ? 1 : 0); },
         value ? "true" : "false");
 }
 
@@ -695,8 +695,8 @@ bool UserDefaults::setFloatForKey(const std::string& key, float value) {
 
 bool UserDefaults::setDoubleForKey(const std::string& key, double value) {
     return write(
-        &UserDefaults::upsert_, key, kTypeDouble, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); },
-        floatText(value));
+        &UserDefaults::upsert_, key, kTypeDouble,
+        [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); }, floatText(value));
 }
 
 bool UserDefaults::setStringForKey(const std::string& key, const std::string& value) {

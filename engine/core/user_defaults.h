@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 struct sqlite3;
@@ -22,18 +22,18 @@ namespace engine {
 /// stands in its place, another program's tables are in it) is renamed to
 /// "UserDefaults.sqlite.broken-<UTC time>" with its bytes as they were, and a new store is
 /// made with every row that still reads from the moved file (a plain scan of the table, which
-/// damage to its index does not stop), saying how many were kept. A sound file that cannot be written (a full disk, a read-only file or directory, a
-/// lock held by another process, an I/O error) is never moved nor replaced: the store runs on
-/// a copy in memory of what it could read (else on the defaults), and writes every key set
-/// meanwhile to the file once the file takes writes again. The copy is read through the
-/// write-ahead log: when another process's lock keeps the log from being read, the main file
-/// alone is used only if no log stands beside it (else the defaults are), since the main file
-/// without its log may be older than what was committed. It tries again at most once per
-/// `kRetryInterval`, at a get or a set, and once more, waiting up to `kCloseWait` for a lock,
-/// when it closes. No get or set ever waits on another process's lock. If no directory can be
-/// made the store runs in memory. Each case says so in one line on stderr; a file that keeps
-/// refusing and taking writes by turns (a nearly full disk) is told of once, and once when
-/// writing works again, not at every turn.
+/// damage to its index does not stop), saying how many were kept. A sound file that cannot be
+/// written (a full disk, a read-only file or directory, a lock held by another process, an I/O
+/// error) is never moved nor replaced: the store runs on a copy in memory of what it could read
+/// (else on the defaults), and writes every key set meanwhile to the file once the file takes
+/// writes again. The copy is read through the write-ahead log: when another process's lock keeps
+/// the log from being read, the main file alone is used only if no log stands beside it (else the
+/// defaults are), since the main file without its log may be older than what was committed. It
+/// tries again at most once per `kRetryInterval`, at a get or a set, and once more, waiting up to
+/// `kCloseWait` for a lock, when it closes. No get or set ever waits on another process's lock. If
+/// no directory can be made the store runs in memory. Each case says so in one line on stderr; a
+/// file that keeps refusing and taking writes by turns (a nearly full disk) is told of once, and
+/// once when writing works again, not at every turn.
 ///
 /// Reading a key stored with another type: integer and boolean read as each other (non-zero is
 /// true); float and double read as each other and read integers too; anything else, and a

@@ -119,8 +119,7 @@ void closeFlickers(std::vector<CorridorSample>& history) {
     history[n - 3] |= gapOfTwo;
 }
 
-bool keepsRhythm(std::span<const CorridorSample> history, std::size_t check,
-                 std::size_t period) {
+bool keepsRhythm(std::span<const CorridorSample> history, std::size_t check, std::size_t period) {
     const std::size_t size = history.size();
     if (period == 0 || period >= size || check >= kMaxCorridorChecks) return false;
     return repeatAt(history, check, period, size - 1) != Repeat::Break;
@@ -137,9 +136,9 @@ bool isCheckFailingAhead(std::span<const CorridorSample> history, std::size_t pe
     return history[last + ahead - back][check];
 }
 
-bool isPressSafe(std::span<const CorridorSample> history,
-                 const std::vector<std::size_t>& periods, const JumpChecks& jump,
-                 std::uint32_t margin, std::size_t pressAhead, std::size_t standFrom) {
+bool isPressSafe(std::span<const CorridorSample> history, const std::vector<std::size_t>& periods,
+                 const JumpChecks& jump, std::uint32_t margin, std::size_t pressAhead,
+                 std::size_t standFrom) {
     if (!jump.fits() || periods.size() <= jump.landingCheck()) return false;
     auto clearAround = [&](std::size_t check, std::size_t from, std::size_t to) {
         const std::size_t period = periods[check];

@@ -81,9 +81,9 @@ struct Temper {
 /// i − p − 1 and i − p + 1 (a motion whose period is not a whole number of frames slips by one now
 /// and then). None when no p does, or the check is past the sample's size. Each check has its own
 /// rhythm: a moving disc under the landing and a bar across the flight need not share one.
-[[nodiscard]] std::optional<std::size_t> findRepeatPeriod(
-    std::span<const CorridorSample> history, std::size_t check, std::size_t minOverlap,
-    bool twice = true);
+[[nodiscard]] std::optional<std::size_t> findRepeatPeriod(std::span<const CorridorSample> history,
+                                                          std::size_t check, std::size_t minOverlap,
+                                                          bool twice = true);
 
 /// Reads a way shut again a frame or two after it opened as shut throughout, in the newest
 /// frames of `history` (call it once after each frame is added): such a flicker (a bar changing
@@ -100,8 +100,8 @@ void closeFlickers(std::vector<CorridorSample>& history);
 /// sample itself), read one period at a time back into the last `period` frames. An empty
 /// history, a period of 0 or beyond the history, or a check past the sample's size reads as
 /// clear.
-[[nodiscard]] bool isCheckFailingAhead(std::span<const CorridorSample> history,
-                                       std::size_t period, std::size_t check, std::size_t ahead);
+[[nodiscard]] bool isCheckFailingAhead(std::span<const CorridorSample> history, std::size_t period,
+                                       std::size_t check, std::size_t ahead);
 
 /// Whether a press `pressAhead` frames after the last sample of `history` (0: at it) would see
 /// every check of `jump` clear, each read with its own period from `periods` (by check) and

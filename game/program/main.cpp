@@ -263,12 +263,11 @@ int main(int argc, char** argv) {
     // One instance per data directory: a second one would play from older progress beside
     // the first. It refuses to start (the lock lives to the end of the process, past the
     // store's last write at exit).
-    static const engine::DataDirectoryLock instance(
-        options.dataDir.empty() ? engine::defaultDataDirectory() : options.dataDir);
+    const std::string dataDir =
+        options.dataDir.empty() ? engine::defaultDataDirectory() : options.dataDir;
+    static const engine::DataDirectoryLock instance(dataDir);
     if (instance.state() == engine::DataDirectoryLock::State::HeldByAnother)
-        return anotherInstance(options.dataDir.empty() ? engine::defaultDataDirectory()
-                                                       : options.dataDir,
-                               instance.holder());
+        return anotherInstance(dataDir, instance.holder());
 
     // Before anything reads the store or writes a file.
     if (!options.dataDir.empty()) {

@@ -9,8 +9,9 @@
 /// The game's sound effects and background music, and their two on/off settings.
 ///
 /// Sounds are "res/sounds/<name>.mp3", played through the director's audio engine only when
-/// the file exists; a missing one is told in one line, the first time it is asked for. A node of the engine so that it lives like one, but never added to a
-/// scene. Made on first use, never destroyed; main thread only.
+/// the file exists; a missing one is told in one line, the first time it is asked for. A node
+/// of the engine so that it lives like one, but never added to a scene. Made on first use,
+/// never destroyed; main thread only.
 class AudioManager : public engine::Node {
   public:
     enum AUDIOTYPE : std::int32_t {

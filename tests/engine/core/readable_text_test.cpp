@@ -27,7 +27,10 @@ TEST(ReadableExcerptTest, QuotesAnyBytesAsOneSafeLine) {
         {"overlong", "\xc0\xaf\xe0\x80\xaf", 80, "\\xC0\\xAF\\xE0\\x80\\xAF"},
         {"surrogate", "\xed\xa0\x80", 80, "\\xED\\xA0\\x80"},
         {"pastU10FFFF", "\xf4\x90\x80\x80", 80, "\\xF4\\x90\\x80\\x80"},
-        {"c1Control", "x\xc2\x9b" "2J", 80, "x\\xC2\\x9B2J"},
+        {"c1Control",
+         "x\xc2\x9b"
+         "2J",
+         80, "x\\xC2\\x9B2J"},
         {"cutBeforeACharacter", "ab\xc3\xa9", 3, "ab... (4 bytes)"},
         {"cut", "abcdef", 4, "abcd... (6 bytes)"},
         {"empty", "", 80, ""},

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SlotCodeTest, EncodeIsTheInverseOfDecodeForEveryCode) {
     constexpr std::int64_t kFirst = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kCodes = std::int64_t{1} << 32;
-    const std::int64_t threads = std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::int64_t threads =
+        std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 8);
     std::vector<std::int64_t> firstWrong(static_cast<std::size_t>(threads), kCodes);
     std::vector<std::thread> workers;
     for (std::int64_t t = 0; t < threads; ++t) {

@@ -33,7 +33,8 @@ const std::string kTraceDir = std::string(LL_SOURCE_DIR) + "/tests/game/program/
 
 /// The lines where `now` departs from `recorded`: the common start and end are skipped and the
 /// middle is shown as "-" (recorded) and "+" (now) lines, at most `kShown` of each.
-std::string lineDiff(const std::vector<std::string>& recorded, const std::vector<std::string>& now) {
+std::string lineDiff(const std::vector<std::string>& recorded,
+                     const std::vector<std::string>& now) {
     constexpr std::size_t kShown = 40;
     std::size_t head = 0;
     while (head < recorded.size() && head < now.size() && recorded[head] == now[head]) ++head;
