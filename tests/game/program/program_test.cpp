@@ -477,6 +477,29 @@ TEST_F(ProgramTest, AHugeMalformedLineIsQuotedShortAndEscaped) {
 
 // ----- the autoplay -----
 
+// An autoplay that cannot go on before the time asked for (here the back key opens the options
+// over the run, and nothing lands for a minute) says it is stuck and ends with status 1, in
+// infinite mode as in basic, instead of a last line that reads as a normal end.
+TEST_F(ProgramTest, AStuckAutoplaySaysSoAndFailsInEitherMode) {
+    const std::string script = writeScript("back.txt", "6 key back\n");
+    const struct {
+        const char* mode;
+        const char* line;
+    } cases[] = {
+        {"basic", R"(autoplay: stuck at level 1 after \d+ attempts)"},
+        {"infinite",
+         R"(autoplay: stuck in infinite run 1 \(best 0 over 1 runs\), \d+\.\d s of game time)"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run({"--headless", "--autoplay", c.mode, "--seconds", "600", "--seed",
+                               "1", "--input", script, "--data-dir", dataDir()});
+        EXPECT_EQ(r.status, 1) << c.mode << ": " << r.err;
+        const std::vector<std::string> out = lines(r.out);
+        ASSERT_EQ(out.size(), 1u) << c.mode << ": " << r.out;
+        EXPECT_TRUE(std::regex_match(out[0], std::regex(c.line))) << out[0];
+    }
+}
+
 // Each infinite run starts its watch afresh: the failures of the runs before it do not make
 // it wait longer before its first jump (they once added 0.37 s a run, until the driver gave
 // up as stuck after about ten hours of game time). Read from the trace: from the score of 0
