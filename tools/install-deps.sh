@@ -20,6 +20,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the window under a real window manager, keys pressed through the X test extension
   openbox libxtst-dev
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
 )
 
 missing=()

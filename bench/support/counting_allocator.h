@@ -11,5 +11,8 @@ namespace bench {
 
 /// Heap allocations through operator new since the program started.
 [[nodiscard]] std::uint64_t heapAllocations();
+/// Blocks from operator new not yet deleted, and their bytes (as malloc sized them).
+[[nodiscard]] std::int64_t heapLiveBlocks();
+[[nodiscard]] std::int64_t heapLiveBytes();
 
 }  // namespace bench

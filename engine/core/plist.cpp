@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+
+#include "engine/core/readable_text.h"
 
 namespace engine {
 
@@ -49,13 +52,15 @@ std::optional<std::string> leafText(const tinyxml2::XMLElement& e) {
 
 }  // namespace
 
-PlistDictionary readPlistDictionaryFromString(const std::string& xml, const std::string& origin) {
-    PlistDictionary result;
+namespace {
+
+std::optional<PlistDictionary> parsePlist(const std::string& xml, const std::string& origin,
+                                          std::string& whyNot) {
     tinyxml2::XMLDocument doc;
     if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        std::fprintf(stderr, "plist: %s is not well-formed XML (%s, line %d)\n", origin.c_str(),
-                     doc.ErrorName(), doc.ErrorLineNum());
-        return result;
+        whyNot = origin + " is not well-formed XML (" + doc.ErrorName() + ", line " +
+                 std::to_string(doc.ErrorLineNum()) + ")";
+        return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
     const tinyxml2::XMLElement* dict = nullptr;
@@ -65,10 +70,10 @@ PlistDictionary readPlistDictionaryFromString(const std::string& xml, const std:
         dict = root;
     }
     if (!dict || std::strcmp(dict->Name(), "dict") != 0) {
-        std::fprintf(stderr, "plist: %s does not hold a property-list dictionary\n",
-                     origin.c_str());
-        return result;
+        whyNot = origin + " does not hold a property-list dictionary";
+        return std::nullopt;
     }
+    PlistDictionary result;
     std::optional<std::string> key;
     for (const tinyxml2::XMLElement* e = dict->FirstChildElement(); e;
          e = e->NextSiblingElement()) {
@@ -83,24 +88,48 @@ PlistDictionary readPlistDictionaryFromString(const std::string& xml, const std:
     return result;
 }
 
-PlistDictionary readPlistDictionary(const std::string& fullPath) {
+}  // namespace
+
+PlistDictionary readPlistDictionaryFromString(const std::string& xml, const std::string& origin) {
+    std::string whyNot;
+    std::optional<PlistDictionary> result = parsePlist(xml, origin, whyNot);
+    if (!result) std::fprintf(stderr, "plist: %s\n", whyNot.c_str());
+    return result ? std::move(*result) : PlistDictionary{};
+}
+
+std::optional<PlistDictionary> loadPlistDictionary(const std::string& fullPath,
+                                                   std::string& whyNot) {
+    whyNot.clear();
     struct stat st {};
     if (fullPath.empty() || fullPath.find('\0') != std::string::npos ||
         ::stat(fullPath.c_str(), &st) != 0) {
-        return {};
+        return std::nullopt;  // missing: nothing to say
     }
+    const std::string shown = readableExcerpt(fullPath, kReasonBytes);
     if (!S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "plist: %s is not a file\n", fullPath.c_str());
-        return {};
+        whyNot = shown + " is not a file";
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxPlistBytes) {
+        whyNot = shown + " is " + std::to_string(st.st_size) + " bytes, more than the " +
+                 std::to_string(kMaxPlistBytes) + " a property list may have";
+        return std::nullopt;
     }
     std::ifstream in(fullPath, std::ios::binary);
     std::string xml;
     if (in) xml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in || in.bad()) {
-        std::fprintf(stderr, "plist: cannot read %s: %s\n", fullPath.c_str(), std::strerror(errno));
-        return {};
+    if (!in || in.bad() || xml.size() > kMaxPlistBytes) {
+        whyNot = "cannot read " + shown + ": " + std::strerror(errno);
+        return std::nullopt;
     }
-    return readPlistDictionaryFromString(xml, fullPath);
+    return parsePlist(xml, shown, whyNot);
+}
+
+PlistDictionary readPlistDictionary(const std::string& fullPath) {
+    std::string whyNot;
+    std::optional<PlistDictionary> result = loadPlistDictionary(fullPath, whyNot);
+    if (!result && !whyNot.empty()) std::fprintf(stderr, "plist: %s\n", whyNot.c_str());
+    return result ? std::move(*result) : PlistDictionary{};
 }
 
 Dictionary* Dictionary::create() { return createWithEntries({}); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/ref.h"
@@ -17,9 +19,21 @@ using PlistDictionary = std::map<std::string, std::string>;
 ///     and "false", <data> its base64 text without white space;
 ///   - nested <dict> and <array> values are skipped, so are keys without a value and values
 ///     without a key; of duplicate keys the last one wins.
-/// A missing file gives an empty result silently; an unreadable or malformed one, or a root
-/// that is not a plist dictionary, gives an empty result and one line on stderr.
+/// A missing file gives an empty result silently; an unreadable, oversized (`kMaxPlistBytes`)
+/// or malformed one, or a root that is not a plist dictionary, gives an empty result and one
+/// line on stderr.
 PlistDictionary readPlistDictionary(const std::string& fullPath);
+
+/// The most a property-list file may hold: a larger one is refused unread (a parse takes
+/// many times its size in memory).
+inline constexpr std::size_t kMaxPlistBytes = std::size_t{1} << 20;  // bytes
+
+/// The same as `readPlistDictionary`, telling a failure apart from an empty dictionary:
+/// none when the file is missing (`whyNot` empty), or when it is no file, cannot be read, is
+/// larger than `kMaxPlistBytes`, is not well-formed or holds no dictionary (`whyNot` says which
+/// in words, the path quoted safely). Prints nothing.
+std::optional<PlistDictionary> loadPlistDictionary(const std::string& fullPath,
+                                                   std::string& whyNot);
 /// The same from XML text; `origin` names it in the message.
 PlistDictionary readPlistDictionaryFromString(const std::string& xml,
                                               const std::string& origin = "plist text");

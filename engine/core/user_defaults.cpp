@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/file_utils.h"
 #include "engine/core/sqlite_store_support.h"
@@ -24,6 +26,13 @@ constexpr const char* kTypeBool = "bool";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeDouble = "double";
 constexpr const char* kTypeString = "string";
+
+/// The upsert, unless the key holds a greater integer (one that reads as an int) already.
+constexpr const char* kRaiseSql =
+    "INSERT INTO defaults (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value "
+    "WHERE NOT (defaults.type IN ('int', 'bool') AND typeof(defaults.value) = 'integer' "
+    "AND defaults.value BETWEEN -2147483648 AND 2147483647 AND defaults.value > excluded.value)";
 
 bool pathExists(const std::string& path) {
     struct stat st {};
@@ -145,6 +154,8 @@ void UserDefaults::close() {
     path_.clear();
     persistent_ = false;
     reportedError_ = false;
+    saidUnwritable_ = false;
+    saidWritingAgain_ = false;
     dirty_.clear();
 }
 
@@ -171,6 +182,7 @@ void UserDefaults::openIn(const std::string& directory) {
         path_ = path;
         const int keys = openSnapshot(nullptr);
         nextRetry_ = engine::steadyMillis() + kRetryInterval;
+        saidUnwritable_ = true;
         if (keys >= 0) {
             std::fprintf(stderr,
                          "UserDefaults: cannot write %s (%s); using the %d settings it holds "
@@ -197,10 +209,18 @@ void UserDefaults::openIn(const std::string& directory) {
     }
     std::string whyNotNew;
     if (tryOpenFile(path, whyNotNew) == Verdict::Usable) {
-        std::fprintf(stderr,
-                     "UserDefaults: %s is unusable (%s); moved it to %s and started "
-                     "afresh\n",
-                     path.c_str(), whyNot.c_str(), movedTo.c_str());
+        const int kept = salvageFrom(movedTo);
+        if (kept > 0) {
+            std::fprintf(stderr,
+                         "UserDefaults: %s is unusable (%s); moved it to %s and started "
+                         "afresh with the %d settings that still read from it\n",
+                         path.c_str(), whyNot.c_str(), movedTo.c_str(), kept);
+        } else {
+            std::fprintf(stderr,
+                         "UserDefaults: %s is unusable (%s); moved it to %s and started "
+                         "afresh (no setting could be read from it)\n",
+                         path.c_str(), whyNot.c_str(), movedTo.c_str());
+        }
         return;
     }
     finalizeStatements();
@@ -284,11 +304,16 @@ UserDefaults::Verdict UserDefaults::tryOpenFile(const std::string& path, std::st
 }
 
 int UserDefaults::openSnapshot(sqlite3* live) {
-    // Read-only, through the log if it can be read; else the main file alone, as it stands.
+    // Read-only, through the log if it can be read; else the main file alone, as it stands,
+    // but only when no log stands beside it: the log may hold what was committed last, and a
+    // copy without it would later be written over newer progress.
     sqlite3* source = live;
     int keys = -1;
+    struct stat logStat {};
+    const bool hasLog = ::stat((path_ + "-wal").c_str(), &logStat) == 0 && logStat.st_size > 0;
     for (const char* query : {"mode=ro", "immutable=1"}) {
         if (source) break;
+        if (hasLog && std::strcmp(query, "immutable=1") == 0) break;
         if (sqlite3_open_v2(engine::sqliteFileUri(path_, query).c_str(), &source,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
@@ -341,11 +366,61 @@ int UserDefaults::openSnapshot(sqlite3* live) {
     return db_ ? keys : -1;
 }
 
+int UserDefaults::salvageFrom(const std::string& movedTo) {
+    // The moved file is read as it is, with its log beside it, and never written; the files
+    // SQLite makes beside it to read it go again.
+    if (!isRegularFile(movedTo)) return -1;
+    std::vector<std::string> made;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (!pathExists(movedTo + suffix)) made.push_back(movedTo + suffix);
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(engine::sqliteFileUri(movedTo, "mode=ro").c_str(), &old,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(old);
+        return -1;
+    }
+    // A plain scan of the table, in the order of its rows: damage to the key's index does not
+    // stop it, and damage to the table stops it where the damage starts.
+    sqlite3_stmt* scan = nullptr;
+    int kept = -1;
+    if (sqlite3_prepare_v2(old, "SELECT key, type, value FROM defaults NOT INDEXED", -1, &scan,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        kept = 0;
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            const auto* type = sqlite3_column_text(scan, 1);
+            if (sqlite3_column_type(scan, 0) != SQLITE_TEXT || !type) continue;
+            const std::string_view kind(reinterpret_cast<const char*>(type));
+            if (kind != kTypeInt && kind != kTypeBool && kind != kTypeFloat &&
+                kind != kTypeDouble && kind != kTypeString)
+                continue;
+            sqlite3_bind_value(upsert_, 1, sqlite3_column_value(scan, 0));
+            sqlite3_bind_value(upsert_, 2, sqlite3_column_value(scan, 1));
+            sqlite3_bind_value(upsert_, 3, sqlite3_column_value(scan, 2));
+            if (sqlite3_step(upsert_) == SQLITE_DONE) ++kept;
+            sqlite3_reset(upsert_);
+            sqlite3_clear_bindings(upsert_);
+        }
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            kept = -1;
+        }
+    }
+    sqlite3_finalize(scan);
+    sqlite3_close_v2(old);
+    for (const std::string& side : made) std::remove(side.c_str());
+    return kept;
+}
+
 void UserDefaults::fallBackToMemory() {
-    std::fprintf(stderr,
-                 "UserDefaults: cannot write %s now (%s); keeping changes in memory and writing "
-                 "them once it can\n",
-                 path_.c_str(), sqlite3_errmsg(db_));
+    // A disk that is nearly full refuses and takes writes by turns: told once, not each turn.
+    if (!saidUnwritable_) {
+        std::fprintf(stderr,
+                     "UserDefaults: cannot write %s now (%s); keeping changes in memory and "
+                     "writing them once it can\n",
+                     path_.c_str(), sqlite3_errmsg(db_));
+    }
+    saidUnwritable_ = true;
     sqlite3* live = db_;
     db_ = nullptr;
     finalizeStatements();
@@ -373,18 +448,19 @@ bool UserDefaults::retry(bool now) {
         written =
             memory && sqlite3_prepare_v2(memory, "SELECT type, value FROM defaults WHERE key = ?1",
                                          -1, &pick, nullptr) == SQLITE_OK;
-        for (auto key = dirty_.begin(); written && key != dirty_.end(); ++key) {
-            sqlite3_bind_text(pick, 1, key->data(), static_cast<int>(key->size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_stmt* into = upsert_;
+        for (auto entry = dirty_.begin(); written && entry != dirty_.end(); ++entry) {
+            const std::string& key = entry->first;
+            sqlite3_bind_text(pick, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            // A key only raised meanwhile is merged with what the file holds now (another
+            // process may have raised it further): the greater stays.
+            sqlite3_stmt* into = entry->second == Merge::Raise ? raise_ : upsert_;
             if (sqlite3_step(pick) == SQLITE_ROW) {
-                sqlite3_bind_value(upsert_, 2, sqlite3_column_value(pick, 0));
-                sqlite3_bind_value(upsert_, 3, sqlite3_column_value(pick, 1));
+                sqlite3_bind_value(into, 2, sqlite3_column_value(pick, 0));
+                sqlite3_bind_value(into, 3, sqlite3_column_value(pick, 1));
             } else {
                 into = delete_;
             }
-            sqlite3_bind_text(into, 1, key->data(), static_cast<int>(key->size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(into, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             written = sqlite3_step(into) == SQLITE_DONE;
             sqlite3_reset(into);
             sqlite3_clear_bindings(into);
@@ -396,8 +472,11 @@ bool UserDefaults::retry(bool now) {
         if (!written) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (written) {
-        std::fprintf(stderr, "UserDefaults: writing to %s again (%zu settings caught up)\n",
-                     path.c_str(), dirty_.size());
+        if (!saidWritingAgain_) {
+            std::fprintf(stderr, "UserDefaults: writing to %s again (%zu settings caught up)\n",
+                         path.c_str(), dirty_.size());
+        }
+        saidWritingAgain_ = saidUnwritable_;
         dirty_.clear();
         if (memory) sqlite3_close_v2(memory);
         reportedError_ = false;
@@ -443,7 +522,7 @@ std::string UserDefaults::singleText(const char* sql, int* rc) {
 }
 
 void UserDefaults::finalizeStatements() {
-    for (sqlite3_stmt** s : {&select_, &upsert_, &delete_}) {
+    for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &raise_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -462,7 +541,8 @@ bool UserDefaults::prepare(std::string& whyNot) {
                            "value = excluded.value",
                            -1, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM defaults WHERE key = ?1", -1, &delete_, nullptr) !=
-            SQLITE_OK) {
+            SQLITE_OK ||
+        sqlite3_prepare_v2(db_, kRaiseSql, -1, &raise_, nullptr) != SQLITE_OK) {
         whyNot = sqlite3_errmsg(db_);
         return false;
     }
@@ -513,19 +593,30 @@ bool UserDefaults::read(const std::string& key, Row& row) {
     return found;
 }
 
-bool UserDefaults::write(const std::string& key, const char* type,
-                         const std::function<void(sqlite3_stmt*)>& bind, const std::string& text) {
+void UserDefaults::markDirty(const std::string& key, Merge merge) {
+    if (persistent_ || path_.empty()) return;
+    // A plain set or delete pending wins: the raise then only changed what it will write.
+    const auto [at, added] = dirty_.emplace(key, merge);
+    if (!added && merge == Merge::Replace) at->second = Merge::Replace;
+}
+
+bool UserDefaults::write(sqlite3_stmt* UserDefaults::*statement, const std::string& key,
+                         const char* type, const std::function<void(sqlite3_stmt*)>& bind,
+                         const std::string& text) {
     retry(false);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!upsert_) return false;
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(upsert_, 2, type, -1, SQLITE_STATIC);
-        bind(upsert_);
-        const int rc = sqlite3_step(upsert_);
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
+        sqlite3_stmt* st = this->*statement;
+        if (!st) return false;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, type, -1, SQLITE_STATIC);
+        bind(st);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
         if (rc == SQLITE_DONE) {
-            if (!persistent_ && !path_.empty()) dirty_.insert(key);
+            // A raise that met a greater value wrote nothing, and nothing is told of it.
+            if (sqlite3_changes(db_) == 0) return true;
+            markDirty(key, statement == &UserDefaults::raise_ ? Merge::Raise : Merge::Replace);
             if (writeObserver_) writeObserver_(key, text);
             return true;
         }
@@ -577,33 +668,40 @@ std::string UserDefaults::getStringForKey(const std::string& key, const std::str
 
 bool UserDefaults::setIntegerForKey(const std::string& key, int value) {
     return write(
-        key, kTypeInt, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); },
-        std::to_string(value));
+        &UserDefaults::upsert_, key, kTypeInt,
+        [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); }, std::to_string(value));
+}
+
+bool UserDefaults::raiseIntegerForKey(const std::string& key, int value) {
+    return write(
+        &UserDefaults::raise_, key, kTypeInt,
+        [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); }, std::to_string(value));
 }
 
 bool UserDefaults::setBoolForKey(const std::string& key, bool value) {
     return write(
-        key, kTypeBool, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value ? 1 : 0); },
+        &UserDefaults::upsert_, key, kTypeBool,
+        [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value ? 1 : 0); },
         value ? "true" : "false");
 }
 
 bool UserDefaults::setFloatForKey(const std::string& key, float value) {
     // SQLite keeps a NaN as NULL, which reads back as the default.
     return write(
-        key, kTypeFloat,
+        &UserDefaults::upsert_, key, kTypeFloat,
         [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, static_cast<double>(value)); },
         floatText(value));
 }
 
 bool UserDefaults::setDoubleForKey(const std::string& key, double value) {
     return write(
-        key, kTypeDouble, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); },
-        floatText(value));
+        &UserDefaults::upsert_, key, kTypeDouble,
+        [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); }, floatText(value));
 }
 
 bool UserDefaults::setStringForKey(const std::string& key, const std::string& value) {
     return write(
-        key, kTypeString,
+        &UserDefaults::upsert_, key, kTypeString,
         [&value](sqlite3_stmt* s) {
             sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         },
@@ -624,7 +722,7 @@ bool UserDefaults::deleteValueForKey(const std::string& key) {
         sqlite3_reset(delete_);
         sqlite3_clear_bindings(delete_);
         if (rc == SQLITE_DONE) {
-            if (!persistent_ && !path_.empty()) dirty_.insert(key);
+            markDirty(key, Merge::Replace);
             return true;
         }
         if (!persistent_ || !engine::isSqliteRefusal(sqlite3_extended_errcode(db_))) break;

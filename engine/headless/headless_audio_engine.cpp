@@ -11,6 +11,10 @@ namespace engine {
 
 void HeadlessAudioEngine::record(Operation operation, const std::string& path, int id, bool loop,
                                  float volume) {
+    if (!recording_) return;
+    if (records.size() >= kMaxRecords)
+        records.erase(records.begin(),
+                      records.begin() + static_cast<std::ptrdiff_t>(kMaxRecords / 2));
     records.push_back(Record{operation, path, id, loop, volume});
 }
 

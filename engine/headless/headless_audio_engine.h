@@ -41,11 +41,19 @@ class HeadlessAudioEngine : public AudioEngine {
         float volume = 0.0f;
     };
 
-    /// Every call in order, with the id play2d returned (−1 when nothing plays).
+    /// The most records kept: past it the older half is forgotten, so that a run of hours
+    /// (a sound for every jump) keeps no more than this.
+    static constexpr std::size_t kMaxRecords = 1024;
+
+    /// The calls in order, with the id play2d returned (−1 when nothing plays): every call
+    /// since the last `clear`, or the last `kMaxRecords / 2` to `kMaxRecords` of them.
     std::vector<Record> records;
 
     /// Forgets the records (the sounds keep playing).
     void clear() { records.clear(); }
+    /// Whether calls are recorded (on at first); a run that nobody reads afterwards turns it
+    /// off. The sounds play the same either way.
+    void setRecording(bool on) { recording_ = on; }
 
     /// Moves the clock of every sound that is neither paused nor looping by `seconds`
     /// (negative or non-finite values are ignored); sounds that reach their length end
@@ -99,6 +107,7 @@ class HeadlessAudioEngine : public AudioEngine {
     std::unordered_set<std::string> reported_;
     int nextId_ = 1;
     bool ended_ = false;
+    bool recording_ = true;
 };
 
 }  // namespace engine

@@ -10,8 +10,13 @@ namespace engine {
 /// Device services for tests and automated runs: the language is whatever was set (English
 /// until then, whatever the machine's locale, so runs are reproducible), and URLs and
 /// vibrations are recorded instead of reaching a browser or a motor.
+///
+/// Each record keeps at most `kMaxRecords` entries: past it the older half is forgotten, so
+/// that hours of play (a vibration at every game over) keep no more than that.
 class HeadlessDevice : public Device {
   public:
+    static constexpr std::size_t kMaxRecords = 1024;
+
     /// Accepted openURL calls, in order.
     std::vector<std::string> openedUrls;
     /// openURL calls refused for not being http or https URLs, in order.

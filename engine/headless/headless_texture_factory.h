@@ -8,12 +8,12 @@ namespace engine {
 /// sizes they have on screen, but nothing is decoded or uploaded.
 class HeadlessTextureFactory : public TextureFactory {
   public:
+    /// The largest side taken, in pixels; a larger picture is refused as unreadable.
+    static constexpr int kMaxSide = 1 << 15;
+
     Texture* loadFromFile(const std::string& fullPath, float contentScale) override;
     Texture* createFromPixels(int width, int height, const std::uint8_t* rgba,
                               float contentScale) override;
 };
-
-/// Width and height from a PNG file's header; false when it is not a readable PNG.
-bool readPngSize(const std::string& path, int& width, int& height);
 
 }  // namespace engine

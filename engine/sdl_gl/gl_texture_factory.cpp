@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/png_header.h"
 #include "engine/core/readable_text.h"
 #include "engine/sdl_gl/gl_functions.h"
 #include "engine/sdl_gl/stderr_capture.h"
@@ -122,6 +123,9 @@ void bleedTransparentPixels(std::uint8_t* rgba, int width, int height) {
 
 namespace {
 
+/// The largest texture side assumed before a context has told the driver's own.
+constexpr int kAssumedMaxTextureSide = 16384;  // pixels
+
 /// A picture's pixels, bled and ready for a texture; or why there are none.
 struct DecodedPicture {
     int width = 0;
@@ -130,14 +134,33 @@ struct DecodedPicture {
     std::string error;  // empty when decoded
 };
 
-/// Reads and decodes one file into straight RGBA8 and bleeds it. Touches nothing shared but
-/// SDL_image's decoder, so files may be decoded on several threads at once.
-DecodedPicture decodePicture(const std::string& fullPath) {
+/// The largest side a texture may have: the driver's, once a context has told it (the
+/// context of the window), else the usual desktop figure. Main thread.
+int maxPictureSide() {
+    static int known = 0;
+    if (gl::currentContext() != 0) {
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        if (maxSize > 0) known = static_cast<int>(maxSize);
+    }
+    return known > 0 ? known : kAssumedMaxTextureSide;
+}
+
+/// Reads and decodes one file into straight RGBA8 and bleeds it. A PNG whose header asks for
+/// more than `maxSide` on a side is refused before anything is decoded (a small file may
+/// unpack to gigabytes). Touches nothing shared but SDL_image's decoder, so files may be
+/// decoded on several threads at once.
+DecodedPicture decodePicture(const std::string& fullPath, int maxSide) {
     DecodedPicture d;
     std::error_code error;
     if (std::filesystem::is_regular_file(fullPath, error) &&
         std::filesystem::file_size(fullPath, error) == 0 && !error) {
         d.error = "the file is empty";
+        return d;
+    }
+    if (int w = 0, h = 0; readPngSize(fullPath, w, h) && (w > maxSide || h > maxSide)) {
+        d.error = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                  " is larger than the driver's " + std::to_string(maxSide);
         return d;
     }
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
@@ -207,7 +230,7 @@ GlTextureFactory::~GlTextureFactory() = default;
 Texture* GlTextureFactory::loadFromFile(const std::string& fullPath, float contentScale) {
     // libpng tells of damage on stderr itself: kept, and said in our line about the file.
     StderrCapture capture;
-    DecodedPicture d = decodePicture(fullPath);
+    DecodedPicture d = decodePicture(fullPath, maxPictureSide());
     const std::vector<std::string> said = capture.finish();
     return textureOf(fullPath, std::move(d), contentScale, said);
 }
@@ -218,9 +241,10 @@ std::vector<Texture*> GlTextureFactory::loadFromFiles(const std::vector<std::str
     // What libpng prints, for any of the pictures: kept, and said in lines of ours below.
     StderrCapture capture;
     std::atomic<std::size_t> next{0};
+    const int maxSide = maxPictureSide();
     const auto decodeSome = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < fullPaths.size();)
-            decoded[i] = decodePicture(fullPaths[i]);
+            decoded[i] = decodePicture(fullPaths[i], maxSide);
     };
     const std::size_t helpers =
         std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMaxDecodeThreads,

@@ -135,6 +135,8 @@ void AutoplayDriver::update(float dt) {
         restartPending_ = false;
         ++runs_;
         landingsThisRun_ = 0;
+        // A new path: the failure before it says nothing of how to watch this one.
+        failuresHere_ = 0;
         forgetWatch();
     }
     PlayLayer* play = scene->getPlayLayer();
@@ -147,6 +149,7 @@ void AutoplayDriver::update(float dt) {
         inRun_ = true;
         ++runs_;
         landingsThisRun_ = 0;
+        if (mode_ == Mode::Infinite) failuresHere_ = 0;
     }
     if (GroundNode* ground = play->getGroundNode()) playJump(ground, dt);
     if (clock_ - lastEvent_ > kMaxQuietSeconds) finish(Outcome::Stuck);
@@ -363,17 +366,39 @@ void AutoplayDriver::collectShapes(GroundNode* ground) {
     }
 }
 
+std::span<const CorridorSample> AutoplayDriver::samplesOf(const SampleRecord& record) {
+    if (!record.samples.empty()) return record.samples;
+    // One run of clear samples, long enough for any record, shared by all of them.
+    static std::vector<CorridorSample> clear;
+    if (clear.size() < record.clear) clear.resize(record.clear);
+    return std::span<const CorridorSample>(clear.data(), record.clear);
+}
+
 void AutoplayDriver::sampleWatch(JumpWatch& watch, std::uint32_t margin) {
     if (diamondOffsets_.size() != 4) return;
     const float dt = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
     const std::size_t maxHistory = static_cast<std::size_t>(std::lround(kHistorySeconds / dt));
     watch.history.resize(shapes_.size());
-    for (std::vector<CorridorSample>& record : watch.history) {
+    for (SampleRecord& record : watch.history) {
         // Trimmed a second at a time, not a frame at a time.
-        if (record.size() >= maxHistory + kTrimFrames)
-            record.erase(record.begin(), record.begin() + kTrimFrames);
-        record.emplace_back();
+        if (record.samples.empty()) {
+            if (record.clear >= maxHistory + kTrimFrames) record.clear -= kTrimFrames;
+            ++record.clear;
+            continue;
+        }
+        if (record.samples.size() >= maxHistory + kTrimFrames)
+            record.samples.erase(record.samples.begin(), record.samples.begin() + kTrimFrames);
+        record.samples.emplace_back();
     }
+    // The first sample that is not clear makes the clear ones before it real.
+    const auto mark = [maxHistory](SampleRecord& record, std::size_t check) {
+        if (record.samples.empty()) {
+            record.samples.reserve(maxHistory + kTrimFrames);
+            record.samples.resize(record.clear);
+            record.clear = 0;
+        }
+        record.samples.back()[check] = true;
+    };
     ++watch.frames;
     PointNode* target = watch.target.get();
     auto isOff = [&watch](const PointNode* guarded) {
@@ -392,13 +417,15 @@ void AutoplayDriver::sampleWatch(JumpWatch& watch, std::uint32_t margin) {
             if (arrived && shape.guards == target) continue;
             if (!shape.box.meets(around)) continue;
             if (shape.shape.isTouchedBy(diamond_.get(), piece + centreOffset_))
-                watch.history[i].back()[check] = true;
+                mark(watch.history[i], check);
         }
     };
     test(0, watch.start, false);
     for (std::uint32_t f = 1; f <= watch.checks.flightFrames; ++f)
         test(f, watch.plan.positionAt(watch.start, static_cast<float>(f) * dt), true);
-    for (std::vector<CorridorSample>& record : watch.history) closeFlickers(record);
+    // Clear samples have no flicker to close.
+    for (SampleRecord& record : watch.history)
+        if (!record.samples.empty()) closeFlickers(record.samples);
     sampleLanding(watch, margin, dt);
 }
 
@@ -445,7 +472,7 @@ void AutoplayDriver::updatePeriods(JumpWatch& watch, float dt, bool hurry) {
     const std::size_t checks = watch.checks.landingCheck();
     watch.periods.resize(watch.history.size());
     for (std::size_t i = 0; i < watch.history.size(); ++i) {
-        const std::vector<CorridorSample>& record = watch.history[i];
+        const std::span<const CorridorSample> record = samplesOf(watch.history[i]);
         std::vector<std::size_t>& periods = watch.periods[i];
         periods.resize(kMaxCorridorChecks, 0);
         for (std::size_t check = 0; check <= checks; ++check) {
@@ -466,7 +493,8 @@ bool AutoplayDriver::isWatchSafe(JumpWatch& watch, float dt, std::uint32_t margi
     if (narrowing > 0) margin -= std::min<std::size_t>(margin, watch.waited / narrowing);
     if (!watch.discLands) return false;
     for (std::size_t i = 0; i < watch.history.size(); ++i)
-        if (!isPressSafe(watch.history[i], watch.periods[i], watch.checks, margin)) return false;
+        if (!isPressSafe(samplesOf(watch.history[i]), watch.periods[i], watch.checks, margin))
+            return false;
     return true;
 }
 
@@ -476,8 +504,8 @@ bool AutoplayDriver::needsWayOut(GroundNode* ground) const {
     const JumpWatch& second = watches_[1];
     // Something comes for the piece where the first jump lands (a spike under the point):
     // the piece must be able to leave before it does.
-    for (const std::vector<CorridorSample>& record : second.history)
-        for (const CorridorSample& sample : record)
+    for (const SampleRecord& record : second.history)
+        for (const CorridorSample& sample : record.samples)
             if (sample[0]) return true;
     // A dead line starts as the piece leaves the start: the next jump must not wait long.
     if (first.from->pointType != PointNode::POINT_START) return false;
@@ -495,7 +523,7 @@ bool AutoplayDriver::hasWayOut(const JumpWatch& second, std::size_t landingAhead
     // The first frame from the landing on at which standing there is deadly.
     std::size_t deadly = landingAhead + longest + hold + 2 * margin + 1;
     for (std::size_t i = 0; i < second.history.size(); ++i) {
-        const std::vector<CorridorSample>& record = second.history[i];
+        const std::span<const CorridorSample> record = samplesOf(second.history[i]);
         const std::size_t period =
             i < second.periods.size() && !second.periods[i].empty() ? second.periods[i][0] : 0;
         if (period == 0) return false;
@@ -510,8 +538,8 @@ bool AutoplayDriver::hasWayOut(const JumpWatch& second, std::size_t landingAhead
          ++wait) {
         bool safe = true;
         for (std::size_t i = 0; safe && i < second.history.size(); ++i)
-            safe = isPressSafe(second.history[i], second.periods[i], second.checks, margin,
-                               landingAhead + wait, landingAhead + wait);
+            safe = isPressSafe(samplesOf(second.history[i]), second.periods[i], second.checks,
+                               margin, landingAhead + wait, landingAhead + wait);
         if (safe) return true;
     }
     return false;
@@ -585,7 +613,12 @@ void AutoplayDriver::finish(Outcome outcome) {
 
 std::string AutoplayDriver::getReport() const {
     char line[200];
-    if (mode_ == Mode::Infinite) {
+    if (mode_ == Mode::Infinite && outcome_ == Outcome::Stuck) {
+        std::snprintf(line, sizeof line,
+                      "autoplay: stuck in infinite run %d (best %d over %d runs), %.1f s of game "
+                      "time",
+                      runs_, std::max(best_, landingsThisRun_), runs_, clock_);
+    } else if (mode_ == Mode::Infinite) {
         std::snprintf(line, sizeof line,
                       "autoplay: infinite best %d over %d runs, %.1f s of game time",
                       std::max(best_, landingsThisRun_), runs_, clock_);

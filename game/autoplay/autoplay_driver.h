@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ class PointNode;
 /// Added to the running scene beside the main scene; its update runs once a frame. It observes
 /// "DEAD_LEVEL" and "UPDATE_LEVEL" while on stage. When the run is decided (every level up to
 /// the last asked for cleared, or stuck) it ends the director; `getReport` then says how it
-/// went in one line.
+/// went in one line. In infinite mode a run that fails is followed by a fresh one, and each run
+/// starts its watch as the first try at a level does (failures of earlier runs do not make it
+/// wait longer); stuck there too, it ends the director and reports "autoplay: stuck ...".
 class AutoplayDriver : public engine::Node {
   public:
     enum class Mode { Basic, Infinite };
@@ -112,6 +115,15 @@ class AutoplayDriver : public engine::Node {
     /// will stand, once the jumps before it have landed as planned) to its target, with the
     /// record of its corridor kept by obstacle, since each obstacle has its own rhythm and two
     /// rhythms together may not come round for minutes.
+    /// One obstacle's samples for one jump. Most obstacles never come near a given jump's
+    /// corridor: their samples are all clear, and only how many there are is kept until one
+    /// is not (a field of dense obstacles and nine jumps ahead would otherwise hold megabytes
+    /// of clear samples).
+    struct SampleRecord {
+        std::vector<CorridorSample> samples;  // empty while every sample is clear
+        std::size_t clear = 0;                // the number of samples while `samples` is empty
+    };
+
     struct JumpWatch {
         engine::RefPtr<PointNode> from;
         engine::RefPtr<PointNode> next;
@@ -123,7 +135,7 @@ class AutoplayDriver : public engine::Node {
         /// that a point taken off the field is never mistaken for a new one made in its place.
         std::vector<engine::RefPtr<PointNode>> guardsOff;
         /// By obstacle (the order of `obstacles_`), one sample a frame.
-        std::vector<std::vector<CorridorSample>> history;
+        std::vector<SampleRecord> history;
         /// By obstacle, the rhythm of each check in frames (0: not known yet).
         std::vector<std::vector<std::size_t>> periods;
         /// Frames watched, and frames waited for a press once it is the next jump.
@@ -136,6 +148,9 @@ class AutoplayDriver : public engine::Node {
         engine::Vec2 lastDiscOffset;
         bool discLands = false;
     };
+
+    /// The samples of `record`, as they were taken (clear ones from a shared run of them).
+    [[nodiscard]] static std::span<const CorridorSample> samplesOf(const SampleRecord& record);
 
     void tap(const engine::Vec2& at);
     void pressTitleButton(MainScene* scene);

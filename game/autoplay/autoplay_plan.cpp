@@ -61,7 +61,7 @@ namespace {
 /// How check `check` at frame i reads against frame i − p.
 enum class Repeat { Same, Slip, Break };
 
-Repeat repeatAt(const std::vector<CorridorSample>& history, std::size_t check, std::size_t p,
+Repeat repeatAt(std::span<const CorridorSample> history, std::size_t check, std::size_t p,
                 std::size_t i) {
     const bool now = history[i][check];
     const std::size_t back = i - p;
@@ -72,7 +72,7 @@ Repeat repeatAt(const std::vector<CorridorSample>& history, std::size_t check, s
 }
 
 /// The slips of period p over the whole history; none when it breaks.
-std::optional<std::size_t> slipsOf(const std::vector<CorridorSample>& history, std::size_t check,
+std::optional<std::size_t> slipsOf(std::span<const CorridorSample> history, std::size_t check,
                                    std::size_t p) {
     std::size_t slips = 0;
     for (std::size_t i = p; i < history.size(); ++i) {
@@ -85,7 +85,7 @@ std::optional<std::size_t> slipsOf(const std::vector<CorridorSample>& history, s
 
 }  // namespace
 
-std::optional<std::size_t> findRepeatPeriod(const std::vector<CorridorSample>& history,
+std::optional<std::size_t> findRepeatPeriod(std::span<const CorridorSample> history,
                                             std::size_t check, std::size_t minOverlap, bool twice) {
     const std::size_t size = history.size();
     if (size <= minOverlap || check >= kMaxCorridorChecks) return std::nullopt;
@@ -119,14 +119,13 @@ void closeFlickers(std::vector<CorridorSample>& history) {
     history[n - 3] |= gapOfTwo;
 }
 
-bool keepsRhythm(const std::vector<CorridorSample>& history, std::size_t check,
-                 std::size_t period) {
+bool keepsRhythm(std::span<const CorridorSample> history, std::size_t check, std::size_t period) {
     const std::size_t size = history.size();
     if (period == 0 || period >= size || check >= kMaxCorridorChecks) return false;
     return repeatAt(history, check, period, size - 1) != Repeat::Break;
 }
 
-bool isCheckFailingAhead(const std::vector<CorridorSample>& history, std::size_t period,
+bool isCheckFailingAhead(std::span<const CorridorSample> history, std::size_t period,
                          std::size_t check, std::size_t ahead) {
     const std::size_t size = history.size();
     if (size == 0 || period == 0 || period > size || check >= kMaxCorridorChecks) return false;
@@ -137,9 +136,9 @@ bool isCheckFailingAhead(const std::vector<CorridorSample>& history, std::size_t
     return history[last + ahead - back][check];
 }
 
-bool isPressSafe(const std::vector<CorridorSample>& history,
-                 const std::vector<std::size_t>& periods, const JumpChecks& jump,
-                 std::uint32_t margin, std::size_t pressAhead, std::size_t standFrom) {
+bool isPressSafe(std::span<const CorridorSample> history, const std::vector<std::size_t>& periods,
+                 const JumpChecks& jump, std::uint32_t margin, std::size_t pressAhead,
+                 std::size_t standFrom) {
     if (!jump.fits() || periods.size() <= jump.landingCheck()) return false;
     auto clearAround = [&](std::size_t check, std::size_t from, std::size_t to) {
         const std::size_t period = periods[check];

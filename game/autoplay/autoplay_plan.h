@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -80,9 +81,9 @@ struct Temper {
 /// i − p − 1 and i − p + 1 (a motion whose period is not a whole number of frames slips by one now
 /// and then). None when no p does, or the check is past the sample's size. Each check has its own
 /// rhythm: a moving disc under the landing and a bar across the flight need not share one.
-[[nodiscard]] std::optional<std::size_t> findRepeatPeriod(
-    const std::vector<CorridorSample>& history, std::size_t check, std::size_t minOverlap,
-    bool twice = true);
+[[nodiscard]] std::optional<std::size_t> findRepeatPeriod(std::span<const CorridorSample> history,
+                                                          std::size_t check, std::size_t minOverlap,
+                                                          bool twice = true);
 
 /// Reads a way shut again a frame or two after it opened as shut throughout, in the newest
 /// frames of `history` (call it once after each frame is added): such a flicker (a bar changing
@@ -92,15 +93,15 @@ void closeFlickers(std::vector<CorridorSample>& history);
 
 /// Whether the newest frame of `history` keeps check `check` in the rhythm `period` (read as
 /// `findRepeatPeriod` reads it); false for a period of 0 or beyond the history.
-[[nodiscard]] bool keepsRhythm(const std::vector<CorridorSample>& history, std::size_t check,
+[[nodiscard]] bool keepsRhythm(std::span<const CorridorSample> history, std::size_t check,
                                std::size_t period);
 
 /// Whether check `check` fails `ahead` frames after the last sample of `history` (0: the last
 /// sample itself), read one period at a time back into the last `period` frames. An empty
 /// history, a period of 0 or beyond the history, or a check past the sample's size reads as
 /// clear.
-[[nodiscard]] bool isCheckFailingAhead(const std::vector<CorridorSample>& history,
-                                       std::size_t period, std::size_t check, std::size_t ahead);
+[[nodiscard]] bool isCheckFailingAhead(std::span<const CorridorSample> history, std::size_t period,
+                                       std::size_t check, std::size_t ahead);
 
 /// Whether a press `pressAhead` frames after the last sample of `history` (0: at it) would see
 /// every check of `jump` clear, each read with its own period from `periods` (by check) and
@@ -108,7 +109,7 @@ void closeFlickers(std::vector<CorridorSample>& history);
 /// it). The piece stands on its point from `standFrom` frames ahead (at most `pressAhead`): the
 /// standing check must be clear from then until the launch. False when the checks do not fit a
 /// sample or a check's period is not known (0 or missing).
-[[nodiscard]] bool isPressSafe(const std::vector<CorridorSample>& history,
+[[nodiscard]] bool isPressSafe(std::span<const CorridorSample> history,
                                const std::vector<std::size_t>& periods, const JumpChecks& jump,
                                std::uint32_t margin, std::size_t pressAhead = 0,
                                std::size_t standFrom = 0);

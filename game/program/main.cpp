@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/data_directory_lock.h"
 #include "engine/core/device.h"
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/game_area.h"
 #include "engine/core/input_script.h"
+#include "engine/core/readable_text.h"
 #include "engine/core/user_defaults.h"
 #include "engine/headless/headless_platform.h"
 #include "engine/sdl_gl/sdl_input.h"
@@ -95,8 +97,12 @@ class ProgramApp : public AppDelegate {
     int reportAutoplay(int status) const {
         if (!autoplay_ || status != 0) return status;
         std::printf("%s\n", autoplay_->getReport().c_str());
+        // Infinite plays until the time asked for; stuck before it, it failed as basic does.
+        const AutoplayDriver::Outcome outcome = autoplay_->getOutcome();
         const bool infinite = options_.autoplay == "infinite";
-        return infinite || autoplay_->getOutcome() == AutoplayDriver::Outcome::Cleared ? 0 : 1;
+        const bool done = infinite ? outcome != AutoplayDriver::Outcome::Stuck
+                                   : outcome == AutoplayDriver::Outcome::Cleared;
+        return done ? 0 : 1;
     }
 
     ~ProgramApp() override {
@@ -136,6 +142,16 @@ int noResources() {
     return 1;
 }
 
+/// Another instance plays on this data directory: one line, and no start.
+int anotherInstance(const std::string& directory, long holder) {
+    const std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+    std::fprintf(stderr,
+                 "%s: another instance%s is using the data directory %s; quit it first, or "
+                 "start this one with --data-dir\n",
+                 kProgramName, who.c_str(), engine::readableExcerpt(directory).c_str());
+    return 1;
+}
+
 /// A script that leaves the game in the background ends the run there: no frame would ever
 /// run again, and a frame limit would never be reached.
 void endAtFinalBackground(const std::vector<engine::InputEvent>& input,
@@ -168,6 +184,7 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
 
     engine::HeadlessPlatform platform(run);
     platform.renderer().setRecording(false);  // nothing looks at the frames afterwards
+    platform.audio().setRecording(false);     // nor at the audio calls (the trace has its own)
     if (!options.lang.empty()) platform.device().setLanguageCode(options.lang);
     std::unique_ptr<Trace> trace;
     if (options.trace) {
@@ -242,6 +259,15 @@ int main(int argc, char** argv) {
         if (!script) return fail(error);
         input = std::move(*script);
     }
+
+    // One instance per data directory: a second one would play from older progress beside
+    // the first. It refuses to start (the lock lives to the end of the process, past the
+    // store's last write at exit).
+    const std::string dataDir =
+        options.dataDir.empty() ? engine::defaultDataDirectory() : options.dataDir;
+    static const engine::DataDirectoryLock instance(dataDir);
+    if (instance.state() == engine::DataDirectoryLock::State::HeldByAnother)
+        return anotherInstance(dataDir, instance.holder());
 
     // Before anything reads the store or writes a file.
     if (!options.dataDir.empty()) {

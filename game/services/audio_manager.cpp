@@ -3,6 +3,8 @@
 #include "engine/core/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/log.h"
+#include "engine/core/readable_text.h"
 #include "engine/core/user_defaults.h"
 #include "game/common/settings_keys.h"
 
@@ -10,14 +12,16 @@ namespace {
 
 engine::AudioEngine* audioEngine() { return engine::Director::getInstance()->getAudioEngine(); }
 
-/// The full path of a sound file, "" when it does not exist.
-std::string findSound(const std::string& path) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(path)) return {};
-    return files->fullPathForFilename(path);
-}
-
 }  // namespace
+
+std::string AudioManager::findSound(const std::string& path) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (files->isFileExist(path)) return files->fullPathForFilename(path);
+    if (missing_.insert(path).second)
+        engine::logLine("audio: no sound file %s; the game goes on without it",
+                        engine::readableExcerpt(path).c_str());
+    return {};
+}
 
 AudioManager* AudioManager::getInstance() {
     static AudioManager* instance = [] {

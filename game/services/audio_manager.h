@@ -2,14 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "engine/core/node.h"
 
 /// The game's sound effects and background music, and their two on/off settings.
 ///
 /// Sounds are "res/sounds/<name>.mp3", played through the director's audio engine only when
-/// the file exists. A node of the engine so that it lives like one, but never added to a
-/// scene. Made on first use, never destroyed; main thread only.
+/// the file exists; a missing one is told in one line, the first time it is asked for. A node
+/// of the engine so that it lives like one, but never added to a scene. Made on first use,
+/// never destroyed; main thread only.
 class AudioManager : public engine::Node {
   public:
     enum AUDIOTYPE : std::int32_t {
@@ -77,6 +79,10 @@ class AudioManager : public engine::Node {
     ~AudioManager() override = default;
 
   private:
+    /// The full path of a sound file; "" when it does not exist (said once per file).
+    std::string findSound(const std::string& path);
+
+    std::unordered_set<std::string> missing_;  // sound files already told of as missing
     bool paused_ = false;
     std::int32_t track_ = MUSIC_TRACK_01;
     int musicId_ = -1;

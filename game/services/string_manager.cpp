@@ -1,5 +1,9 @@
 #include "game/services/string_manager.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "engine/core/device.h"
 #include "engine/core/director.h"
 #include "engine/core/file_utils.h"
@@ -17,12 +21,21 @@ StringManager* StringManager::getInstance() {
 engine::Dictionary* StringManager::loadTable(LOCALETYPE locale) {
     const std::string path = std::string(kLocaleDirectory) + getLocaleFile(locale);
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    engine::Dictionary* table =
-        files->isFileExist(path)
-            ? engine::Dictionary::createWithContentsOfFile(files->fullPathForFilename(path))
-            : nullptr;
-    if (!table) engine::logLine("cannot read the texts in %s (missing or damaged)", path.c_str());
-    return table;
+    if (!files->isFileExist(path)) {
+        engine::logLine("cannot read the texts in %s (missing); showing their keys", path.c_str());
+        return nullptr;
+    }
+    // A file that cannot be read (damaged, too large, holding no texts) is as good as a
+    // missing one: the keys show, never a screen of empty texts.
+    std::string whyNot;
+    std::optional<engine::PlistDictionary> entries =
+        engine::loadPlistDictionary(files->fullPathForFilename(path), whyNot);
+    if (!entries || entries->empty()) {
+        engine::logLine("cannot read the texts in %s (%s); showing their keys", path.c_str(),
+                        whyNot.empty() ? "it holds no texts" : whyNot.c_str());
+        return nullptr;
+    }
+    return engine::Dictionary::createWithEntries(std::move(*entries));
 }
 
 void StringManager::replaceTable(engine::Dictionary* table) {

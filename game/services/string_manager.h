@@ -31,7 +31,9 @@ class StringManager {
     StringManager(const StringManager&) = delete;
     StringManager& operator=(const StringManager&) = delete;
 
-    /// Loads the table of `getLocale`; without its file there is no table.
+    /// Loads the table of `getLocale`; without its file, or with one that cannot be read
+    /// (damaged, over the size a property list may have, without texts), there is no table
+    /// and one line says why.
     void initManager();
 
     /// No table: the key itself. Empty key: "". Otherwise the key's text, "" when missing.
@@ -48,7 +50,7 @@ class StringManager {
     [[nodiscard]] LOCALETYPE getDefaultLocal() const;
     /// "kr.xml" for `LOCALE_KR`, "en.xml" for anything else.
     [[nodiscard]] static std::string getLocaleFile(LOCALETYPE locale);
-    /// Replaces the table by that language's; without its file the old table stays.
+    /// Replaces the table by that language's; without a readable file the old table stays.
     void updateString(LOCALETYPE locale);
 
     /// A language code ("ko", "de_DE.UTF-8", ...) used instead of the device's language; ""
@@ -63,7 +65,8 @@ class StringManager {
     StringManager() = default;
     ~StringManager() = default;
 
-    /// The dictionary of `locale`'s file (autoreleased), or none when the file is missing.
+    /// The dictionary of `locale`'s file (autoreleased), or none (with one line) when the file
+    /// is missing or cannot be read.
     static engine::Dictionary* loadTable(LOCALETYPE locale);
     void replaceTable(engine::Dictionary* table);
 

@@ -80,16 +80,17 @@ std::int32_t GameManager::getBestScore(std::int32_t chapter) const {
 }
 
 void GameManager::updateBestScore(std::int32_t chapter, std::int32_t value) {
+    // Raised, never lowered: another instance may have stored a better one meanwhile.
     switch (chapter) {
         case 0:
-            store()->setIntegerForKey(kKeyBestCh0, value);
+            store()->raiseIntegerForKey(kKeyBestCh0, value);
             postInteger(kNotifyUpdateBestScore, value);  // only the infinite best is shown live
             break;
         case 1:
-            store()->setIntegerForKey(kKeyBestCh1, value);
+            store()->raiseIntegerForKey(kKeyBestCh1, value);
             break;
         case 2:
-            store()->setIntegerForKey(kKeyBestCh2, value);
+            store()->raiseIntegerForKey(kKeyBestCh2, value);
             break;
         default:
             break;
@@ -97,7 +98,9 @@ void GameManager::updateBestScore(std::int32_t chapter, std::int32_t value) {
 }
 
 std::int32_t GameManager::getCurChapter() const {
-    return store()->getIntegerForKey(kKeyChapter, 1);
+    // Basic mode has levels in chapter 1 only: any other stored chapter plays chapter 1.
+    const std::int32_t chapter = store()->getIntegerForKey(kKeyChapter, kBasicChapter);
+    return chapter == kBasicChapter ? chapter : kBasicChapter;
 }
 
 std::int32_t GameManager::getLastLevel(std::int32_t chapter) const {
@@ -106,15 +109,22 @@ std::int32_t GameManager::getLastLevel(std::int32_t chapter) const {
 
 void GameManager::updateProcess(std::int32_t chapter, std::int32_t level) {
     store()->setIntegerForKey(kKeyChapter, chapter);
+    // The level reached only rises (an older instance, or a replay from level 1 after the
+    // all-clear, never takes it back); only the reset lowers it.
     if (chapter == 1) {
-        store()->setIntegerForKey(kKeyLevel1, level);
+        store()->raiseIntegerForKey(kKeyLevel1, level);
     } else if (chapter == 2) {
-        store()->setIntegerForKey(kKeyLevel2, level);
+        store()->raiseIntegerForKey(kKeyLevel2, level);
     }
 }
 
 void GameManager::resetProcess(std::int32_t chapter) {
-    updateProcess(chapter, 0);
+    store()->setIntegerForKey(kKeyChapter, chapter);
+    if (chapter == 1) {
+        store()->setIntegerForKey(kKeyLevel1, 0);
+    } else if (chapter == 2) {
+        store()->setIntegerForKey(kKeyLevel2, 0);
+    }
     // A fresh start teaches again, in both modes.
     for (const char* key : {kKeyHintDone1, kKeyHintDone0})
         if (store()->getBoolForKey(key, false)) store()->setBoolForKey(key, false);

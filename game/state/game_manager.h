@@ -26,6 +26,9 @@ class GameManager {
         "title.png",
     };
 
+    /// The one chapter the level catalogue holds: the chapter basic mode plays.
+    static constexpr std::int32_t kBasicChapter = 1;
+
     static GameManager* getInstance();
 
     GameManager(const GameManager&) = delete;
@@ -59,17 +62,21 @@ class GameManager {
 
     // ----- best scores (chapters 0, 1, 2; others read 0 and store nothing) -----
     [[nodiscard]] std::int32_t getBestScore(std::int32_t chapter) const;
-    /// Stores the best of the chapter; chapter 0 also posts `kNotifyUpdateBestScore` with it.
+    /// Raises the best of the chapter to `value` (a greater one stored meanwhile stays); chapter
+    /// 0 also posts `kNotifyUpdateBestScore` with it.
     void updateBestScore(std::int32_t chapter, std::int32_t value);
 
     // ----- progress -----
-    /// The chapter basic mode plays ("CHAPTER", default 1).
+    /// The chapter basic mode plays ("CHAPTER", default 1); a stored chapter that holds no
+    /// levels (anything but 1: 0, 2, negative, not an integer) reads as 1.
     [[nodiscard]] std::int32_t getCurChapter() const;
     /// The last level cleared: "LEVEL_2" for chapter 2, "LEVEL_1" for any other (default 0).
     [[nodiscard]] std::int32_t getLastLevel(std::int32_t chapter) const;
-    /// Stores the chapter, then the level of chapter 1 or 2 (other chapters store no level).
+    /// Stores the chapter, then raises the level of chapter 1 or 2 to `level` (other chapters
+    /// store no level): a level the store holds is never lowered, also when another instance
+    /// stored it.
     void updateProcess(std::int32_t chapter, std::int32_t level);
-    /// `updateProcess`(chapter, 0).
+    /// Stores the chapter and level 0 for chapter 1 or 2: the only way progress goes back.
     void resetProcess(std::int32_t chapter);
 
     // ----- mode -----

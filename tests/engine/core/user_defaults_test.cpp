@@ -236,6 +236,7 @@ TEST(UserDefaultsTest, EverySetThatReturnedSurvivesAKill) {
 struct Damage {
     const char* name;
     std::function<void(const TempDir&)> make;
+    bool rowsMayRead = false;  // some rows of the damaged store can still be read
 };
 void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
@@ -266,7 +267,9 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreWorks) {
         EXPECT_EQ(lineCount(err), 1u) << err;
         EXPECT_NE(err.find(dbPath(dir)), std::string::npos) << err;
         ASSERT_TRUE(store->isPersistent());
-        EXPECT_FALSE(store->hasKey("key1"));
+        if (!GetParam().rowsMayRead) {
+            EXPECT_FALSE(store->hasKey("key1"));
+        }
         EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 11), 11);
         EXPECT_TRUE(store->setIntegerForKey("LEVEL_1", 4));
     }
@@ -299,12 +302,14 @@ INSTANTIATE_TEST_SUITE_P(
                    const auto size = fs::file_size(dbPath(d));
                    ASSERT_GT(size, 40000u);
                    fs::resize_file(dbPath(d), size / 2);
-               }},
+               },
+               true},
         Damage{"corruptPage",
                [](const TempDir& d) {
                    writeRealStore(d, 400);
                    overwrite(dbPath(d), 3 * 4096 + 8, std::string(2000, '\x5a'));
-               }},
+               },
+               true},
         Damage{"foreignTable",
                [](const TempDir& d) {
                    // Another program's database with a table of the same name.
@@ -468,6 +473,181 @@ TEST(UserDefaultsTest, ALockTakenMidRunHoldsUpNoSetAndTheCloseWritesThem) {
     auto again = UserDefaults::open(dir.path());
     EXPECT_EQ(again->getIntegerForKey("LEVEL_1", 0), 5);
     EXPECT_EQ(again->getIntegerForKey("OTHER", 0), 5);
+}
+
+// ----- faults that must never take progress back -----
+
+// Two processes raise the same keys at once, each to its own height, every raise a
+// read-compare-write: whatever the interleaving (and the sets a lock held up in memory),
+// the store ends at the greater of the two.
+TEST(StoreFaultTest, TwoProcessesRaisingAtOnceEndAtTheGreater) {
+    TempDir dir;
+    UserDefaults::open(dir.path())->setIntegerForKey("LEVEL_1", 9);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(2);  // its lines on the lock are not the test's output
+        auto store = UserDefaults::open(dir.path());
+        for (int level = 10; level <= 600; ++level) {
+            store->raiseIntegerForKey("LEVEL_1", level);
+            store->raiseIntegerForKey("BEST_CH_0", level);
+        }
+        store.reset();
+        ::_exit(0);
+    }
+    testing::internal::CaptureStderr();
+    {
+        auto store = UserDefaults::open(dir.path());
+        for (int level = 10; level <= 150; ++level) {
+            EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_1", level));
+            EXPECT_TRUE(store->raiseIntegerForKey("BEST_CH_0", level));
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto store = UserDefaults::open(dir.path());
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 0), 600);
+    EXPECT_EQ(store->getIntegerForKey("BEST_CH_0", 0), 600);
+}
+
+// A raise writes only a greater or equal value; a plain set still writes what it is given,
+// and the observer hears only of what was written.
+TEST(StoreFaultTest, ARaiseNeverLowersAndAPlainSetStillDoes) {
+    TempDir dir;
+    auto store = UserDefaults::open(dir.path());
+    std::vector<std::string> heard;
+    store->setWriteObserver(
+        [&heard](const std::string& k, const std::string& v) { heard.push_back(k + " " + v); });
+    EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_1", 60));
+    EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_1", 15));
+    EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_1", 60));
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 0), 60);
+    EXPECT_TRUE(store->setIntegerForKey("LEVEL_1", 0));
+    EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_1", -3));
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 9), 0);
+    // A value that does not read as an integer is no height to keep.
+    EXPECT_TRUE(store->setStringForKey("BEST_CH_1", "99"));
+    EXPECT_TRUE(store->raiseIntegerForKey("BEST_CH_1", 4));
+    EXPECT_EQ(store->getIntegerForKey("BEST_CH_1", 0), 4);
+    EXPECT_EQ(heard, (std::vector<std::string>{"LEVEL_1 60", "LEVEL_1 60", "LEVEL_1 0",
+                                               "BEST_CH_1 99", "BEST_CH_1 4"}));
+}
+
+// Another process keeps the store in exclusive locking mode with a newer level in its
+// write-ahead log: the store reads nothing stale from the main file alone, and once the lock
+// goes, what it raised meanwhile is merged with the newer level, not written over it.
+TEST(StoreFaultTest, ALockHeldWithANewerLogIsNeitherReadStaleNorWrittenOver) {
+    TempDir dir;
+    {
+        auto store = UserDefaults::open(dir.path());
+        store->setIntegerForKey("LEVEL_1", 10);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath(dir).c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                           "UPDATE defaults SET value = 50 WHERE key = 'LEVEL_1'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_GT(fs::file_size(dbPath(dir) + "-wal"), 0u) << "the newer level sits in the log";
+
+    testing::internal::CaptureStderr();
+    auto store = UserDefaults::open(dir.path());
+    EXPECT_NE(store->getIntegerForKey("LEVEL_1", 0), 10) << "the main file alone is stale";
+    EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_1", 45));
+    EXPECT_TRUE(store->setBoolForKey("ENABLE_BGM", false));
+    EXPECT_FALSE(store->flushPending());
+    sqlite3_close(holder);
+    EXPECT_TRUE(store->flushPending());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(err), 2u) << err;
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 0), 50);
+    store.reset();
+    auto again = UserDefaults::open(dir.path());
+    EXPECT_EQ(again->getIntegerForKey("LEVEL_1", 0), 50);
+    EXPECT_FALSE(again->getBoolForKey("ENABLE_BGM", true));
+}
+
+// A raise held up in memory that is greater than the file's own is written when caught up;
+// a plain set made after it wins as a set.
+TEST(StoreFaultTest, CaughtUpRaisesKeepTheGreaterAndPlainSetsTheirValue) {
+    TempDir dir;
+    auto store = UserDefaults::open(dir.path());
+    ASSERT_TRUE(store->setIntegerForKey("LEVEL_1", 5));
+    ASSERT_TRUE(store->setIntegerForKey("LEVEL_2", 5));
+    testing::internal::CaptureStderr();
+    {
+        ForeignWriter writer(dbPath(dir));
+        EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_1", 30));
+        EXPECT_TRUE(store->raiseIntegerForKey("LEVEL_2", 30));
+        EXPECT_TRUE(store->setIntegerForKey("LEVEL_2", 0));  // the reset, after the raise
+    }
+    EXPECT_TRUE(store->flushPending());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_1", 0), 30);
+    EXPECT_EQ(store->getIntegerForKey("LEVEL_2", 9), 0);
+}
+
+// A disk that refuses and takes writes by turns is told of once, and once when writing works
+// again, however often it turns.
+TEST(StoreFaultTest, AFileRefusingByTurnsIsToldOfOnceEachWay) {
+    TempDir dir;
+    auto store = UserDefaults::open(dir.path());
+    testing::internal::CaptureStderr();
+    for (int turn = 1; turn <= 5; ++turn) {
+        {
+            ForeignWriter writer(dbPath(dir));
+            EXPECT_TRUE(store->setIntegerForKey("LEVEL_1", turn));
+        }
+        EXPECT_TRUE(store->flushPending());
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(err), 2u) << err;
+    EXPECT_EQ(UserDefaults::open(dir.path())->getIntegerForKey("LEVEL_1", 0), 5);
+}
+
+// Damage to the key's index alone: every row still reads by a plain scan, and all of them go
+// into the fresh store, with one line that says how many.
+TEST(StoreFaultTest, DamageToTheIndexKeepsEveryRowThatStillReads) {
+    TempDir dir;
+    writeRealStore(dir, 400);
+    int indexPage = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath(dir).c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT rootpage FROM sqlite_schema WHERE type = 'index' "
+                                     "AND tbl_name = 'defaults'",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        indexPage = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(indexPage, 1);
+    overwrite(dbPath(dir), static_cast<std::streamoff>(indexPage - 1) * 4096,
+              std::string(4096, '\x5a'));
+
+    testing::internal::CaptureStderr();
+    auto store = UserDefaults::open(dir.path());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(err), 1u) << err;
+    EXPECT_NE(err.find("400 settings"), std::string::npos) << err;
+    EXPECT_EQ(brokenFiles(dir).size(), 1u);
+    ASSERT_TRUE(store->isPersistent());
+    for (int i = 0; i < 400; ++i) {
+        EXPECT_EQ(store->getStringForKey("key" + std::to_string(i)),
+                  std::string(300, static_cast<char>('a' + i % 26)))
+            << i;
+    }
+    store.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UserDefaults::open(dir.path())->getStringForKey("key399"), std::string(300, 'j'));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the new store is sound";
 }
 
 // The log of a store that was never closed holds committed sets; when the main file is

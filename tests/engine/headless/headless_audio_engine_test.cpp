@@ -203,6 +203,28 @@ TEST_F(HeadlessAudioEngineTest, RecordsEveryCallInOrder) {
     EXPECT_TRUE(audio.records.empty());
 }
 
+// A sound for every jump over hours of play: the records keep the latest calls, never more
+// than the bound; a run that reads none records none, and its sounds play all the same.
+TEST_F(HeadlessAudioEngineTest, RecordsAreBoundedAndCanBeTurnedOff) {
+    constexpr int kCalls = 5000;
+    for (int i = 0; i < kCalls; ++i) audio.stop(i);
+    EXPECT_LE(audio.records.size(), HeadlessAudioEngine::kMaxRecords);
+    EXPECT_GE(audio.records.size(), HeadlessAudioEngine::kMaxRecords / 2);
+    ASSERT_FALSE(audio.records.empty());
+    EXPECT_EQ(audio.records.back().id, kCalls - 1) << "the latest call is kept";
+    for (std::size_t i = 1; i < audio.records.size(); ++i)
+        ASSERT_EQ(audio.records[i].id, audio.records[i - 1].id + 1) << "in order, none lost";
+
+    audio.clear();
+    audio.setRecording(false);
+    const int id = audio.play2d(kShort);
+    EXPECT_TRUE(audio.isPlaying(id));
+    audio.setFinishCallback(id, recorder());
+    run(0.5);
+    EXPECT_EQ(finishes.size(), 1u) << "the call-back still comes";
+    EXPECT_TRUE(audio.records.empty());
+}
+
 TEST_F(HeadlessAudioEngineTest, FinishIsRecordedWhenDelivered) {
     const int id = audio.play2d(kShort);
     audio.clear();

@@ -53,5 +53,26 @@ TEST(HeadlessDeviceTest, RecordsVibrationsAndClearForgetsRecordsOnly) {
     EXPECT_EQ(device.getCurrentLanguage(), LanguageType::German);
 }
 
+// A vibration at every game over for hours: the records keep the latest, never more than
+// the bound, in order.
+TEST(HeadlessDeviceTest, RecordsAreBounded) {
+    HeadlessDevice device;
+    constexpr int kCalls = 3000;
+    for (int i = 0; i < kCalls; ++i) {
+        device.vibrate(static_cast<float>(i));
+        device.openURL("https://example.com/" + std::to_string(i));
+        device.openURL("mailto:" + std::to_string(i));
+    }
+    for (const std::size_t size :
+         {device.vibrations.size(), device.openedUrls.size(), device.rejectedUrls.size()}) {
+        EXPECT_LE(size, HeadlessDevice::kMaxRecords);
+        EXPECT_GE(size, HeadlessDevice::kMaxRecords / 2);
+    }
+    EXPECT_EQ(device.vibrations.back(), static_cast<float>(kCalls - 1));
+    EXPECT_EQ(device.openedUrls.back(), "https://example.com/" + std::to_string(kCalls - 1));
+    for (std::size_t i = 1; i < device.vibrations.size(); ++i)
+        ASSERT_EQ(device.vibrations[i], device.vibrations[i - 1] + 1.f) << "in order, none lost";
+}
+
 }  // namespace
 }  // namespace engine

@@ -99,6 +99,38 @@ TEST_F(TextureTest, MissingOrDamagedPicturesGiveNoneAndOneLine) {
     engine::setAppConfig(before);
 }
 
+// A small file whose header asks for 20000 x 20000 pixels (1.6 GB decoded) is refused from
+// its header, before the decoder makes room for it, alone and among others.
+TEST_F(TextureTest, APictureLargerThanTheDriverTakesIsRefusedFromItsHeader) {
+    const engine::AppConfig before = engine::getAppConfig();
+    engine::setAppConfig({"lattice-leap", ""});
+    const std::string bomb = (dir_ / "bomb.png").string();
+    {
+        // Signature, then the IHDR chunk: length 13, "IHDR", 20000 x 20000, 8-bit RGBA.
+        std::ofstream f(bomb, std::ios::binary);
+        f.write("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 29);
+        f << std::string(1 << 16, '\0');
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(textures_.loadFromFile(bomb, 1.f), nullptr);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("picture of 20000x20000 is larger than the driver's"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find(bomb), std::string::npos) << err;
+
+    solid("fine.png", 8, 8, {255, 0, 0, 255});
+    ::testing::internal::CaptureStderr();
+    const std::vector<engine::Texture*> got =
+        textures_.loadFromFiles({bomb, (dir_ / "fine.png").string()}, 1.f);
+    err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], nullptr);
+    ASSERT_NE(got[1], nullptr);
+    got[1]->release();
+    EXPECT_NE(err.find("20000x20000"), std::string::npos) << err;
+    engine::setAppConfig(before);
+}
+
 TEST_F(TextureTest, EdgesOfAPictureShowNoDarkFringe) {
     // A red square in the middle of a transparent (black) picture, magnified over white:
     // the soft edge must fade red into white, never through a darker red.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/level/slot_code_print.h"
@@ -41,11 +45,33 @@ INSTANTIATE_TEST_SUITE_P(
         return "code_" + std::to_string(param.param.code);
     });
 
-TEST(SlotCodeTest, EncodeIsTheInverseOfDecodeForSevenDigitCodes) {
-    for (std::int32_t code = 1000000; code <= 9999999; code += 997) {
-        const Slot s = LevelData::decodeSlotCode(code);
-        ASSERT_EQ(LevelData::encodeSlotCode(s.slotType, s.sizeType, s.x, s.y), code);
+// Every 32-bit code, negative ones and the extremes included, splits into parts that encode
+// back to it (without an overflow on the way, which the sanitizer build would catch). The
+// codes are shared out over a few threads; the first code that does not come back is named.
+TEST(SlotCodeTest, EncodeIsTheInverseOfDecodeForEveryCode) {
+    constexpr std::int64_t kFirst = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kCodes = std::int64_t{1} << 32;
+    const std::int64_t threads =
+        std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::int64_t> firstWrong(static_cast<std::size_t>(threads), kCodes);
+    std::vector<std::thread> workers;
+    for (std::int64_t t = 0; t < threads; ++t) {
+        workers.emplace_back([t, threads, &firstWrong] {
+            const std::int64_t begin = kCodes * t / threads;
+            const std::int64_t end = kCodes * (t + 1) / threads;
+            for (std::int64_t i = begin; i < end; ++i) {
+                const auto code = static_cast<std::int32_t>(kFirst + i);
+                const Slot s = LevelData::decodeSlotCode(code);
+                if (LevelData::encodeSlotCode(s.slotType, s.sizeType, s.x, s.y) != code) {
+                    firstWrong[static_cast<std::size_t>(t)] = i;
+                    return;
+                }
+            }
+        });
     }
+    for (std::thread& w : workers) w.join();
+    for (const std::int64_t wrong : firstWrong)
+        EXPECT_EQ(wrong, kCodes) << "code " << kFirst + wrong << " does not come back";
     EXPECT_EQ(LevelData::encodeSlotCode(LevelData::SLOT_GOAL, LevelData::SLOTSIZE_L, 7, 24),
               1220724);
 }

@@ -1,11 +1,17 @@
 // Known answers: seeded, scripted runs of the built game, each of which must give the trace it
-// gave when it was recorded, line for line (compared through a hash of the lines). Whatever
-// changes what the game does, or when, shows here; the failure prints the whole trace and its
-// hash, so a reviewer sees what changed and, when the change is meant, records the new hash.
+// gave when it was recorded, line for line. The recorded traces are kept in the tree
+// (tests/game/program/known_traces/<name>.trace), each with the hash of its lines here, so a
+// trace file cannot change unseen either. Whatever changes what the game does, or when, shows
+// here; the failure prints the lines that differ, as a line diff against the recorded trace.
+// When the change is meant, LL_RECORD_TRACES=1 writes the new traces over the recorded ones
+// (the test then fails once more, on the hashes, which are recorded by hand).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,6 +30,12 @@ bool isCueLine(const std::string& line) {
     return false;
 }
 
+/// The lines but the cue lines.
+std::vector<std::string> withoutCues(std::vector<std::string> trace) {
+    trace.erase(std::remove_if(trace.begin(), trace.end(), isCueLine), trace.end());
+    return trace;
+}
+
 /// FNV-1a, 64 bits, over the lines but the cue lines, each ended by a line break.
 std::uint64_t traceHash(const std::vector<std::string>& trace) {
     std::uint64_t hash = engine::kFnv1aOffsetBasis;
@@ -32,6 +44,40 @@ std::uint64_t traceHash(const std::vector<std::string>& trace) {
         hash = engine::fnv1a("\n", engine::fnv1a(line, hash));
     }
     return hash;
+}
+
+const std::string kTraceDir = std::string(LL_SOURCE_DIR) + "/tests/game/program/known_traces/";
+
+/// The lines where `now` departs from `recorded`: the common start and end are skipped and the
+/// middle is shown as "-" (recorded) and "+" (now) lines, at most `kShown` of each.
+std::string lineDiff(const std::vector<std::string>& recorded,
+                     const std::vector<std::string>& now) {
+    constexpr std::size_t kShown = 40;
+    std::size_t head = 0;
+    while (head < recorded.size() && head < now.size() && recorded[head] == now[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < recorded.size() - head && tail < now.size() - head &&
+           recorded[recorded.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    std::ostringstream out;
+    out << "@@ recorded lines " << head + 1 << "-" << recorded.size() - tail << ", now lines "
+        << head + 1 << "-" << now.size() - tail << " @@\n";
+    const auto side = [&](const std::vector<std::string>& lines, const char* mark) {
+        const std::size_t end = lines.size() - tail;
+        for (std::size_t i = head; i < end && i < head + kShown; ++i)
+            out << mark << lines[i] << "\n";
+        if (end > head + kShown) out << mark << "... " << end - head - kShown << " more\n";
+    };
+    side(recorded, "-");
+    side(now, "+");
+    return out.str();
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
 }
 
 std::string hex(std::uint64_t value) {
@@ -146,10 +192,18 @@ TEST_P(KnownTrace, IsTheRecordedOne) {
         run(args, {"LATTICE_LEAP_WEB_URL", "LATTICE_LEAP_STORE_URL", "LATTICE_LEAP_MORE_APPS_URL",
                    "LATTICE_LEAP_AD_SECONDS", "LATTICE_LEAP_RESOURCES"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> trace = lines(r.out);
-    const std::uint64_t hash = traceHash(trace);
-    EXPECT_EQ(hex(hash), hex(known.hash)) << "the trace (" << trace.size() << " lines) is now:\n"
-                                          << r.out;
+    const std::vector<std::string> trace = withoutCues(lines(r.out));
+    const std::string file = kTraceDir + known.name + ".trace";
+    if (const char* record = std::getenv("LL_RECORD_TRACES"); record && *record) {
+        std::ofstream(file, std::ios::binary) << r.out;
+    }
+    const std::vector<std::string> recorded = withoutCues(readLines(file));
+    EXPECT_EQ(hex(traceHash(recorded)), hex(known.hash))
+        << file << " is not the trace that was recorded";
+    EXPECT_TRUE(trace == recorded) << "the trace (" << trace.size() << " lines) departs from "
+                                   << file << " (" << recorded.size() << " lines):\n"
+                                   << lineDiff(recorded, trace);
+    EXPECT_EQ(hex(traceHash(trace)), hex(known.hash));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, KnownTrace, ::testing::ValuesIn(kRuns),

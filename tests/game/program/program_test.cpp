@@ -172,6 +172,35 @@ TEST_F(ProgramTest, EveryTraceLineReachesTheOutputAtOnce) {
     EXPECT_EQ(r.status, -1) << "the run should still have been going";
 }
 
+// A second instance on the data directory of a running one would play from older progress
+// beside it: it says so in one line and does not start. Once the first is gone (even killed),
+// the directory is free again.
+TEST_F(ProgramTest, ASecondInstanceOnTheSameDataDirectoryRefusesToStart) {
+    const pid_t first =
+        start({"--headless", "--trace", "--seconds", "1e6", "--data-dir", dataDir()});
+    ASSERT_GT(first, 0);
+    bool started = false;
+    for (int i = 0; i < 400 && !started; ++i) {  // at most 20 s
+        started = outputSoFar().find("service signIn") != std::string::npos;
+        if (!started) ::usleep(50'000);
+    }
+    ASSERT_TRUE(started);
+    const Outcome second = run({"--headless", "--trace", "--frames", "5", "--data-dir", dataDir()});
+    ::kill(first, SIGKILL);
+    finish(first);
+    EXPECT_EQ(second.status, 1);
+    const std::vector<std::string> said = lines(second.err);
+    ASSERT_EQ(said.size(), 1u) << second.err;
+    EXPECT_NE(said[0].find("another instance (process " + std::to_string(first) + ")"),
+              std::string::npos)
+        << said[0];
+    EXPECT_NE(said[0].find(dataDir()), std::string::npos) << said[0];
+    EXPECT_TRUE(second.out.empty()) << "it started nothing: " << second.out;
+
+    const Outcome third = run({"--headless", "--frames", "5", "--data-dir", dataDir()});
+    EXPECT_EQ(third.status, 0) << third.err;
+}
+
 // Some editors start a file with a UTF-8 byte-order mark: it is not part of the first line.
 TEST_F(ProgramTest, AScriptMayStartWithAByteOrderMark) {
     const std::string script = writeScript("input.txt",
@@ -447,6 +476,56 @@ TEST_F(ProgramTest, AHugeMalformedLineIsQuotedShortAndEscaped) {
 }
 
 // ----- the autoplay -----
+
+// An autoplay that cannot go on before the time asked for (here the back key opens the options
+// over the run, and nothing lands for a minute) says it is stuck and ends with status 1, in
+// infinite mode as in basic, instead of a last line that reads as a normal end.
+TEST_F(ProgramTest, AStuckAutoplaySaysSoAndFailsInEitherMode) {
+    const std::string script = writeScript("back.txt", "6 key back\n");
+    const struct {
+        const char* mode;
+        const char* line;
+    } cases[] = {
+        {"basic", R"(autoplay: stuck at level 1 after \d+ attempts)"},
+        {"infinite",
+         R"(autoplay: stuck in infinite run 1 \(best 0 over 1 runs\), \d+\.\d s of game time)"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run({"--headless", "--autoplay", c.mode, "--seconds", "600", "--seed",
+                               "1", "--input", script, "--data-dir", dataDir()});
+        EXPECT_EQ(r.status, 1) << c.mode << ": " << r.err;
+        const std::vector<std::string> out = lines(r.out);
+        ASSERT_EQ(out.size(), 1u) << c.mode << ": " << r.out;
+        EXPECT_TRUE(std::regex_match(out[0], std::regex(c.line))) << out[0];
+    }
+}
+
+// Each infinite run starts its watch afresh: the failures of the runs before it do not make
+// it wait longer before its first jump (they once added 0.37 s a run, until the driver gave
+// up as stuck after about ten hours of game time). Read from the trace: from the score of 0
+// a new run shows to its first landing.
+TEST_F(ProgramTest, EveryInfiniteRunWaitsForItsFirstJumpAsTheFirstOneDid) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "half an hour of game time: the optimised build plays it";
+#endif
+    const Outcome r = run({"--headless", "--autoplay", "infinite", "--seconds", "1800", "--seed",
+                           "1", "--trace", "--data-dir", dataDir()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<double> waits;
+    double runStart = -1.0;
+    for (const std::string& line : lines(r.out)) {
+        const double at = std::atof(line.c_str());
+        if (line.ends_with(" notify UPDATE_SCORE 0")) runStart = at;
+        if (line.ends_with(" notify UPDATE_SCORE 1") && runStart >= 0.0) {
+            waits.push_back(at - runStart);
+            runStart = -1.0;
+        }
+    }
+    // The first run waits for the title's slide as well: the second is the measure.
+    ASSERT_GE(waits.size(), 8u) << r.out.substr(r.out.size() - 400);
+    for (std::size_t i = 2; i < waits.size(); ++i)
+        EXPECT_LT(waits[i], waits[1] + 2.0) << "run " << i + 1 << " waited longer";
+}
 
 TEST_F(ProgramTest, AutoplayClearsEveryLevelFromFreshSettings) {
     // Every level can be passed with the obstacles as built. The whole catalogue takes a few

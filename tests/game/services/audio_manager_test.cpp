@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,12 +127,20 @@ TEST_F(AudioManagerTest, InitManagerPlaysTheSilentFileOnce) {
     EXPECT_EQ(calls(), (Calls{"play muted.mp3"}));
 }
 
-TEST_F(AudioManagerTest, MissingSoundFilesAreSkippedSilently) {
+// A missing sound is skipped, and told once: one line per file, however often it is asked for.
+TEST_F(AudioManagerTest, MissingSoundFilesAreSkippedWithOneLineEach) {
     engine::FileUtils::getInstance()->setResourceRoot(dataDir_);  // no res/ here
-    manager()->playAudio(AudioManager::AUDIO_BUTTON);
-    manager()->playMusic(AudioManager::MUSIC_TRACK_01, true);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        manager()->playAudio(AudioManager::AUDIO_GAMEOVER);
+        manager()->playMusic(AudioManager::MUSIC_TRACK_01, true);
+    }
     manager()->unCacheMusic();
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(audio().records.empty());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("res/sounds/gameover.mp3"), std::string::npos) << err;
+    EXPECT_NE(err.find("res/sounds/music_track_01.mp3"), std::string::npos) << err;
 }
 
 TEST_F(AudioManagerTest, LoopingMusicStartsTheTrackAndKeepsItsId) {

@@ -119,11 +119,43 @@ TEST_F(StringManagerTest, OnlyTheChosenLanguagesFileCounts) {
     EXPECT_EQ(strings()->getString("gamename"), "Only English");
 }
 
-TEST_F(StringManagerTest, ADamagedLocaleFileGivesAnEmptyTableNotACrash) {
-    useLocaleFiles({{"en.xml", "<plist><dict><key>gamename</key><string>unclosed"}});
+// A locale file that cannot be read is a missing one: the keys show (the buttons keep a
+// label), never empty texts; one line says why. A table loaded before stays.
+TEST_F(StringManagerTest, AnUnreadableLocaleFileIsTreatedAsAMissingOne) {
+    const std::string huge = plist("<key>gamename</key><string>" +
+                                   std::string(engine::kMaxPlistBytes, 'x') + "</string>\n");
+    const struct {
+        const char* name;
+        std::string content;
+        const char* said;
+    } cases[] = {
+        {"unclosed", "<plist><dict><key>gamename</key><string>unclosed", "not well-formed"},
+        {"noDictionary", "<plist><array/></plist>", "does not hold"},
+        {"notAPlist", "<html><body>gamename</body></html>", "no"},
+        {"noTexts", plist(""), "holds no texts"},
+        {"tooLarge", huge, "bytes, more than the"},
+        {"binary", std::string("\0\x01\xff\xfe", 4), "not well-formed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useLocaleFiles({{"en.xml", c.content}});
+        testing::internal::CaptureStderr();
+        strings()->initManager();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("en.xml"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_FALSE(strings()->hasTable());
+        EXPECT_EQ(strings()->getString("button_yes"), "button_yes");
+        EXPECT_EQ(strings()->getString(""), "");
+    }
+    useLocaleFiles({{"en.xml", plist("<key>gamename</key><string>Kept</string>\n")}});
     strings()->initManager();
-    EXPECT_TRUE(strings()->hasTable());
-    EXPECT_EQ(strings()->getString("gamename"), "");
+    useLocaleFiles({{"en.xml", "<plist>"}});
+    testing::internal::CaptureStderr();
+    strings()->updateString(LOCALE_EN);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(strings()->getString("gamename"), "Kept");
 }
 
 TEST_F(StringManagerTest, UpdateStringSwitchesTablesAndKeepsTheOldOneWithoutAFile) {

@@ -397,11 +397,12 @@ const HandlerCase kHandlerCases[] = {
          EXPECT_EQ(t.events(),
                    (EventLog{"notify UPDATE_LEVEL 13", "store CHAPTER 1", "store LEVEL_1 12"}));
      }},
-    {"UpdateLevelInChapterTwo", "UPDATE_LEVEL", 4,
+    // Chapter 2 holds no levels: a stored 2 plays, and stores, chapter 1.
+    {"UpdateLevelWithChapterTwoStoredGoesToChapterOne", "UPDATE_LEVEL", 4,
      [](MainSceneTest& t) { t.storeInt("CHAPTER", 2); }, 0.0,
      [](MainSceneTest& t) {
          EXPECT_EQ(t.events(),
-                   (EventLog{"notify UPDATE_LEVEL 4", "store CHAPTER 2", "store LEVEL_2 3"}));
+                   (EventLog{"notify UPDATE_LEVEL 4", "store CHAPTER 1", "store LEVEL_1 3"}));
      }},
     {"UpdateLevelWithoutANumberStoresNothing", "UPDATE_LEVEL", {}, nothing, 0.0, noEffect},
     {"StartBasicRunFromTheStoredBest",

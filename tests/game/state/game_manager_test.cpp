@@ -67,11 +67,11 @@ TEST_F(GameManagerTest, GettersReadTheStoreEachTimeInsteadOfACopy) {
     GameManager* gm = manager();
     EXPECT_EQ(gm->getBestScore(1), 0);
     preset(kKeyBestCh1, 33);
-    preset(kKeyChapter, 2);
+    preset(kKeyChapter, 1);
     preset(kKeyLevel2, 17);
     store()->setBoolForKey(kKeyEnableVibrate, false);
     EXPECT_EQ(gm->getBestScore(1), 33);
-    EXPECT_EQ(gm->getCurChapter(), 2);
+    EXPECT_EQ(gm->getCurChapter(), 1);
     EXPECT_EQ(gm->getLastLevel(2), 17);
     EXPECT_FALSE(gm->isVibrate());
 }
@@ -216,9 +216,43 @@ TEST_F(GameManagerTest, UpdateBestScoreStoresPerChapterAndAnnouncesOnlyInfinite)
     EXPECT_EQ(log, (Log{"store BEST_CH_0 3", "notify UPDATE_BESTSCORE 3", "store BEST_CH_1 4",
                         "store BEST_CH_2 5"}));
     EXPECT_EQ(gm->getBestScore(3), 0);
-    // It stores what it is given, even a lower value: the caller decides what is a best.
+    // A lower value never takes a best back (another instance may have stored the better one).
+    log.clear();
     gm->updateBestScore(1, 1);
-    EXPECT_EQ(gm->getBestScore(1), 1);
+    EXPECT_EQ(gm->getBestScore(1), 4);
+    EXPECT_TRUE(log.empty()) << log.front();
+    gm->updateBestScore(1, 4);
+    EXPECT_EQ(log, (Log{"store BEST_CH_1 4"})) << "an equal best is written as before";
+}
+
+// Whatever is stored under "CHAPTER", basic mode plays a chapter that has levels.
+TEST_F(GameManagerTest, AStoredChapterWithoutLevelsReadsAsChapterOne) {
+    for (const int chapter : {0, 2, 3, -7, 1}) {
+        preset(kKeyChapter, chapter);
+        EXPECT_EQ(manager()->getCurChapter(), 1) << "stored " << chapter;
+    }
+    store()->setStringForKey(kKeyChapter, "two");
+    EXPECT_EQ(manager()->getCurChapter(), 1) << "stored as text";
+    EXPECT_TRUE(store()->deleteValueForKey(kKeyChapter));
+    EXPECT_EQ(manager()->getCurChapter(), 1) << "absent";
+}
+
+// Progress written by an instance that is behind (it started at an earlier level, or replays
+// from level 1 after the all-clear) never lowers what the store holds; the reset does.
+TEST_F(GameManagerTest, ProgressAndBestsOnlyRiseButTheResetGoesBackToLevelOne) {
+    preset(kKeyLevel1, 60);
+    preset(kKeyBestCh0, 90);
+    GameManager* gm = manager();
+    gm->updateProcess(1, 15);
+    gm->updateScore(0, 20);
+    EXPECT_EQ(gm->getLastLevel(1), 60);
+    EXPECT_EQ(gm->getBestScore(0), 90);
+    EXPECT_EQ(log, (Log{"store CHAPTER 1", "service submitScore leaderboard_infinite 20",
+                        "notify UPDATE_SCORE 20"}));
+    gm->updateProcess(1, 61);
+    EXPECT_EQ(gm->getLastLevel(1), 61);
+    gm->resetProcess(1);
+    EXPECT_EQ(gm->getLastLevel(1), 0);
 }
 
 struct ProcessCase {
@@ -235,7 +269,7 @@ TEST_P(UpdateProcess, StoresTheChapterThenOnlyTheLevelOfAChapterThatHasOne) {
     const ProcessCase& c = GetParam();
     manager()->updateProcess(c.chapter, c.level);
     EXPECT_EQ(log, c.expected);
-    EXPECT_EQ(manager()->getCurChapter(), c.chapter);
+    EXPECT_EQ(store()->getIntegerForKey(kKeyChapter, -1), c.chapter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
