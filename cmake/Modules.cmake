@@ -31,7 +31,8 @@ endfunction()
 # ll_test(NAME DIR <folder> [DEPS <targets>...] [LABELS <labels>...])
 # One GoogleTest executable from every .cpp in <folder>, registered with CTest.
 function(ll_test name)
-  cmake_parse_arguments(T "" "DIR" "DEPS;LABELS" ${ARGN})
+  # SERIAL: each test runs alone (it keeps real time, which a loaded machine would upset).
+  cmake_parse_arguments(T "SERIAL" "DIR" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -44,5 +45,10 @@ function(ll_test name)
   endif()
   target_compile_definitions(${name} PRIVATE LL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              LL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  if(T_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}"
+                         RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  endif()
 endfunction()
