@@ -362,7 +362,7 @@ void AutoplayDriver::collectShapes(GroundNode* ground) {
         if (shape.shape.empty()) continue;
         shape.lethal = true;
         shape.box = boxOf(shape.shape);
-        shape.guards = obstacle->getTargetPoint();
+        shape.guards = ground->getTargetPoint(obstacle);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/field/field_lists.h"
 
+#include <iterator>
+
 namespace {
 
 PointNode* findInSlot(const engine::RefVector<PointNode>& points, std::int32_t x, std::int32_t y) {
@@ -84,10 +86,24 @@ bool FieldLists::isOfLevelOrNextStart(const PointNode* point, std::int32_t level
 
 // --- Removals --------------------------------------------------------------------------------
 
+PointNode* FieldLists::getTargetPoint(const ObstacleBase* obstacle) const {
+    const auto found = targetPoints_.find(obstacle);
+    return found == targetPoints_.end() ? nullptr : found->second;
+}
+
+void FieldLists::setTargetPoint(const ObstacleBase* obstacle, PointNode* point) {
+    if (!obstacle) return;
+    if (point) {
+        targetPoints_[obstacle] = point;
+    } else {
+        targetPoints_.erase(obstacle);
+    }
+}
+
 void FieldLists::removePointNode(PointNode* point) {
     if (!point || !pointNodes.contains(point)) return;
-    for (ObstacleBase* obstacle : obstacleNodes)
-        if (obstacle->getTargetPoint() == point) obstacle->setTargetPoint(nullptr);
+    for (auto it = targetPoints_.begin(); it != targetPoints_.end();)
+        it = it->second == point ? targetPoints_.erase(it) : std::next(it);
     for (LineNode* line : lineNodes) {
         if (line->getBeginPoint() == point) line->setBeginPoint(nullptr);
         if (line->getEndPoint() == point) line->setEndPoint(nullptr);
@@ -104,7 +120,9 @@ void FieldLists::removePointLineNode(LineNode* line) {
 }
 
 void FieldLists::removeObstacleNode(ObstacleBase* obstacle) {
-    if (obstacle && obstacleNodes.contains(obstacle)) takeOff(obstacleNodes, obstacle);
+    if (!obstacle || !obstacleNodes.contains(obstacle)) return;
+    targetPoints_.erase(obstacle);
+    takeOff(obstacleNodes, obstacle);
 }
 
 void FieldLists::removeInfoNode(LevelInfoNode* info) {
@@ -117,4 +135,13 @@ void FieldLists::removeAll() {
     while (!pointNodes.empty()) removePointNode(pointNodes.back());
     while (!obstacleNodes.empty()) removeObstacleNode(obstacleNodes.back());
     while (!infoNodes.empty()) removeInfoNode(infoNodes.back());
+    targetPoints_.clear();
+}
+
+void FieldLists::forgetAllButMarkers() {
+    pointNodes.clear();
+    lineNodes.clear();
+    obstacleNodes.clear();
+    infoNodes.clear();
+    targetPoints_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/ref.h"
 #include "game/field/level_info_node.h"
@@ -47,6 +48,12 @@ class FieldLists {
     /// The first obstacle of the level that is a dead line.
     [[nodiscard]] ObstacleBase* getDeadLineNode(std::int32_t levelValue) const;
 
+    /// The point an obstacle guards (the field's own record of it; not owned), none for an
+    /// obstacle between points or one not listed. Set at the obstacle's making; a point's or an
+    /// obstacle's removal forgets it.
+    [[nodiscard]] PointNode* getTargetPoint(const ObstacleBase* obstacle) const;
+    void setTargetPoint(const ObstacleBase* obstacle, PointNode* point);
+
     /// Whether the point is one of level L's own or the start of level L + 1, where a level's
     /// path ends: what a reveal shows, a respawn puts back and a level's road reaches.
     [[nodiscard]] static bool isOfLevelOrNextStart(const PointNode* point, std::int32_t level);
@@ -61,4 +68,11 @@ class FieldLists {
     void removeInfoNode(LevelInfoNode* info);
     /// Each list emptied, each from its last node to its first, markers and lines first.
     void removeAll();
+    /// The lists emptied without taking their nodes off (path markers stay listed), the
+    /// guarded points forgotten.
+    void forgetAllButMarkers();
+
+  private:
+    /// Obstacle → the point it guards; only obstacles that guard one have an entry.
+    std::unordered_map<const ObstacleBase*, PointNode*> targetPoints_;
 };

@@ -40,10 +40,7 @@ void GroundNode::initProperties() {
     grid_ = SlotGrid(getContentSize().width);
     // The lists are emptied, not their nodes taken off: a field is initialised before it
     // holds any. Path markers stay listed.
-    lists_.pointNodes.clear();
-    lists_.lineNodes.clear();
-    lists_.obstacleNodes.clear();
-    lists_.infoNodes.clear();
+    lists_.forgetAllButMarkers();
 }
 
 // --- Level bands ---------------------------------------------------------------------------

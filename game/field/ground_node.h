@@ -236,6 +236,10 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// In infinite mode the first point; otherwise the level's first start point.
     [[nodiscard]] PointNode* getBeginPointNode(std::int32_t levelValue) const;
     [[nodiscard]] engine::Vec2 getPlayerPosition() const;
+    /// The point the obstacle guards, or none (the lists' record, `FieldLists::getTargetPoint`).
+    [[nodiscard]] PointNode* getTargetPoint(const ObstacleBase* obstacle) const {
+        return lists_.getTargetPoint(obstacle);
+    }
     /// The first obstacle of the level that is a dead line, or none.
     [[nodiscard]] ObstacleBase* getDeadLineNode(std::int32_t levelValue) const {
         return lists_.getDeadLineNode(levelValue);

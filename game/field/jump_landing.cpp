@@ -191,14 +191,14 @@ void GroundNode::syncPlayerState(PointNode* point, bool respawning) {
 void GroundNode::enableObstacles(const PointNode* point) {
     if (!point) return;
     for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i)
-        if (lists_.obstacleNodes[i]->getTargetPoint() == point)
+        if (getTargetPoint(lists_.obstacleNodes[i]) == point)
             lists_.obstacleNodes[i]->resetNodeAction();
 }
 
 void GroundNode::disableObstacles(const PointNode* point) {
     if (!point) return;
     for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i)
-        if (lists_.obstacleNodes[i]->getTargetPoint() == point)
+        if (getTargetPoint(lists_.obstacleNodes[i]) == point)
             lists_.obstacleNodes[i]->disableNode();
 }
 

@@ -179,7 +179,7 @@ void GroundNode::createObstacleNode(std::int32_t levelValue, std::int32_t slotTy
     if (!obstacle) return;
     obstacle->setLevel(levelValue);
     obstacle->setSlot(x, y);
-    obstacle->setTargetPoint(getPointNode(x, y));
+    lists_.setTargetPoint(obstacle, getPointNode(x, y));
     obstacle->setVisible(false);
     addChild(obstacle, kZOrderObstacle);
     lists_.obstacleNodes.pushBack(obstacle);
@@ -261,8 +261,9 @@ void GroundNode::createPointLineNode(std::int32_t levelValue, const Vec2& start,
 
 void GroundNode::updateObstacleTarget() {
     for (ObstacleBase* obstacle : lists_.obstacleNodes)
-        if (!obstacle->getTargetPoint())
-            obstacle->setTargetPoint(getPointNode(obstacle->getSlotX(), obstacle->getSlotY()));
+        if (!getTargetPoint(obstacle))
+            lists_.setTargetPoint(obstacle,
+                                  getPointNode(obstacle->getSlotX(), obstacle->getSlotY()));
 }
 
 void GroundNode::createDeadLine(std::int32_t levelValue) {

@@ -43,7 +43,7 @@ ObstacleBase* GroundNode::getNextDeadCountNode() const {
     if (!next) return nullptr;
     for (ObstacleBase* obstacle : lists_.obstacleNodes)
         if (obstacle->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT &&
-            obstacle->getTargetPoint() == next)
+            getTargetPoint(obstacle) == next)
             return obstacle;
     return nullptr;
 }
@@ -130,7 +130,7 @@ void GroundNode::respawnPlayerDone(PointNode* point) {
     if (!point || !playerNode) return;
     for (std::size_t i = 0; i < lists_.obstacleNodes.size(); ++i) {
         ObstacleBase* obstacle = lists_.obstacleNodes[i];
-        if (obstacle->getLevel() == point->getLevel() && !obstacle->getTargetPoint() &&
+        if (obstacle->getLevel() == point->getLevel() && !getTargetPoint(obstacle) &&
             obstacle->getType() != ObstacleBase::OBSTACLE_DEAD_LINE)
             obstacle->resetNodeAction();
     }

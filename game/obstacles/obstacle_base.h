@@ -9,8 +9,6 @@
 #include "game/obstacles/lethal_shape.h"
 #include "game/obstacles/obstacle_piece.h"
 
-class PointNode;
-
 /// What every obstacle of the play field shares: where it stands, how it plays, the point it
 /// guards and its pieces. Each kind derives from it and gives the operations below their
 /// meaning; the play field advances it with `updateTick` and asks it for contact with
@@ -60,9 +58,6 @@ class ObstacleBase : public engine::Node {
     void setReversePlay(bool value) { reversePlay = value; }
     bool getEnableCollision() const { return enableCollision; }
     void setEnableCollision(bool value) { enableCollision = value; }
-    /// The point the obstacle guards; not owned.
-    virtual PointNode* getTargetPoint() const { return targetPoint; }
-    virtual void setTargetPoint(PointNode* point) { targetPoint = point; }
 
     /// Builds the kind's pieces, or puts existing ones back to their start; nothing here.
     virtual void createPieceNodes() {}
@@ -136,6 +131,5 @@ class ObstacleBase : public engine::Node {
     bool autoPlay = false;
     bool reversePlay = false;
     bool enableCollision = false;
-    PointNode* targetPoint = nullptr;
     engine::RefVector<ObstaclePiece> pieceNodes;
 };

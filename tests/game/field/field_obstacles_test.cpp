@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "field_fixture.h"
 #include "game/common/game_mode.h"
+#include "game/field/field_lists.h"
 #include "game/field/ground_node.h"
 #include "game/field/point_node.h"
 #include "game/obstacles/obstacle_base.h"
@@ -53,16 +54,33 @@ TEST_F(FieldObstaclesTest, FieldTakesItsObstaclesAlongWhenItGoes) {
     EXPECT_EQ(kept->getReferenceCount(), 1u);
 }
 
-TEST_F(FieldObstaclesTest, ObstacleTargetPointIsNotRetained) {
-    ObstacleBase* obstacle = ObstacleBase::create();
-    PointNode* point = PointNode::create();
-    ASSERT_NE(point, nullptr);
+// The field's record of the point an obstacle guards retains neither, and forgets the pair
+// when either leaves the lists.
+TEST_F(FieldObstaclesTest, TheGuardedPointIsTheFieldsRecordAndNotRetained) {
+    engine::Node* field = engine::Node::create();
+    scene_->addChild(field);
+    FieldLists lists;
+    auto add = [&](auto* node, auto& list) {
+        field->addChild(node);
+        list.pushBack(node);
+        return node;
+    };
+    ObstacleBase* obstacle = add(ObstacleBase::create(), lists.obstacleNodes);
+    ObstacleBase* other = add(ObstacleBase::create(), lists.obstacleNodes);
+    PointNode* point = add(PointNode::create(), lists.pointNodes);
     const std::uint32_t before = point->getReferenceCount();
-    obstacle->setTargetPoint(point);
-    EXPECT_EQ(obstacle->getTargetPoint(), point);
+    lists.setTargetPoint(obstacle, point);
+    lists.setTargetPoint(other, point);
+    EXPECT_EQ(lists.getTargetPoint(obstacle), point);
     EXPECT_EQ(point->getReferenceCount(), before);
-    obstacle->setTargetPoint(nullptr);
-    EXPECT_EQ(obstacle->getTargetPoint(), nullptr);
+    lists.setTargetPoint(other, nullptr);
+    EXPECT_EQ(lists.getTargetPoint(other), nullptr);
+    lists.setTargetPoint(other, point);
+    lists.removeObstacleNode(other);
+    EXPECT_EQ(lists.getTargetPoint(other), nullptr);
+    lists.removePointNode(point);
+    EXPECT_EQ(lists.getTargetPoint(obstacle), nullptr) << "the point went: nothing guarded";
+    field->removeFromParentAndCleanup(true);
 }
 
 }  // namespace

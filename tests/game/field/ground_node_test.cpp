@@ -51,6 +51,7 @@ class TestGround : public GroundNode {
         return powerNode;
     }
     void setGameOver() { setJumpPhase(JumpPhase::FAILED); }
+    void guard(ObstacleBase* obstacle, PointNode* point) { lists_.setTargetPoint(obstacle, point); }
     template <typename T>
     T* addObstacle(T* obstacle) {
         lists_.obstacleNodes.pushBack(obstacle);
@@ -363,7 +364,7 @@ TEST_F(GroundNodeTest, AnArrivalSwitchesTheGuardsOffOnceAndNotDuringAFailure) {
     PointNode* target = ground->addPoint(PointNode::POINT_NORMAL, 4, 7);
     ground->addPoint(PointNode::POINT_GOAL, 6, 11);
     auto* guard = ground->addObstacle(engine::makeAutoreleased<CountingGuard>());
-    guard->setTargetPoint(target);
+    ground->guard(guard, target);
     PlayerNode* piece = ground->addPlayer(2, 3);
     piece->setCurPointNode(ground->getPointNodes()[0]);
     piece->setDead(false);

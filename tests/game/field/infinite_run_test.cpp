@@ -77,7 +77,7 @@ TEST_F(InfiniteRunTest, TheFirstTenPointsWithThePieceOnTheStart) {
         const PointNode* on = points[i == 0 ? 4 : 8];
         EXPECT_EQ(o->getSlotX(), on->slotX);
         EXPECT_EQ(o->getSlotY(), on->slotY);
-        EXPECT_EQ(o->getTargetPoint(), on);
+        EXPECT_EQ(ground->getTargetPoint(o), on);
         EXPECT_FALSE(o->isVisible());
     }
     // Each stretch rises the least it may, 8 rows.
@@ -134,8 +134,8 @@ TEST_F(InfiniteRunTest, TwoThousandLandingsKeepTheFieldWithinItsBounds) {
         mostObstacles = std::max(mostObstacles, ground->getObstacleNodes().size());
         for (const ObstacleBase* o : ground->getObstacleNodes()) {
             ASSERT_GE(o->getSlotY(), points[0]->slotY);
-            if (o->getTargetPoint()) {
-                ASSERT_TRUE(points.contains(o->getTargetPoint()));
+            if (ground->getTargetPoint(o)) {
+                ASSERT_TRUE(points.contains(ground->getTargetPoint(o)));
             }
         }
         for (const LineNode* line : ground->getLineNodes()) {

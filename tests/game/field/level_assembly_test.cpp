@@ -265,7 +265,7 @@ TEST_F(LevelAssemblyTest, ObstaclesComeFromTheTableOfKindsAndFollowTheGoalToTheS
     EXPECT_EQ(obstacle->getLevel(), 2);
     EXPECT_EQ(obstacle->getSlotX(), 7);
     EXPECT_EQ(obstacle->getSlotY(), 45);
-    EXPECT_EQ(obstacle->getTargetPoint(), goal);
+    EXPECT_EQ(ground->getTargetPoint(obstacle), goal);
     EXPECT_FALSE(obstacle->isVisible());
     EXPECT_EQ(obstacle->getParent(), ground);
     EXPECT_EQ(obstacle->getLocalZOrder(), GroundNode::kZOrderObstacle);
@@ -276,7 +276,7 @@ TEST_F(LevelAssemblyTest, ObstaclesComeFromTheTableOfKindsAndFollowTheGoalToTheS
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->pointType, PointNode::POINT_START);
     EXPECT_EQ(start->getLevel(), 3);
-    EXPECT_EQ(obstacle->getTargetPoint(), start);
+    EXPECT_EQ(ground->getTargetPoint(obstacle), start);
     expectNoStaleLineEnd(ground);
 }
 
@@ -290,10 +290,10 @@ TEST_F(LevelAssemblyTest, AnObstacleBeforeItsPointGetsItsTargetLaterOrKeepsNone)
     ASSERT_EQ(ground->getObstacleNodes().size(), 2u);
     EXPECT_EQ(spawned[1].previousObstacle, ground->getObstacleNodes()[0]);
     expectNear(spawned[0].previousCentre, standPos(1, 7) + Vec2(0.f, kH / 2), "the start");
-    EXPECT_EQ(ground->getObstacleNodes()[0]->getTargetPoint(), nullptr);
+    EXPECT_EQ(ground->getTargetPoint(ground->getObstacleNodes()[0]), nullptr);
     ground->updateObstacleTarget();
-    EXPECT_EQ(ground->getObstacleNodes()[0]->getTargetPoint(), ground->getPointNode(1, 15));
-    EXPECT_EQ(ground->getObstacleNodes()[1]->getTargetPoint(), nullptr);
+    EXPECT_EQ(ground->getTargetPoint(ground->getObstacleNodes()[0]), ground->getPointNode(1, 15));
+    EXPECT_EQ(ground->getTargetPoint(ground->getObstacleNodes()[1]), nullptr);
     LevelManager::getInstance()->initManager();  // the made-up level goes again
 }
 

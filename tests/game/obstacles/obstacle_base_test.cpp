@@ -138,7 +138,6 @@ TEST_F(ObstacleBaseTest, FreshObstacleHasNothingSet) {
     EXPECT_FALSE(obstacle->getAutoPlay());
     EXPECT_FALSE(obstacle->getReversePlay());
     EXPECT_FALSE(obstacle->getEnableCollision());
-    EXPECT_EQ(obstacle->getTargetPoint(), nullptr);
     EXPECT_TRUE(obstacle->getPieceNodes().empty());
 }
 
