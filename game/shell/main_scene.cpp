@@ -5,6 +5,7 @@
 
 #include "engine/core/actions_basic.h"
 #include "engine/core/director.h"
+#include "engine/core/notice_band.h"
 #include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
 #include "game/common/palette.h"
@@ -36,6 +37,10 @@ constexpr int kZGameOver = 20;
 constexpr int kZAllClear = 20;
 constexpr int kZProcess = 30;
 constexpr int kZMessageBox = 50;
+constexpr int kZNotice = 60;
+/// The confirmation of a progress reset, and how long it stays (seconds).
+constexpr const char* kResetNoticeKey = "text_progress_reset";
+constexpr float kResetNoticeSeconds = 2.5f;
 // The overlay under the pop-ups (options, game over, all clear) and under a message box.
 constexpr int kZOverlayPopup = 10;
 constexpr int kZOverlayMessageBox = 40;
@@ -486,6 +491,10 @@ void MainScene::callback_quit() {
 void MainScene::callback_reset() {
     closeMessageBox();
     GameManager::getInstance()->resetProcess(1);
+    // Said once it is done, under the box that is leaving.
+    if (engine::NoticeBand* notice = engine::NoticeBand::create(
+            StringManager::getInstance()->getString(kResetNoticeKey), kResetNoticeSeconds))
+        addChild(notice, kZNotice);
     if (isPlaying()) exitGame();
 }
 

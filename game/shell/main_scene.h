@@ -144,7 +144,8 @@ class MainScene : public engine::Layer {
     void onShowQuitMessage();
     /// Yes on the quit box: close it and end the application.
     void callback_quit();
-    /// Yes on the reset box: close it, reset the basic progress, leave a run in progress.
+    /// Yes on the reset box: close it, reset the basic progress, say so in a short notice
+    /// ("text_progress_reset"), leave a run in progress.
     void callback_reset();
 
     // ----- input -----

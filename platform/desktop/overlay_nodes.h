@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/notice_band.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -90,28 +91,7 @@ class ListOverlay : public engine::LayerColor {
     bool closed_ = false;
 };
 
-/// A short notice in a band near the bottom of the screen ("Copied to the clipboard"); it
-/// fades out at the end of its time and removes itself. Touches pass through it.
-class NoticeOverlay : public engine::LayerColor {
-  public:
-    static constexpr float kFadeSeconds = 0.4f;
-
-    static NoticeOverlay* create(const std::string& text, float seconds);
-
-    void update(float dt) override;
-    [[nodiscard]] const std::string& getText() const { return text_; }
-
-  protected:
-    NoticeOverlay() = default;
-    ~NoticeOverlay() override = default;
-
-  private:
-    bool initialize(const std::string& text, float seconds);
-
-    std::string text_;
-    double seconds_ = 0.0;
-    double elapsed_ = 0.0;
-    std::uint8_t baseOpacity_ = 255;
-};
+/// The desktop's notices are the engine's notice band (engine/core/notice_band.h).
+using NoticeOverlay = engine::NoticeBand;
 
 }  // namespace desktop

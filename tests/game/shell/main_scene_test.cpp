@@ -9,6 +9,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/notice_band.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
@@ -1258,3 +1259,39 @@ TEST_F(MainSceneTest, EnteringTheNextLevelScoresStoresPlaysTheBannerThenRevealsI
     EXPECT_EQ(ground->getJumpPhase(), GroundNode::JumpPhase::IDLE) << "level 2 revealed";
     EXPECT_TRUE(ground->getPlayerNode()->getAllowMove());
 }
+
+namespace {
+
+// A notice never lies over a dialog's buttons, however long its text (a link's address runs to
+// several lines); and a progress reset says it is done.
+TEST_F(MainSceneTest, NoticesStayUnderTheDialogsButtonsAndAResetSaysItIsDone) {
+    post("RESET_CONFIRM");
+    wait(1.5);
+    MessageBoxLayer* box = scene->getMessageBoxLayer();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->getSecondButton(), nullptr);
+    const engine::Rect no = box->getSecondButton()->getBoundingBox();
+    const float lowest = no.getMinY() + box->getPosition().y;
+    const std::string address(300, 'x');
+    for (const std::string& text :
+         {std::string("Copied"),
+          "Could not open the link; its address is on the clipboard:\nhttps://" + address}) {
+        engine::NoticeBand* notice = engine::NoticeBand::create(text, 6.f);
+        ASSERT_NE(notice, nullptr);
+        scene->addChild(notice, 60);
+        EXPECT_LT(notice->getBoundingBox().getMaxY(), lowest) << text.size() << " bytes";
+        notice->removeFromParent();
+    }
+    // Yes: the progress goes, and a notice says so.
+    box->onExecuteButton1_Callback();
+    engine::NoticeBand* said = nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* band = dynamic_cast<engine::NoticeBand*>(child)) said = band;
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->getText(), "Progress reset: Basic starts again from level 1");
+    wait(3.0);
+    for (engine::Node* child : scene->getChildren())
+        EXPECT_EQ(dynamic_cast<engine::NoticeBand*>(child), nullptr) << "gone after a while";
+}
+
+}  // namespace
