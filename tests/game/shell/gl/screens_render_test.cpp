@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
@@ -21,14 +23,20 @@
 #include "engine/core/texture.h"
 #include "engine/core/user_defaults.h"
 #include "engine/sdl_gl/screenshot.h"
+#include "game/field/failure_mark_node.h"
+#include "game/field/ground_node.h"
+#include "game/field/jump_path.h"
 #include "game/obstacles/lethal_shape.h"
 #include "game/obstacles/obstacle_base.h"
+#include "game/obstacles/obstacle_deadcount.h"
 #include "game/screens/game_over_layer.h"
+#include "game/screens/hud_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/option_layer.h"
 #include "game/screens/play_layer.h"
 #include "game/shell/app_delegate.h"
 #include "game/shell/main_scene.h"
+#include "game/state/game_manager.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/temp_dir.h"
 
@@ -482,4 +490,220 @@ TEST_F(ScreensRenderTest, GameOverScreenOfAFailedInfiniteRun) {
     expectOpaqueSpot(img, over->getIconNode(), "icon");
 }
 
+// ----- the player's cues -----
+
+/// WCAG's relative luminance of an sRGB colour, and the contrast ratio of two colours.
+double luminance(const Rgb& c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(const Rgb& a, const Rgb& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The best contrast any pixel inside `box` (a node's box in world coordinates) makes against
+/// `behind`: how well the element drawn there reads against what lies behind it.
+double bestContrastIn(const engine::FrameImage& img, const engine::Rect& box, const Rgb& behind) {
+    double best = 1.0;
+    for (float x = std::max(1.f, box.getMinX()); x < std::min(639.f, box.getMaxX()); x += 1.f)
+        for (float y = std::max(1.f, box.getMinY()); y < std::min(959.f, box.getMaxY()); y += 1.f)
+            best = std::max(best, contrast(gltest::GlFixture::at(img, x, y), behind));
+    return best;
+}
+
+/// The same over the pixels of `colour` only (the element's own, where other things share its
+/// box): 1 when no pixel of it is drawn there.
+double contrastOfColourIn(const engine::FrameImage& img, const engine::Rect& box, const Rgb& colour,
+                          const Rgb& behind) {
+    double best = 1.0;
+    for (float x = std::max(1.f, box.getMinX()); x < std::min(639.f, box.getMaxX()); x += 1.f)
+        for (float y = std::max(1.f, box.getMinY()); y < std::min(959.f, box.getMaxY()); y += 1.f) {
+            const Rgb c = gltest::GlFixture::at(img, x, y);
+            if (near(c, colour, 24)) best = std::max(best, contrast(c, behind));
+        }
+    return best;
+}
+
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->getNodeToWorldTransform().applyToRect(
+        engine::Rect(0.f, 0.f, size.width, size.height));
+}
+
+// The first-play hint stands beside the piece on level 1 and goes at the first press.
+TEST_F(ScreensRenderTest, TheHintShowsOnLevelOneAndGoesAtThePress) {
+    run(3.0);
+    const engine::Rect basic = game_->getMainMenuLayer()->getBasicButton()->getBoundingBox();
+    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    const engine::FrameImage img = run(4.5);
+    save(img, "hint.png");
+    GroundNode* ground = game_->getPlayLayer()->getGroundNode();
+    ASSERT_NE(ground->getHintNode(), nullptr);
+    const engine::Rect text = worldBox(ground->getHintNode()->getTextLabel());
+    EXPECT_GT(bestContrastIn(img, text, kBackground), 4.0) << "its words read";
+    engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+    events.dispatchTouchBegan(7, engine::Vec2(320.f, 480.f));
+    const engine::FrameImage pressed = run(2.0 / 60.0);
+    EXPECT_EQ(ground->getHintNode(), nullptr);
+    EXPECT_LT(bestContrastIn(pressed, text, kBackground), 1.5) << "gone at the press";
+    events.dispatchTouchCancelled(7, engine::Vec2(320.f, 480.f));
+}
+
+// A miss shows where the piece came to rest against its target: the target's outline flashes
+// white, a word says it fell short; a contact outlines what killed.
+TEST_F(ScreensRenderTest, AFailureMarksItsCauseWhereItHappened) {
+    run(3.0);
+    const engine::Rect basic = game_->getMainMenuLayer()->getBasicButton()->getBoundingBox();
+    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    run(4.5);
+    GroundNode* ground = game_->getPlayLayer()->getGroundNode();
+    ASSERT_TRUE(ground->takesPresses());
+    engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+    events.dispatchTouchBegan(7, engine::Vec2(320.f, 480.f));
+    run(0.3);
+    events.dispatchTouchEnded(7, engine::Vec2(320.f, 480.f));
+    run(0.6);  // the short jump lands and misses; the flash is in its shown half
+    ASSERT_TRUE(ground->isGameOver());
+    FailureMarkNode* mark = ground->getFailureMark();
+    ASSERT_NE(mark, nullptr);
+    engine::FrameImage img = run(1.0 / 60.0);
+    for (int i = 0; i < 20 && !mark->getFlash()->isVisible(); ++i) img = run(1.0 / 60.0);
+    save(img, "miss.png");
+    ASSERT_NE(mark->getWord(), nullptr);
+    EXPECT_EQ(mark->getWord()->getString(), "Too short");
+    EXPECT_GT(bestContrastIn(img, worldBox(mark->getWord()), kBackground), 4.0);
+    const PointNode* target = ground->getPointNode(2, 15);
+    const engine::Vec2 top = ground->convertToWorldSpace(target->getGlobalVert(1));
+    const engine::Vec2 left = ground->convertToWorldSpace(target->getGlobalVert(0));
+    const engine::Vec2 edge = (top + left) * 0.5f;
+    EXPECT_TRUE(near(at(img, edge.x, edge.y), Rgb{255, 255, 255}, 30)) << "the target's outline";
+
+    // A contact (made here with level 1's bar, once the piece is back): a burst from it.
+    run(2.5);
+    ASSERT_FALSE(ground->isGameOver());
+    EXPECT_EQ(ground->getFailureMark(), nullptr) << "gone when the piece came back";
+    ASSERT_FALSE(ground->getObstacleNodes().empty());
+    ground->noteHit(ground->getObstacleNodes()[0]);
+    const engine::Vec2 contact =
+        ground->convertToWorldSpace(ground->getPlayerNode()->getGlobalCenterVert());
+    ground->gameOver(true);
+    const engine::FrameImage hit = run(10.0 / 60.0);
+    save(hit, "contact.png");
+    int amber = 0;
+    for (float x = contact.x - 40.f; x < contact.x + 40.f; x += 1.f)
+        for (float y = contact.y - 40.f; y < contact.y + 40.f; y += 1.f)
+            amber += near(at(hit, x, y), Rgb{240, 185, 49}, 20) ? 1 : 0;
+    EXPECT_GT(amber, 10) << "the burst at the contact";
+}
+
+// The game over of a run that set a new best shows its score, the best and "New best!".
+TEST_F(ScreensRenderTest, TheGameOverShowsTheScoreTheBestAndANewBest) {
+    run(3.0);
+    startInfiniteRun();
+    run(4.5);
+    GroundNode* ground = game_->getPlayLayer()->getGroundNode();
+    ASSERT_NE(ground, nullptr);
+    // The best at the top left reads against the infinite mode's background.
+    const engine::FrameImage playing = run(1.0 / 60.0);
+    HudLayer* hud = game_->getHudLayer();
+    ASSERT_NE(hud, nullptr);
+    const engine::Rect best = worldBox(hud->getBestScoreLabel());
+    const Rgb behind = at(playing, best.getMaxX() + 4.f, best.getMidY());
+    EXPECT_GE(bestContrastIn(playing, best, behind), 3.0) << "the best";
+    GameManager::getInstance()->increaseScore(0, 7);
+    ground->gameOver(false);
+    const engine::FrameImage img = run(1.5);
+    save(img, "gameover-best.png");
+    GameOverLayer* over = game_->getGameOverLayer();
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(over->getScoreLabel(), nullptr);
+    EXPECT_EQ(over->getScoreLabel()->getString(), "Score 7");
+    EXPECT_EQ(over->getBestLabel()->getString(), "Best 7");
+    ASSERT_NE(over->getNewBestLabel(), nullptr);
+    EXPECT_EQ(over->getNewBestLabel()->getString(), "New best!");
+    // Each is drawn: its brightest pixels stand out of the frame behind it.
+    const Rgb frame = at(img, 60.f, 600.f);
+    for (const engine::Label* label :
+         {over->getScoreLabel(), over->getBestLabel(), over->getNewBestLabel()})
+        EXPECT_GT(bestContrastIn(img, worldBox(label), frame), 3.0) << label->getString();
+}
+
+// Every cue the player must read makes at least 3 : 1 against what lies behind it, measured
+// from the picture: the count-down's digits before and once they run, on their dark tile; the
+// gauge against the background and the tile; the hint; the best at the top left.
+TEST_F(ScreensRenderTest, EveryCueReadsAtThreeToOneAtTheLeast) {
+    // Level 14: the start, then (4, 17), (8, 24), and a count of 10 on (3, 33).
+    engine::UserDefaults::getInstance()->setIntegerForKey("LEVEL_1", 13);
+    run(3.0);
+    const engine::Rect basic = game_->getMainMenuLayer()->getBasicButton()->getBoundingBox();
+    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    engine::FrameImage img = run(4.5);
+    GroundNode* ground = game_->getPlayLayer()->getGroundNode();
+    ASSERT_EQ(ground->getCurrentLevel(), 14);
+    struct Measured {
+        std::string what;
+        double ratio;
+    };
+    std::vector<Measured> table;
+    const PointNode* start = ground->getPlayerNode()->getCurPointNode();
+    const Rgb tile =
+        at(img, ground->convertToWorldSpace(start->getGlobalVert(0) + engine::Vec2(12.f, 0.f)).x,
+           ground->convertToWorldSpace(start->getGlobalVert(0) + engine::Vec2(12.f, 0.f)).y);
+    GaugeNode* gauge = ground->getPowerNode();
+    table.push_back(
+        {"the gauge against the background", bestContrastIn(img, worldBox(gauge), kBackground)});
+    table.push_back({"the gauge against the tile", bestContrastIn(img, worldBox(gauge), tile)});
+    table.push_back(
+        {"the hint",
+         bestContrastIn(img, worldBox(ground->getHintNode()->getTextLabel()), kBackground)});
+    const ObstacleBase* count = nullptr;
+    for (const ObstacleBase* o : ground->getObstacleNodes())
+        if (!count && o->getType() == ObstacleBase::OBSTACLE_DEAD_COUNT && o->getLevel() == 14)
+            count = o;
+    ASSERT_NE(count, nullptr);
+    const PointNode* counted = ground->getPointNode(count->getSlotX(), count->getSlotY());
+    const engine::Vec2 beside =
+        ground->convertToWorldSpace(counted->getGlobalVert(0) + engine::Vec2(12.f, 0.f));
+    const Rgb countTile = at(img, beside.x, beside.y);
+    const auto* digits = dynamic_cast<const ObstacleDeadcount*>(count);
+    ASSERT_NE(digits, nullptr);
+    ASSERT_NE(digits->getCountNode(), nullptr);
+    const auto digitColour = [&] {
+        const engine::Color3B c = digits->getCountNode()->getDisplayedColor();
+        return Rgb{c.r, c.g, c.b};
+    };
+    table.push_back(
+        {"a count before it runs",
+         contrastOfColourIn(img, worldBox(digits->getCountNode()), digitColour(), countTile)});
+    // Two jumps on, to (8, 24): the count on (3, 33) runs.
+    engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
+    for (const SlotCoord to : {SlotCoord{4, 17}, SlotCoord{8, 24}}) {
+        for (int i = 0; i < 120 && !ground->takesPresses(); ++i) run(1.0 / 60.0);
+        const PointNode* from = ground->getPlayerNode()->getCurPointNode();
+        const float charge = getChargeForStraightJump({from->slotX, from->slotY}, to).value_or(0.f);
+        events.dispatchTouchBegan(7, engine::Vec2(320.f, 480.f));
+        for (int i = 0; i < 300 && ground->getCharge().value() + 1e-4f < charge; ++i)
+            run(1.0 / 60.0);
+        events.dispatchTouchEnded(7, engine::Vec2(320.f, 480.f));
+        run(charge + 0.5);
+    }
+    ASSERT_EQ(ground->getPlayerNode()->getCurPointNode(), ground->getPointNode(8, 24));
+    img = run(1.5);
+    save(img, "count.png");
+    const engine::Vec2 besideNow =
+        ground->convertToWorldSpace(counted->getGlobalVert(0) + engine::Vec2(12.f, 0.f));
+    table.push_back({"a count once it runs",
+                     contrastOfColourIn(img, worldBox(digits->getCountNode()), digitColour(),
+                                        at(img, besideNow.x, besideNow.y))});
+    for (const Measured& m : table) {
+        SCOPED_TRACE(m.what);
+        EXPECT_GE(m.ratio, 3.0);
+        std::printf("contrast: %s %.2f : 1\n", m.what.c_str(), m.ratio);
+    }
+}
 }  // namespace
