@@ -15,11 +15,13 @@ namespace {
 /// The browser's preferred language, as a BCP 47 tag ("ko-KR", "en-GB"); "C" when the
 /// browser names none.
 std::string browserLanguage() {
+    // clang-format off
     // NOLINTNEXTLINE(performance-no-int-to-ptr): a wasm32 address, as EM_ASM_INT returns it
     char* tag = reinterpret_cast<char*>(static_cast<std::uintptr_t>(EM_ASM_INT({
         const tag = (navigator.languages && navigator.languages[0]) || navigator.language || 'C';
         return stringToNewUTF8(String(tag));
     })));
+    // clang-format on
     if (!tag) return "C";
     std::string text(tag);
     std::free(tag);
@@ -39,6 +41,7 @@ std::string WebDevice::getCurrentLanguageCode() { return languageCode_; }
 
 bool WebDevice::openURL(const std::string& url) {
     if (!isWebUrl(url)) return false;
+    // clang-format off
     const int opened = EM_ASM_INT(
         {
             try {
@@ -56,17 +59,20 @@ bool WebDevice::openURL(const std::string& url) {
             }
         },
         url.c_str());
+    // clang-format on
     return opened != 0;
 }
 
 void WebDevice::vibrate(float seconds) {
     vibrations.push_back(seconds);
     const int milliseconds = static_cast<int>(std::lround(seconds * 1000.f));
+    // clang-format off
     EM_ASM(
         {
             if (navigator.vibrate) navigator.vibrate($0);
         },
         milliseconds);
+    // clang-format on
 }
 
 }  // namespace engine

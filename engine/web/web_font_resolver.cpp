@@ -20,8 +20,7 @@ namespace {
 
 std::optional<text::FontFace> faceIfPresent(const char* file) {
     struct stat info {};
-    if (stat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
-        return std::nullopt;
+    if (stat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return std::nullopt;
     return text::FontFace{file, 0};
 }
 

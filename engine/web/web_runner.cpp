@@ -40,14 +40,17 @@ struct WebRun {
     std::unique_ptr<InputScriptPlayer> script;
     FrameStepper stepper;
     SdlGlView* view = nullptr;
-    double clock = 0.0;        // seconds: the run's clock
-    double lastFrame = 0.0;    // milliseconds (performance.now) of the last frame
-    double hiddenSince = -1.0; // milliseconds, while the tab is hidden
+    double clock = 0.0;         // seconds: the run's clock
+    double lastFrame = 0.0;     // milliseconds (performance.now) of the last frame
+    double hiddenSince = -1.0;  // milliseconds, while the tab is hidden
     bool presentedOnce = false;
     bool stopped = false;
 };
 
 WebRun* gRun = nullptr;
+
+/// Frames drawn and presented since the page started (what the page's test counts).
+unsigned gPresents = 0;
 
 bool coarsePointer() {
     return EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
@@ -57,14 +60,11 @@ bool coarsePointer() {
 /// device's pixels (SDL_WINDOW_ALLOW_HIGHDPI) and sends a resize event, which re-reads the
 /// frame size (SdlInput). Called at the start and on every resize and turn.
 void fitCanvasToViewport(WebRun& run) {
-    double width = 0.0;
-    double height = 0.0;
-    emscripten_get_element_css_size("#canvas", &width, &height);
     const int viewportW = EM_ASM_INT({ return window.innerWidth; });
     const int viewportH = EM_ASM_INT({ return window.innerHeight; });
     if (run.view && run.view->getWindow()) {
-        run.view->setFitsDesignAspect(!webFillsWithoutBorders(viewportW, viewportH,
-                                                              coarsePointer()));
+        run.view->setFitsDesignAspect(
+            !webFillsWithoutBorders(viewportW, viewportH, coarsePointer()));
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(run.view->getWindow(), &w, &h);
@@ -152,7 +152,9 @@ void frame(void*) {
         run.renderer.beginFrame(run.view);
         d->drawScene();
         run.renderer.endFrame();
-        run.view->presentFrame(run.renderer.drewLastFrame());
+        const bool drawn = run.renderer.drewLastFrame();
+        run.view->presentFrame(drawn);
+        if (drawn) ++gPresents;
         if (!run.presentedOnce) {
             run.presentedOnce = true;
             if (run.options->firstFramePresented) run.options->firstFramePresented();
@@ -188,6 +190,8 @@ int startWebApplication(Application& app, const WebRunOptions& options) {
     SdlWindowOptions windowOptions;
     windowOptions.width = EM_ASM_INT({ return window.innerWidth; });
     windowOptions.height = EM_ASM_INT({ return window.innerHeight; });
+    windowOptions.fitsDesignAspect =
+        !webFillsWithoutBorders(windowOptions.width, windowOptions.height, coarsePointer());
     d->setViewFactory([windowOptions](const std::string& title) -> std::unique_ptr<View> {
         return SdlGlView::create(title, windowOptions);
     });
@@ -229,3 +233,5 @@ int startWebApplication(Application& app, const WebRunOptions& options) {
 double webRunClock() { return gRun ? gRun->clock : 0.0; }
 
 }  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned ll_web_presents() { return engine::gPresents; }

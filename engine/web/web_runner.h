@@ -50,3 +50,7 @@ double webRunClock();
 bool webFillsWithoutBorders(double width, double height, bool coarsePointer);
 
 }  // namespace engine
+
+/// Frames drawn and presented since the page started, for the page's scripts
+/// (Module._ll_web_presents()): a frame that showed nothing new is not counted.
+extern "C" unsigned ll_web_presents();

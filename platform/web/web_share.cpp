@@ -20,31 +20,33 @@ namespace web {
 
 void WebShare::shareString(const std::string& text) {
     shared_.push_back(text);
-    EM_ASM(
-        {
-            const text = UTF8ToString($0);
-            const copy = () => {
-                if (!navigator.clipboard || !navigator.clipboard.writeText) {
-                    console.log('lattice-leap: clipboard: the browser offers none');
-                    Module._ll_web_share_copied(0);
-                    return;
-                }
-                navigator.clipboard.writeText(text).then(
-                    () => Module._ll_web_share_copied(1), (e) => {
-                        console.log('lattice-leap: clipboard: ' + e);
-                        Module._ll_web_share_copied(0);
-                    });
-            };
-            if (navigator.share) {
-                navigator.share({text : text}).catch((e) => {
-                    // Closed by the player: nothing to say. Refused: the clipboard instead.
-                    if (e && e.name !== 'AbortError') copy();
-                });
-            } else {
-                copy();
+    // The share sheet or the clipboard answer later; the clipboard's answer shows the notice.
+    // clang-format off
+    EM_ASM({
+        const text = UTF8ToString($0);
+        const copy = function() {
+            if (!navigator.clipboard || !navigator.clipboard.writeText) {
+                console.log('lattice-leap: clipboard: the browser offers none');
+                Module._ll_web_share_copied(0);
+                return;
             }
-        },
-        text.c_str());
+            navigator.clipboard.writeText(text).then(
+                function() { Module._ll_web_share_copied(1); },
+                function(e) {
+                    console.log('lattice-leap: clipboard: ' + e);
+                    Module._ll_web_share_copied(0);
+                });
+        };
+        if (navigator.share) {
+            navigator.share({text: text}).catch(function(e) {
+                // Closed by the player: nothing to say. Refused: the clipboard instead.
+                if (e && e.name != 'AbortError') copy();
+            });
+        } else {
+            copy();
+        }
+    }, text.c_str());
+    // clang-format on
 }
 
 }  // namespace web

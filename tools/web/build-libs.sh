@@ -15,7 +15,7 @@ stamp=$prefix/.built-$VERSION
 here=$(cd "$(dirname "$0")" && pwd)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=${LL_JOBS:-$(nproc 2>/dev/null || echo 2)}
-[ "$jobs" -gt 8 ] && jobs=8
+
 src=$dir/src
 work=$dir/work
 log=$dir/build-libs.log

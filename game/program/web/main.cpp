@@ -73,7 +73,8 @@ class WebApp : public AppDelegate {
 /// browser goes on running the frames).
 struct WebGame {
     ProgramOptions options;
-    desktop::RewardedVideoSubstitute ads{desktop::RewardedVideoSubstitute::secondsFromEnvironment()};
+    desktop::RewardedVideoSubstitute ads{
+        desktop::RewardedVideoSubstitute::secondsFromEnvironment()};
     desktop::GameServicesSubstitute gameServices;
     web::WebShare share;
     std::unique_ptr<Trace> trace;
@@ -132,14 +133,18 @@ int main(int argc, char** argv) {
         const double ms = emscripten_get_now();  // from the start of the navigation
         std::printf("%s: first frame %.0f ms after navigation\n", kProgramName, ms);
         std::fflush(stdout);
-        EM_ASM({
-            if (Module.onFirstFrame) Module.onFirstFrame($0);
-        }, ms);
+        EM_ASM(
+            {
+                if (Module.onFirstFrame) Module.onFirstFrame($0);
+            },
+            ms);
     };
     game->run.ended = [](int status) {
-        EM_ASM({
-            if (Module.onGameEnded) Module.onGameEnded($0);
-        }, status);
+        EM_ASM(
+            {
+                if (Module.onGameEnded) Module.onGameEnded($0);
+            },
+            status);
     };
     return engine::startWebApplication(*game->app, game->run);
 }
