@@ -235,3 +235,5 @@ double webRunClock() { return gRun ? gRun->clock : 0.0; }
 }  // namespace engine
 
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned ll_web_presents() { return engine::gPresents; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE double ll_web_clock() { return engine::webRunClock(); }

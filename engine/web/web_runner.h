@@ -54,3 +54,5 @@ bool webFillsWithoutBorders(double width, double height, bool coarsePointer);
 /// Frames drawn and presented since the page started, for the page's scripts
 /// (Module._ll_web_presents()): a frame that showed nothing new is not counted.
 extern "C" unsigned ll_web_presents();
+/// The run's clock in seconds (webRunClock), for the page's scripts (Module._ll_web_clock()).
+extern "C" double ll_web_clock();

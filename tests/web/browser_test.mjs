@@ -6,10 +6,13 @@
 //   node --test tests/web/browser_test.mjs      (after tools/web/build.sh)
 //
 // LL_WEB_SITE names another built site (default build-web/game/site), LL_CHROMIUM another
-// browser (default: chromium on PATH). The hold lengths below are the game's own: on level 1
-// a charge of 0.75 to 1.0 s reaches the first point and 0.9 to 1.15 s the second (the goal);
-// on level 2 the first point needs 1.0 to 1.25 s, which on level 1 overshoots; the first
-// point of an infinite run seeded with 1 needs 0.8 to 1.0 s.
+// browser (default: chromium on PATH). The holds are measured on the game's clock, as a
+// player's are (a slow machine draws fewer frames, and the game slows down after a stall):
+// on level 1 a charge of 0.75 to 1.0 s reaches the first point and 0.9 to 1.15 s the second
+// (the goal); on level 2 the first point needs 1.0 to 1.25 s, which on level 1 overshoots;
+// the first point of an infinite run seeded with 1 needs 0.8 to 1.0 s. A release is seen at
+// the next frame, up to four steps (1/15 s) after it is due: each hold below aims that much
+// past the start of its range.
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -29,7 +32,7 @@ const kPlayArea = { x: 320, y: 300 };                 // a press there charges t
 // On a portrait phone the game fills the screen without bars and lays the title out in the
 // part of its design the screen shows: where a 390 x 844 screen draws Infinite, CSS pixels.
 const kPhoneInfinite = { x: 210, y: 444 };
-const kHold = { level1First: 875, level1Second: 1025, level2First: 1125, infiniteFirst: 900 };  // ms
+const kHold = { level1First: 830, level1Second: 980, level2First: 1080, infiniteFirst: 860 };  // ms
 const kWait = 30000;                                   // ms: the longest any step may take
 
 let server;
@@ -118,6 +121,11 @@ class Game {
     return this.lines.slice(from).filter((l) => /^\d+\.\d{3} /.test(l)).map((l) => l.replace(/^\S+ /, ''));
   }
 
+  /// The same lines with their times on the game's clock.
+  timedTrace(from = this.mark) {
+    return this.lines.slice(from).filter((l) => /^\d+\.\d{3} /.test(l));
+  }
+
   /// Waits for a console line (since the last load, or since `from`) and returns its match.
   async waitFor(pattern, from = this.mark, timeout = kWait) {
     const end = Date.now() + timeout;
@@ -148,21 +156,44 @@ class Game {
     await this.page.mouse.click(p.x, p.y);
   }
 
-  async hold(point, ms) {
-    const p = this.at(point);
-    await this.page.mouse.move(p.x, p.y);
-    await this.page.mouse.down();
-    await sleep(ms);
-    await this.page.mouse.up();
-  }
+  /// The game's clock, in seconds.
+  clock() { return this.page.evaluate(() => Module._ll_web_clock()); }
 
-  async touchHold(point, ms) {
-    const p = this.at(point, true);
-    const cdp = await this.context.newCDPSession(this.page);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
-    await sleep(ms);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await cdp.detach();
+  /// A press held for `ms` on the game's clock, by the mouse or a finger, at a design point.
+  /// The press and the release are the browser's own events on the canvas, sent from within
+  /// the page at its animation frames: sent from outside (the debugging protocol), a release
+  /// may come a tenth of a second late on a loaded machine, more than a landing allows. The
+  /// game sees each at its next frame, so the hold lasts `ms` to `ms` + four steps.
+  async hold(point, ms, touch = false) {
+    const p = this.at(point, touch);
+    await this.page.evaluate(({ p, ms, touch }) => new Promise((done) => {
+      const canvas = document.getElementById('canvas');
+      const send = (type) => {
+        if (touch) {
+          const finger = new Touch({ identifier: 7, target: canvas, clientX: p.x, clientY: p.y,
+                                     pageX: p.x, pageY: p.y, screenX: p.x, screenY: p.y });
+          const down = type === 'touchstart';
+          canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true,
+            touches: down ? [finger] : [], targetTouches: down ? [finger] : [], changedTouches: [finger] }));
+        } else {
+          canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientX: p.x,
+            clientY: p.y, screenX: p.x, screenY: p.y, button: 0, buttons: type === 'mousedown' ? 1 : 0 }));
+        }
+      };
+      requestAnimationFrame(() => {
+        send(touch ? 'touchstart' : 'mousedown');
+        const pressed = Module._ll_web_clock();
+        const wait = () => {
+          if (Module._ll_web_clock() - pressed >= ms / 1000) {
+            send(touch ? 'touchend' : 'mouseup');
+            done();
+          } else {
+            requestAnimationFrame(wait);
+          }
+        };
+        requestAnimationFrame(wait);
+      });
+    }), { p, ms, touch });
   }
 
   /// Starts a mode from the title (a design point clicked, or page coordinates tapped) and
@@ -183,7 +214,7 @@ class Game {
   /// ('landed' or 'failed'), from the trace.
   async leap(ms, touch = false) {
     const from = this.lines.length;
-    if (touch) await this.touchHold(kPlayArea, ms); else await this.hold(kPlayArea, ms);
+    await this.hold(kPlayArea, ms, touch);
     const m = await this.waitFor(/ (audio res\/sounds\/success\.mp3|store BEST_CH_0 \d+|notify DEAD_LEVEL)$/, from);
     return m[1].startsWith('notify') ? 'failed' : 'landed';
   }
@@ -218,6 +249,8 @@ test('the title is drawn; Basic reveals level 1; held presses leap and land; a r
   const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
   const game = await Game.open(context);
   const firstFrame = Number(/first frame (\d+) ms/.exec(game.lines.find((l) => /first frame/.test(l)))[1]);
+  await game.page.waitForLoadState('networkidle');
+  const firstBytes = game.bytes;
 
   // The title after its entry animation, as the desktop draws it (docs/menu.png is the
   // OpenGL backend's picture of the same 640 x 960 screen).
@@ -234,10 +267,10 @@ test('the title is drawn; Basic reveals level 1; held presses leap and land; a r
   // Basic: the play screen comes, level 1 assembles.
   await game.start(kBasic);
   assert.deepEqual(game.trace().filter((l) => /LAST_PLAY|START_GAME/.test(l)), ['store LAST_PLAY 1', 'notify START_GAME']);
-  assert.equal(await game.leap(kHold.level1First), 'landed');
+  assert.equal(await game.leap(kHold.level1First), 'landed', game.trace().join('\n'));
   await sleep(600);
   const from = game.lines.length;
-  assert.equal(await game.leap(kHold.level1Second), 'landed');
+  assert.equal(await game.leap(kHold.level1Second), 'landed', game.trace().join('\n'));
   await game.waitFor(/ store LEVEL_1 1$/, from);
   await game.waitFor(/ notify UPDATE_LEVEL 2$/, from);
   assert.equal(await game.persisted(), 'kept');
@@ -246,11 +279,11 @@ test('the title is drawn; Basic reveals level 1; held presses leap and land; a r
   await game.reload();
   await sleep(2000);
   await game.start(kBasic);
-  assert.equal(await game.leap(kHold.level2First), 'landed');
+  assert.equal(await game.leap(kHold.level2First), 'landed', game.trace().join('\n'));
 
   assert.ok(!game.requested.some((p) => p.endsWith('NanumGothic.ttf')), 'an English page fetches no Korean font');
   assert.deepEqual(game.errors, []);
-  console.log(`first frame: ${firstFrame} ms after navigation; ${(game.bytes / 1e6).toFixed(2)} MB over the wire for two loads`);
+  console.log(`first frame: ${firstFrame} ms after navigation; the first load: ${(firstBytes / 1e6).toFixed(2)} MB over the wire`);
   await context.close();
 });
 
@@ -268,8 +301,21 @@ test('a phone (390 x 844, touch) plays infinite with taps and held touches', asy
   await sleep(2500);
   await game.start(kPhoneInfinite, true);
   assert.ok(game.trace().includes('store LAST_PLAY 2'));
-  assert.equal(await game.leap(kHold.infiniteFirst, true), 'landed');
+  assert.equal(await game.leap(kHold.infiniteFirst, true), 'landed', game.timedTrace().join('\n'));
   await game.waitFor(/ notify UPDATE_BESTSCORE 1$/);
+
+  // The tab hidden and shown again: the trip to the background and back, at once.
+  const visible = (shown) => game.page.evaluate((shown) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => !shown });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (shown ? 'visible' : 'hidden') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, shown);
+  let from = game.lines.length;
+  await visible(false);
+  await game.waitFor(/ app background$/, from);
+  from = game.lines.length;
+  await visible(true);
+  await game.waitFor(/ app foreground$/, from);
   assert.deepEqual(game.errors, []);
   await context.close();
 });
@@ -286,6 +332,11 @@ test('the page installs (manifest, service worker) and plays offline', async () 
     await navigator.serviceWorker.ready;
     while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
   });
+  assert.ok(manifest.icons.some((i) => i.sizes === '192x192') && manifest.icons.some((i) => i.sizes === '512x512'));
+  // The canvas follows the window: a wide one now, with its device pixels.
+  await game.page.setViewportSize({ width: 1280, height: 720 });
+  await game.page.waitForFunction(() => document.getElementById('canvas').width === 1280 &&
+                                         document.getElementById('canvas').height === 720);
   await context.setOffline(true);
   await game.reload();
   await sleep(2000);
@@ -334,5 +385,21 @@ test('figures: presents per second while the gauge moves, against an empty page'
   const presents = (afterward[0] - before[0]) / ((afterward[1] - before[1]) / 1000);
   console.log(`presents while the gauge moves: ${presents.toFixed(1)} a second; an empty page's animation frames: ${rafRate.toFixed(1)} a second`);
   assert.ok(presents > 0);
+  await context.close();
+});
+
+test('a browser that refuses its storage leaves the game playing, with one line', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
+  await context.addInitScript(() => {
+    indexedDB.open = () => { throw new DOMException('refused for this test', 'SecurityError'); };
+  });
+  const game = await Game.open(context);
+  const said = game.lines.filter((l) => /^lattice-leap: the browser refused its storage/.test(l));
+  assert.equal(said.length, 1, game.lines.join('\n'));
+  await sleep(2000);
+  await game.start(kBasic);
+  assert.equal(await game.leap(kHold.level1First), 'landed', game.trace().join('\n'));
+  assert.equal(await game.persisted(), 'memory');
+  assert.deepEqual(game.errors, []);
   await context.close();
 });

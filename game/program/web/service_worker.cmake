@@ -2,7 +2,8 @@
 # Writes <dir>/service-worker.js from the template, with the list of the files it caches for
 # playing offline and a cache name made from their contents.
 set(files index.html shell.js manifest.webmanifest lattice-leap.js lattice-leap.wasm
-          lattice-leap.data icons/lattice-leap-256.png)
+          lattice-leap.data icons/lattice-leap-192.png icons/lattice-leap-256.png
+          icons/lattice-leap-512.png)
 set(sums "")
 set(list "")
 foreach(f ${files})
