@@ -67,7 +67,7 @@ before(async () => {
     // software rasteriser.
     args: ['--disable-gpu', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
            '--no-first-run', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+           '--disable-sync'],
   });
 });
 
@@ -164,12 +164,20 @@ class Game {
   /// the page at its animation frames: sent from outside (the debugging protocol), a release
   /// may come a tenth of a second late on a loaded machine, more than a landing allows. The
   /// game sees each at its next frame, so the hold lasts `ms` to `ms` + four steps.
-  async hold(point, ms, touch = false) {
-    const p = this.at(point, touch);
-    await this.page.evaluate(({ p, ms, touch }) => new Promise((done) => {
+  /// `by` is 'mouse', 'touch' or 'space' (the space bar, which holds the charge as a press).
+  async hold(point, ms, by = 'mouse') {
+    const p = this.at(point, by === 'touch');
+    await this.page.evaluate(({ p, ms, by }) => new Promise((done) => {
       const canvas = document.getElementById('canvas');
+      const touch = by === 'touch';
       const send = (type) => {
-        if (touch) {
+        if (by === 'space') {
+          const key = new KeyboardEvent(type === 'mousedown' ? 'keydown' : 'keyup',
+                                        { bubbles: true, cancelable: true, key: ' ', code: 'Space' });
+          // The legacy key number, which SDL reads, cannot be given to the constructor.
+          for (const name of ['keyCode', 'which']) Object.defineProperty(key, name, { get: () => 32 });
+          window.dispatchEvent(key);
+        } else if (touch) {
           const finger = new Touch({ identifier: 7, target: canvas, clientX: p.x, clientY: p.y,
                                      pageX: p.x, pageY: p.y, screenX: p.x, screenY: p.y });
           const down = type === 'touchstart';
@@ -193,7 +201,7 @@ class Game {
         };
         requestAnimationFrame(wait);
       });
-    }), { p, ms, touch });
+    }), { p, ms, by });
   }
 
   /// Starts a mode from the title (a design point clicked, or page coordinates tapped) and
@@ -212,9 +220,9 @@ class Game {
 
   /// One leap: a press held for `ms`, then what came of it once the piece came to rest
   /// ('landed' or 'failed'), from the trace.
-  async leap(ms, touch = false) {
+  async leap(ms, by = 'mouse') {
     const from = this.lines.length;
-    await this.hold(kPlayArea, ms, touch);
+    await this.hold(kPlayArea, ms, by);
     const m = await this.waitFor(/ (audio res\/sounds\/success\.mp3|store BEST_CH_0 \d+|notify DEAD_LEVEL)$/, from);
     return m[1].startsWith('notify') ? 'failed' : 'landed';
   }
@@ -264,8 +272,13 @@ test('the title is drawn; Basic reveals level 1; held presses leap and land; a r
   const background = screen[0];
   assert.ok(!close(background, [0, 0, 0], 8), 'the background is drawn, not black');
 
+  // Sound waits for the first press: the browser allows none before.
+  const audio = () => game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  assert.equal(await audio(), 'suspended');
+
   // Basic: the play screen comes, level 1 assembles.
   await game.start(kBasic);
+  assert.equal(await audio(), 'running');
   assert.deepEqual(game.trace().filter((l) => /LAST_PLAY|START_GAME/.test(l)), ['store LAST_PLAY 1', 'notify START_GAME']);
   assert.equal(await game.leap(kHold.level1First), 'landed', game.trace().join('\n'));
   await sleep(600);
@@ -275,11 +288,20 @@ test('the title is drawn; Basic reveals level 1; held presses leap and land; a r
   await game.waitFor(/ notify UPDATE_LEVEL 2$/, from);
   assert.equal(await game.persisted(), 'kept');
 
-  // Again from the title: the run resumes at level 2, where the long charge lands.
+  // Again from the title: the run resumes at level 2, where the long charge lands (held
+  // by the space bar this time).
   await game.reload();
   await sleep(2000);
   await game.start(kBasic);
-  assert.equal(await game.leap(kHold.level2First), 'landed', game.trace().join('\n'));
+  assert.equal(await game.leap(kHold.level2First, 'space'), 'landed', game.trace().join('\n'));
+
+  // Escape is the phone's back key: during a run it opens the options, and closes them.
+  let mark = game.lines.length;
+  await game.page.keyboard.press('Escape');
+  await game.waitFor(/ screen option shown$/, mark);
+  mark = game.lines.length;
+  await game.page.keyboard.press('Escape');
+  await game.waitFor(/ screen option removed$/, mark);
 
   assert.ok(!game.requested.some((p) => p.endsWith('NanumGothic.ttf')), 'an English page fetches no Korean font');
   assert.deepEqual(game.errors, []);
@@ -301,7 +323,7 @@ test('a phone (390 x 844, touch) plays infinite with taps and held touches', asy
   await sleep(2500);
   await game.start(kPhoneInfinite, true);
   assert.ok(game.trace().includes('store LAST_PLAY 2'));
-  assert.equal(await game.leap(kHold.infiniteFirst, true), 'landed', game.timedTrace().join('\n'));
+  assert.equal(await game.leap(kHold.infiniteFirst, 'touch'), 'landed', game.timedTrace().join('\n'));
   await game.waitFor(/ notify UPDATE_BESTSCORE 1$/);
 
   // The tab hidden and shown again: the trip to the background and back, at once.
@@ -400,6 +422,21 @@ test('a browser that refuses its storage leaves the game playing, with one line'
   await game.start(kBasic);
   assert.equal(await game.leap(kHold.level1First), 'landed', game.trace().join('\n'));
   assert.equal(await game.persisted(), 'memory');
+  assert.deepEqual(game.errors, []);
+  await context.close();
+});
+
+test('a Korean browser gets the Korean texts, with the Korean font fetched for them', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 }, locale: 'ko-KR' });
+  const game = await Game.open(context);
+  assert.ok(game.requested.some((p) => p.endsWith('/fonts/NanumGothic.ttf')), game.requested.join(' '));
+  assert.ok(!game.lines.some((l) => /Korean font/.test(l)), game.lines.join('\n'));
+  await sleep(2500);
+  // The title's two labels are drawn in their places (Hangul, in the Korean face).
+  const labels = [];
+  for (let x = 300; x <= 390; x += 3) labels.push({ x, y: 529 }, { x, y: 379 });
+  const { screen } = await game.colours([{ x: 20, y: 20 }, ...labels]);
+  assert.ok(labels.some((_, i) => !close(screen[i + 1], screen[0])), JSON.stringify(screen));
   assert.deepEqual(game.errors, []);
   await context.close();
 });
