@@ -3,13 +3,14 @@
 // The floating-point std::to_chars and std::from_chars of C++17, which the libc++ of
 // Emscripten 3.1.6 does not have, for the browser build only (cmake/Web.cmake puts this file
 // before every source). to_chars writes the shortest text that reads back as the same value,
-// as the standard's does (digits as printf's %g gives them); from_chars reads what strtod
-// reads in the "C" locale, without a leading '+' or white space, as the standard's does.
+// fixed or scientific, as the standard's does; from_chars reads what strtod reads in the "C"
+// locale, without a leading '+' or white space, as the standard's does.
 
 #if defined(__EMSCRIPTEN__) && defined(__cplusplus)
 
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,15 +21,35 @@ namespace std {
 namespace ll_web_charconv {
 
 template <typename T>
+inline T readBack(const char* text) {
+    if constexpr (sizeof(T) == sizeof(float))
+        return std::strtof(text, nullptr);
+    else
+        return static_cast<T>(std::strtod(text, nullptr));
+}
+
+/// The fewest significant digits that read back as `value`, then the shorter of the fixed and
+/// the scientific form with them (fixed when both are as long), as the standard's plain
+/// to_chars chooses.
+template <typename T>
 inline to_chars_result shortest(char* first, char* last, T value) {
-    char text[40];
-    int length = 0;
-    for (int digits = 1; digits <= 17; ++digits) {
-        length = std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        if (static_cast<T>(std::strtod(text, nullptr)) == value) break;
+    char scientific[48];
+    char fixed[400];
+    int digits = 1;
+    for (; digits <= 17; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1,
+                      static_cast<double>(value));
+        if (readBack<T>(scientific) == value) break;
     }
-    if (length < 0 || length > last - first) return {last, errc::value_too_large};
-    std::memcpy(first, text, static_cast<std::size_t>(length));
+    if (digits > 17) digits = 17;
+    const char* e = std::strchr(scientific, 'e');
+    const int exponent = e ? std::atoi(e + 1) : 0;
+    const int decimals = digits - 1 - exponent > 0 ? digits - 1 - exponent : 0;
+    std::snprintf(fixed, sizeof fixed, "%.*f", decimals, static_cast<double>(value));
+    const char* text = std::strlen(fixed) <= std::strlen(scientific) ? fixed : scientific;
+    const std::size_t length = std::strlen(text);
+    if (static_cast<std::ptrdiff_t>(length) > last - first) return {last, errc::value_too_large};
+    std::memcpy(first, text, length);
     return {first + length, errc()};
 }
 
