@@ -65,7 +65,9 @@ before(async () => {
     executablePath: findChromium(),
     // Without the network's background traffic (this machine has no network), WebGL on the
     // software rasteriser.
-    args: ['--disable-gpu', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
+    // Every host but this machine's resolves to nothing, so a link the game opens goes nowhere.
+    args: ['--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+           '--disable-gpu', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
            '--no-first-run', '--disable-background-networking', '--disable-component-update',
            '--disable-sync'],
   });
@@ -437,6 +439,34 @@ test('a Korean browser gets the Korean texts, with the Korean font fetched for t
   for (let x = 300; x <= 390; x += 3) labels.push({ x, y: 529 }, { x, y: 379 });
   const { screen } = await game.colours([{ x: 20, y: 20 }, ...labels]);
   assert.ok(labels.some((_, i) => !close(screen[i + 1], screen[0])), JSON.stringify(screen));
+  assert.deepEqual(game.errors, []);
+  await context.close();
+});
+
+test('a link opens in a new tab of the browser', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
+  // Nothing leaves the machine: the new tab's request for the outside address is refused
+  // here, and noted.
+  const refused = [];
+  await context.route((url) => !url.href.startsWith(base), (route) => {
+    refused.push(route.request().url());
+    return route.abort();
+  });
+  const game = await Game.open(context);
+  await sleep(2500);
+  let from = game.lines.length;
+  await game.click({ x: 584, y: 904 });  // the gear
+  await game.waitFor(/ screen option shown$/, from);
+  await sleep(1200);                      // the options slide in
+  from = game.lines.length;
+  const tab = context.waitForEvent('page');
+  await game.click({ x: 450, y: 540 });  // the feedback page
+  const url = (await game.waitFor(/ service openURL (\S+)$/, from))[1];
+  await tab;
+  const end = Date.now() + kWait;
+  while (!refused.includes(url) && Date.now() < end) await sleep(20);
+  assert.ok(refused.includes(url), `the tab asked for ${JSON.stringify(refused)}, not ${url}`);
+  assert.ok(!game.lines.slice(from).some((l) => /LinkNotice|cannot open/i.test(l)));
   assert.deepEqual(game.errors, []);
   await context.close();
 });
