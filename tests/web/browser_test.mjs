@@ -29,6 +29,9 @@ const site = resolve(process.env.LL_WEB_SITE || join(root, 'build-web/game/site'
 const kDesign = { width: 640, height: 960 };          // design units
 const kBasic = { x: 345, y: 529 };                    // the title's buttons, design units
 const kPlayArea = { x: 320, y: 300 };                 // a press there charges the leap
+const kGear = { x: 584, y: 904 };                     // opens the options; in them:
+const kFeedback = { x: 520, y: 570 };                 //   the feedback page (a link)
+const kShare = { x: 520, y: 490 };                    //   sharing the game
 // On a portrait phone the game fills the screen without bars and lays the title out in the
 // part of its design the screen shows: where a 390 x 844 screen draws Infinite, CSS pixels.
 const kPhoneInfinite = { x: 210, y: 444 };
@@ -455,18 +458,48 @@ test('a link opens in a new tab of the browser', async () => {
   const game = await Game.open(context);
   await sleep(2500);
   let from = game.lines.length;
-  await game.click({ x: 584, y: 904 });  // the gear
+  await game.click(kGear);
   await game.waitFor(/ screen option shown$/, from);
   await sleep(1200);                      // the options slide in
   from = game.lines.length;
   const tab = context.waitForEvent('page');
-  await game.click({ x: 450, y: 540 });  // the feedback page
+  await game.click(kFeedback);
   const url = (await game.waitFor(/ service openURL (\S+)$/, from))[1];
   await tab;
   const end = Date.now() + kWait;
   while (!refused.includes(url) && Date.now() < end) await sleep(20);
   assert.ok(refused.includes(url), `the tab asked for ${JSON.stringify(refused)}, not ${url}`);
   assert.ok(!game.lines.slice(from).some((l) => /LinkNotice|cannot open/i.test(l)));
+  assert.deepEqual(game.errors, []);
+  await context.close();
+});
+
+test('sharing puts the text on the clipboard where the browser has no share sheet', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 },
+                                             permissions: ['clipboard-read', 'clipboard-write'] });
+  const game = await Game.open(context);
+  const hasShareSheet = await game.page.evaluate(() => !!navigator.share);
+  console.log(`sharing goes to ${hasShareSheet ? "the browser's share sheet" : 'the clipboard'}`);
+  await sleep(2500);
+  let from = game.lines.length;
+  await game.click(kGear);
+  await game.waitFor(/ screen option shown$/, from);
+  await sleep(1200);
+  from = game.lines.length;
+  await game.click(kShare);
+  const shared = (await game.waitFor(/ service share (.+)$/, from))[1];
+  if (!hasShareSheet) {
+    const end = Date.now() + kWait;
+    let copied = '';
+    while (Date.now() < end) {
+      copied = await game.page.evaluate(() => navigator.clipboard.readText());
+      if (copied) break;
+      await sleep(50);
+    }
+    // The trace writes a line break as "\n".
+    assert.equal(copied.replace(/\n/g, '\\n'), shared);
+  }
+  assert.ok(!game.lines.slice(from).some((l) => /clipboard:/.test(l)), game.lines.slice(from).join('\n'));
   assert.deepEqual(game.errors, []);
   await context.close();
 });
