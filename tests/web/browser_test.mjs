@@ -433,7 +433,11 @@ test('a browser that refuses its storage leaves the game playing, with one line'
 
 test('a Korean browser gets the Korean texts, with the Korean font fetched for them', async () => {
   const context = await browser.newContext({ viewport: { width: 640, height: 960 }, locale: 'ko-KR' });
-  const game = await Game.open(context);
+  // A flag of the address that does not read is said and dropped; the game keeps its data.
+  const game = await Game.open(context, '?seed=abc');
+  assert.equal(game.lines.filter((l) => /^lattice-leap: .*seed.*; starting without the address's flags$/.test(l)).length, 1,
+               game.lines.join('\n'));
+  assert.ok((await game.page.evaluate(() => Module.FS.readdir('/data/'))).includes('UserDefaults.sqlite'));
   assert.ok(game.requested.some((p) => p.endsWith('/fonts/NanumGothic.ttf')), game.requested.join(' '));
   assert.ok(!game.lines.some((l) => /Korean font/.test(l)), game.lines.join('\n'));
   await sleep(2500);

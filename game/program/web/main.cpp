@@ -5,8 +5,10 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,9 +102,14 @@ int main(int argc, char** argv) {
         parsed.reset();
     }
     if (!parsed) {
-        // The game starts all the same, without the flags.
-        std::fprintf(stderr, "%s: %s; starting without them\n", kProgramName, error.c_str());
-        parsed = ProgramOptions{};
+        // The game starts all the same, with the page's own flags only (its data directory,
+        // which shell.js puts first).
+        std::fprintf(stderr, "%s: %s; starting without the address's flags\n", kProgramName,
+                     error.c_str());
+        std::string ignored;
+        const std::size_t own = args.size() >= 2 && args[0] == "--data-dir" ? 2 : 0;
+        parsed = parseOptions(std::vector<std::string>(args.begin(), args.begin() + own), ignored);
+        if (!parsed) parsed = ProgramOptions{};
     }
     auto* game = new WebGame();  // lives as long as the page
     game->options = *parsed;
