@@ -161,9 +161,6 @@ class Game {
     await this.page.mouse.click(p.x, p.y);
   }
 
-  /// The game's clock, in seconds.
-  clock() { return this.page.evaluate(() => Module._ll_web_clock()); }
-
   /// A press held for `ms` on the game's clock, by the mouse or a finger, at a design point.
   /// The press and the release are the browser's own events on the canvas, sent from within
   /// the page at its animation frames: sent from outside (the debugging protocol), a release
