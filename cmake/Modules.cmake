@@ -10,11 +10,15 @@ endif()
 
 # ll_module(NAME DIR <folder> [DEPS <targets>...])
 # Builds every .cpp directly inside <folder> into a static library NAME, but main.cpp: that is
-# a program's entry point, which its own add_executable builds and links to the library.
+# a program's entry point, which its own add_executable builds and links to the library, and
+# the files a build names in LL_SOURCES_LEFT_OUT (the browser build's: see cmake/Web.cmake).
 function(ll_module name)
   cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(LL_SOURCES_LEFT_OUT)
+    list(REMOVE_ITEM srcs ${LL_SOURCES_LEFT_OUT})
+  endif()
   if(NOT srcs)
     # Header-only so far: still a target, so dependants link the same way.
     add_library(${name} INTERFACE)

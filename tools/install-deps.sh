@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game needs to build, run and test, when missing.
 # Uses sudo when not run as root. Safe to run again: it installs only what is absent.
+# With "web": also what the browser build and its test need (./web, ./test).
 set -euo pipefail
 
 packages=(
@@ -23,6 +24,18 @@ packages=(
   # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
 )
+if [ "${1:-}" = web ]; then
+  packages+=(
+    # the browser build: Emscripten, and the libraries' Debian sources unpacked
+    # (dpkg-source) and SQLite's one-file form made (tclsh)
+    emscripten dpkg-dev tcl
+    # its test: Playwright drives Debian's chromium
+    chromium
+  )
+  # Node.js and npm, unless a Node.js of another origin (with its npm) is installed.
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 // The layering of the tree, read from its sources and its build files: the engine knows
 // neither the game nor the platform, the engine's core knows no SDL or OpenGL, only the program
-// chooses a backend, and each library includes only its own folder and the libraries its
-// ll_module call declares in DEPS (the CMake files are the one table of what may use what).
+// (the desktop's, or the browser's in game/program/web) chooses a backend, and each library
+// includes only its own folder and the libraries its ll_module call declares in DEPS (the
+// CMake files are the one table of what may use what).
 // The tests of a folder (tests/<folder>/...) keep to the same DEPS: besides what their folder
 // may include, only the test support, the tests of those folders, and what a program puts
 // behind the engine's and the platform's interfaces (a backend, the stand-ins).
@@ -109,7 +110,8 @@ std::string coreKnowsNoSdlOrGl(const Include& inc, const std::vector<Module>&) {
 
 std::string onlyTheProgramChoosesABackend(const Include& inc, const std::vector<Module>&) {
     if (!startsWith(inc.file, "game/") || startsWith(inc.file, "game/program/")) return {};
-    if (startsWith(inc.target, "engine/headless/") || startsWith(inc.target, "engine/sdl_gl/"))
+    if (startsWith(inc.target, "engine/headless/") || startsWith(inc.target, "engine/sdl_gl/") ||
+        startsWith(inc.target, "engine/web/"))
         return "only the program chooses a backend";
     return {};
 }
@@ -336,6 +338,8 @@ TEST(IncludeRules, TellTheAllowedFromTheBroken) {
         {"game/screens/a.cpp", "#include \"engine/headless/headless_platform.h\"",
          "only the program"},
         {"game/program/main.cpp", "#include \"engine/sdl_gl/sdl_runner.h\"", ""},
+        {"game/shell/a.cpp", "#include \"engine/web/web_runner.h\"", "only the program"},
+        {"game/program/web/main.cpp", "#include \"engine/web/web_runner.h\"", ""},
         {"game/screens/a.cpp", "#include \"game/common/geometry.h\"", ""},
         {"game/screens/a.cpp", "#include \"game/screens/b.h\"", ""},
         {"game/screens/a.cpp", "#include \"engine/core/node.h\"", ""},

@@ -142,18 +142,28 @@ void doPictures(const Options& o, Report& report) {
 void doIcon(const Options& o, Report& report) {
     const Picture& icon = appIcon();
     const fs::path dir = o.root / "icon";
-    const fs::path file = dir / icon.name;
-    std::string error;
-    if (!o.check && (!makeDir(dir, report) || !writePicture(icon, 1.0, file, error))) {
-        if (!error.empty()) report.fail(file, error);
-        return;
+    if (!o.check && !makeDir(dir, report)) return;
+    // The program's icon, and the two sizes a browser asks of a page that can be installed.
+    const struct {
+        const char* name;
+        double scale;
+    } sizes[] = {
+        {icon.name.c_str(), 1.0}, {"lattice-leap-192.png", 0.75}, {"lattice-leap-512.png", 2.0}};
+    for (const auto& size : sizes) {
+        const fs::path file = dir / size.name;
+        std::string error;
+        if (!o.check && !writePicture(icon, size.scale, file, error)) {
+            report.fail(file, error);
+            continue;
+        }
+        if (!verifyPicture(icon, size.scale, file, error)) {
+            report.fail(file, error);
+            continue;
+        }
+        report.ok(std::string("icon/") + size.name + " " +
+                  std::to_string(pixelSize(icon.width, size.scale)) + "x" +
+                  std::to_string(pixelSize(icon.height, size.scale)));
     }
-    if (!verifyPicture(icon, 1.0, file, error)) {
-        report.fail(file, error);
-        return;
-    }
-    report.ok("icon/" + icon.name + " " + std::to_string(pixelSize(icon.width, 1.0)) + "x" +
-              std::to_string(pixelSize(icon.height, 1.0)));
 }
 
 bool checkSound(const Sound& sound, const std::vector<unsigned char>& data, size_t channels,

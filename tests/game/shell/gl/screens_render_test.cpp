@@ -680,12 +680,17 @@ TEST_F(ScreensRenderTest, EveryCueReadsAtThreeToOneAtTheLeast) {
     table.push_back(
         {"a count before it runs",
          contrastOfColourIn(img, worldBox(digits->getCountNode()), digitColour(), countTile)});
-    // Two jumps on, to (8, 24): the count on (3, 33) runs.
+    // Two jumps on, to (8, 24): the count on (3, 33) runs. The outlines on the way blink, so
+    // a jump that meets one lit is tried again from the start.
     engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
-    for (const SlotCoord to : {SlotCoord{4, 17}, SlotCoord{8, 24}}) {
-        for (int i = 0; i < 120 && !ground->takesPresses(); ++i) run(1.0 / 60.0);
+    const PointNode* goal = ground->getPointNode(8, 24);
+    for (int jumps = 0; jumps < 12 && ground->getPlayerNode()->getCurPointNode() != goal; ++jumps) {
+        for (int i = 0; i < 300 && !ground->takesPresses(); ++i) run(1.0 / 60.0);
         const PointNode* from = ground->getPlayerNode()->getCurPointNode();
-        const float charge = getChargeForStraightJump({from->slotX, from->slotY}, to).value_or(0.f);
+        const PointNode* to = ground->getNextPointNode(from);
+        const float charge =
+            getChargeForStraightJump({from->slotX, from->slotY}, {to->slotX, to->slotY})
+                .value_or(0.f);
         events.dispatchTouchBegan(7, engine::Vec2(320.f, 480.f));
         for (int i = 0; i < 300 && ground->getCharge().value() + 1e-4f < charge; ++i)
             run(1.0 / 60.0);
