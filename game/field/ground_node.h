@@ -397,6 +397,14 @@ class GroundNode : public engine::Node, public ObstacleHost {
     [[nodiscard]] PointNode* getPlayerContainPoint();
     /// The landing test (`isPlayerContainPoint`), with the point that gave it (none for 0).
     std::int32_t findLanding(PointNode*& landed);
+    /// The verdict on a jump that has ended (moveResult set): a miss, which has failed already
+    /// (noted, `gameOver`); a landing with no point after the piece's own (the path's end);
+    /// or the point reached.
+    struct Landing {
+        enum Verdict { MISSED, PATH_END, REACHED } verdict;
+        engine::RefPtr<PointNode> reached;
+    };
+    Landing judgeLanding();
     /// Where a landing in `landed` takes the piece: the point after its own (through a hidden
     /// turn), or `landed` itself when it lies further along the path; none for a point behind
     /// (a miss) or without a point after the piece's own.

@@ -123,29 +123,16 @@ void GroundNode::restartInfinite() {
 
 void GroundNode::randomMoveDone() {
     if (isRunOver() || !playerNode) return;
-    PointNode* landed = nullptr;
-    moveResult = findLanding(landed);
-    if (moveResult == 0) {
-        noteMiss();
-        gameOver(false);
-        return;
-    }
-    if (!getTargetPointNode(playerNode->getCurPointNode())) {
+    const Landing landing = judgeLanding();
+    if (landing.verdict == Landing::MISSED) return;
+    if (landing.verdict == Landing::PATH_END) {
         increaseScore(GOAL_MOVE);
         services_->playSound(AudioManager::AUDIO_SUCCESS);
         setJumpPhase(JumpPhase::IDLE);
         return;
     }
-    // The piece goes on from the point it came to rest in: the next one, or one further along
-    // (each point flown over scores and grows the path as a landing on it would); a point
-    // behind it is a miss.
-    const engine::RefPtr<PointNode> target(getReachedPoint(landed));
-    if (!target) {
-        moveResult = 0;
-        noteMiss();
-        gameOver(false);
-        return;
-    }
+    // Each point flown over scores and grows the path as a landing on it would.
+    const engine::RefPtr<PointNode> target = landing.reached;
     increaseScore(GOAL_MOVE);
     services_->playSound(AudioManager::AUDIO_SUCCESS);
     finishHint();

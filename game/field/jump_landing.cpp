@@ -41,6 +41,23 @@ std::int32_t GroundNode::findLanding(PointNode*& landed) {
     return 0;
 }
 
+GroundNode::Landing GroundNode::judgeLanding() {
+    PointNode* landed = nullptr;
+    moveResult = findLanding(landed);
+    if (moveResult != 0 && !getTargetPointNode(playerNode->getCurPointNode()))
+        return {Landing::PATH_END, {}};
+    // The piece goes on from the point it came to rest in: the next one, or one further along
+    // (the points flown over are passed); resting in one behind it is a miss.
+    engine::RefPtr<PointNode> reached(moveResult != 0 ? getReachedPoint(landed) : nullptr);
+    if (!reached) {
+        moveResult = 0;
+        noteMiss();
+        gameOver(false);
+        return {Landing::MISSED, {}};
+    }
+    return {Landing::REACHED, reached};
+}
+
 PointNode* GroundNode::getReachedPoint(PointNode* landed) const {
     const PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
     PointNode* target = current ? getTargetPointNode(current) : nullptr;
@@ -95,29 +112,16 @@ PointNode* GroundNode::getTargetPointNode(const PointNode* point) const {
 
 void GroundNode::movePlayerDone() {
     if (isRunOver() || !playerNode) return;
-    PointNode* landed = nullptr;
-    moveResult = findLanding(landed);
-    if (moveResult == 0) {
-        noteMiss();
-        gameOver(false);
-        return;
-    }
-    PointNode* current = playerNode->getCurPointNode();
-    if (!getTargetPointNode(current)) {
+    const Landing landing = judgeLanding();
+    if (landing.verdict == Landing::MISSED) return;
+    if (landing.verdict == Landing::PATH_END) {
         services_->playSound(AudioManager::AUDIO_SUCCESS);
         setJumpPhase(JumpPhase::IDLE);
         return;
     }
-    // Held: the level change below takes the points of the level behind off the field. The
-    // piece goes on from the point it came to rest in: the next one, or one further along
-    // (the points flown over are passed); a point behind it is a miss.
-    const engine::RefPtr<PointNode> target(getReachedPoint(landed));
-    if (!target) {
-        moveResult = 0;
-        noteMiss();
-        gameOver(false);
-        return;
-    }
+    PointNode* current = playerNode->getCurPointNode();
+    // Held: the level change below takes the points of the level behind off the field.
+    const engine::RefPtr<PointNode> target = landing.reached;
     services_->playSound(AudioManager::AUDIO_SUCCESS);
     finishHint();
     if (moveResult == 2)

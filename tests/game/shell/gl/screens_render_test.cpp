@@ -698,7 +698,13 @@ TEST_F(ScreensRenderTest, EveryCueReadsAtThreeToOneAtTheLeast) {
         run(charge + 0.5);
     }
     ASSERT_EQ(ground->getPlayerNode()->getCurPointNode(), ground->getPointNode(8, 24));
-    img = run(1.5);
+    // Measured in its running colour (it flashes pink at each step).
+    const engine::Color3B running = ObstacleDeadcount::kRunColor;
+    img = run(0.5);
+    for (int i = 0; i < 120 && !(digits->getCountNode()->getDisplayedColor() == running); ++i)
+        img = run(1.0 / 60.0);
+    ASSERT_TRUE(digits->getCountNode()->getDisplayedColor() == running);
+    ASSERT_FALSE(ground->isGameOver());
     save(img, "count.png");
     const engine::Vec2 besideNow =
         ground->convertToWorldSpace(counted->getGlobalVert(0) + engine::Vec2(12.f, 0.f));
