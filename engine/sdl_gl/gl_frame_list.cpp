@@ -8,6 +8,8 @@ void GlFrameList::clear() {
     frameWidth = frameHeight = 0;
     area = {};
     clearColor = {0, 0, 0};
+    hasAreaColor = false;
+    areaColor = {0, 0, 0};
     usesStencil = false;
     vertices.clear();
     maskVertices.clear();
@@ -29,6 +31,7 @@ bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 bool GlFrameList::sameAs(const GlFrameList& other) const {
     if (frameWidth != other.frameWidth || frameHeight != other.frameHeight ||
         !(area == other.area) || !(clearColor == other.clearColor) ||
+        hasAreaColor != other.hasAreaColor || !(areaColor == other.areaColor) ||
         usesStencil != other.usesStencil || commands != other.commands ||
         uniforms != other.uniforms)
         return false;

@@ -40,6 +40,8 @@ struct GlCommand {
 
     Type type = Type::Draw;
     Program program = Program::Default;
+    /// A draw blended over what is there; off for one whose every fragment is opaque.
+    bool blended = true;
     GlProgram* customProgram = nullptr;
     unsigned int programName = 0;
     unsigned int texture = 0;
@@ -87,7 +89,8 @@ struct GlUniformValue {
 };
 
 /// Everything one frame asks of GL: the frame's geometry (its size, the game area drawn on
-/// and the colour around and under it) and projection, whether it uses the stencil, its
+/// and the colour around and under it, and the colour the game area is cleared to when a
+/// layer of one colour covers it) and projection, whether it uses the stencil, its
 /// vertices (texture coordinates as the GL textures take them) with their
 /// masks and the commands that draw them.
 struct GlFrameList {
@@ -97,6 +100,9 @@ struct GlFrameList {
     /// of another shape than the design's); the projection maps onto it.
     PixelRect area;
     Color3B clearColor{0, 0, 0};
+    /// The game area cleared to `areaColor` (the bars keep `clearColor`).
+    bool hasAreaColor = false;
+    Color3B areaColor{0, 0, 0};
     float mvp[16] = {};
     bool usesStencil = false;
     std::vector<Vertex> vertices;

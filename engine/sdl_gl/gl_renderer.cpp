@@ -9,6 +9,7 @@
 #include "engine/core/shader.h"
 #include "engine/core/texture.h"
 #include "engine/core/view.h"
+#include "engine/sdl_gl/covered_area.h"
 #include "engine/sdl_gl/gl_functions.h"
 #include "engine/sdl_gl/gl_program.h"
 #include "engine/sdl_gl/gl_texture_factory.h"
@@ -130,6 +131,8 @@ void GlRenderer::releaseGl() {
     maskArraysOn_ = false;
     frame_.clear();
     shown_.clear();
+    unshown_.clear();
+    lastWasUnshown_ = false;
     shownValid_ = false;
     recording_ = false;
 }
@@ -166,6 +169,8 @@ bool GlRenderer::ensureGl() {
 
 void GlRenderer::beginFrame(const View* view) {
     current_ = GlRenderStats{};
+    drawPixels_.clear();
+    pixelsNow_ = 0.0;
     frame_.clear();
     clips_.clear();
     collecting_ = -1;
@@ -323,11 +328,22 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
     }
     if (showNothing_ > 0) return;
     const Rect box = boundsOfVertices(vertices, count);
-    if (!rectsTouch(box, cullRect_)) return;
+    if (!rectsTouch(box, cullRect_)) {
+        ++current_.culled;
+        return;
+    }
 
     GlProgram* custom = customProgramFor(program);
     const GlCommand::Program kind =
         custom ? GlCommand::Program::Custom : GlCommand::Program::Default;
+    // The default program's output is opaque where the texel and the vertex colour are.
+    const bool opaque = !custom && activeMask_ < 0 && tex.opaque &&
+                        uniformAlpha(vertices, count) == std::uint8_t{255};
+    if (opaque && !texture && clips_.empty() && !hasClipRect_ && coversGameArea(vertices, count)) {
+        clearGameArea(vertices[0].color);
+        return;
+    }
+
     if (activeMask_ >= 0 && custom) {
         // Its own program knows nothing of masks: the mask goes into the stencil after all.
         clips_[static_cast<std::size_t>(activeMask_)].kind = ClipKind::Stencil;
@@ -340,8 +356,12 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
         if (level.kind == ClipKind::Stencil && !level.drawn) drawStencilOf(level);
     syncContentTest();
     syncScissor(box, hasClipRect_, clipRect_, scissor_);
+    if (countsPixels_)
+        pixelsNow_ =
+            static_cast<double>(coveredArea(vertices, count, intersectRects(cullRect_, visible_))) *
+            scaleX_ * scaleY_;
     if (activeMask_ < 0) {
-        appendDraw(kind, custom, program, tex, v, n, 1.f);
+        appendDraw(kind, custom, program, tex, v, n, 1.f, nullptr, 0, !opaque);
         return;
     }
     const ClipLevel& mask = clips_[static_cast<std::size_t>(activeMask_)];
@@ -360,6 +380,38 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
     appendDraw(kind, custom, program, tex, v, n, 1.f, masks_.data(), mask.maskTexture);
 }
 
+void GlRenderer::notePixels() {
+    if (!countsPixels_) return;
+    drawPixels_.resize(frame_.commands.size(), 0.0);
+    drawPixels_.back() += pixelsNow_;
+    pixelsNow_ = 0.0;
+}
+
+bool GlRenderer::coversGameArea(const Vertex* v, std::size_t count) const {
+    const std::optional<Rect> rect = rectangleOfTriangles(v, count);
+    if (!rect) return false;
+    for (std::size_t i = 1; i < count; ++i)
+        if (!(v[i].color == v[0].color)) return false;
+    return pixelsCovered(*rect) == frame_.area;
+}
+
+void GlRenderer::clearGameArea(Color4B colour) {
+    // Nothing before it shows: the frame starts again from a clear of its colour, in plain
+    // drawing (no scissor, no stencil test).
+    frame_.vertices.clear();
+    frame_.maskVertices.clear();
+    frame_.commands.clear();
+    frame_.uniforms.clear();
+    frame_.hasAreaColor = true;
+    frame_.areaColor = {colour.r, colour.g, colour.b};
+    scissorWrittenOn_ = false;
+    testWritten_ = true;
+    testBits_ = 0;
+    testRef_ = 0;
+    current_.layerCleared = true;
+    drawPixels_.clear();
+}
+
 void GlRenderer::setMasks(std::size_t first, std::size_t count, const MaskVertex* mask) {
     if (frame_.maskVertices.size() < first + count) frame_.maskVertices.resize(first + count);
     for (std::size_t i = 0; i < count; ++i)
@@ -368,8 +420,8 @@ void GlRenderer::setMasks(std::size_t first, std::size_t count, const MaskVertex
 
 void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
                             const TextureRef& tex, const Vertex* vertices, std::size_t count,
-                            float alphaThreshold, const MaskVertex* mask,
-                            unsigned int maskTexture) {
+                            float alphaThreshold, const MaskVertex* mask, unsigned int maskTexture,
+                            bool blended) {
     using Program = GlCommand::Program;
     if (mask) kind = Program::Masked;
     const unsigned int texture = tex.name;
@@ -401,6 +453,9 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
         if (last.type == GlCommand::Type::Draw && sameProgram && last.customProgram == custom &&
             last.texture == texture && last.alphaThreshold == alphaThreshold &&
             last.first + last.count == first && sameUniforms) {
+            // Blending opaque fragments gives what drawing them does: a draw stays unblended
+            // only while all of it is opaque.
+            last.blended = last.blended || blended;
             if (last.program == Program::Default && kind == Program::Masked) {
                 setMasks(last.first, last.count, nullptr);
                 last.program = Program::Masked;
@@ -408,6 +463,7 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
             }
             if (last.program == Program::Masked) setMasks(first, count, mask);
             last.count += static_cast<std::uint32_t>(count);
+            notePixels();
             frame_.uniforms.resize(uniformFirst);
             return;
         }
@@ -425,7 +481,9 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
     c.uniformFirst = static_cast<std::uint32_t>(uniformFirst);
     c.uniformCount = static_cast<std::uint32_t>(uniformCount);
     c.alphaThreshold = alphaThreshold;
+    c.blended = blended;
     frame_.commands.push_back(c);
+    notePixels();
 }
 
 PixelRect GlRenderer::pixelsCovered(const Rect& r) const {
@@ -688,6 +746,10 @@ void GlRenderer::endClip() {
 
 void GlRenderer::endFrame() {
     drewLastFrame_ = false;
+    for (std::size_t i = 0; i < drawPixels_.size() && i < frame_.commands.size(); ++i)
+        (frame_.commands[i].blended ? current_.blendedPixels : current_.opaquePixels) +=
+            drawPixels_[i];
+    drawPixels_.clear();
     if (recording_ && live()) {
         if (skipsUnchanged_ && shownValid_ && shownContext_ == context_ &&
             shownChanges_ == gl::resourceChanges() && frame_.sameAs(shown_)) {
@@ -702,6 +764,23 @@ void GlRenderer::endFrame() {
             shownChanges_ = gl::resourceChanges();
         }
     }
+    lastWasUnshown_ = false;
+    closeFrame();
+}
+
+bool GlRenderer::endFrameUnshown() {
+    drawPixels_.clear();
+    const GlFrameList& before = lastWasUnshown_ ? unshown_ : shown_;
+    const bool changed = !frame_.sameAs(before);
+    std::swap(frame_, unshown_);
+    lastWasUnshown_ = true;
+    current_.unchanged = !changed;
+    drewLastFrame_ = false;
+    closeFrame();
+    return changed;
+}
+
+void GlRenderer::closeFrame() {
     clips_.clear();
     collecting_ = -1;
     showNothing_ = 0;
@@ -771,8 +850,13 @@ void GlRenderer::replay() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const Color3B& clear = frame_.clearColor;
-    glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, 1.f);
+    const PixelRect& a = frame_.area;
+    const bool wholeFrame =
+        a.x == 0 && a.y == 0 && a.width == frame_.frameWidth && a.height == frame_.frameHeight;
+    const auto clearTo = [](const Color3B& c) {
+        glClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
+    };
+    clearTo(frame_.hasAreaColor && wholeFrame ? frame_.areaColor : frame_.clearColor);
     if (frame_.usesStencil) {
         glStencilMask(0xFF);
         glClearStencil(0);
@@ -781,10 +865,15 @@ void GlRenderer::replay() {
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    if (frame_.hasAreaColor && !wholeFrame && !(frame_.areaColor == frame_.clearColor)) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(a.x, a.y, a.width, a.height);
+        clearTo(frame_.areaColor);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     // The bars stay as cleared: the commands draw in the game area only.
-    const PixelRect& a = frame_.area;
-    if (a.x != 0 || a.y != 0 || a.width != frame_.frameWidth || a.height != frame_.frameHeight)
-        glViewport(a.x, a.y, a.width, a.height);
+    if (!wholeFrame) glViewport(a.x, a.y, a.width, a.height);
     if (frame_.commands.empty()) return;
 
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -818,9 +907,17 @@ void GlRenderer::replay() {
     gl::ActiveTexture(GL_TEXTURE0);
 
     const GlCommand* scissor = nullptr;  // in force
+    bool blending = true;
     for (const GlCommand& c : frame_.commands) {
         switch (c.type) {
             case GlCommand::Type::Draw: {
+                if (c.blended != blending) {
+                    if (c.blended)
+                        glEnable(GL_BLEND);
+                    else
+                        glDisable(GL_BLEND);
+                    blending = c.blended;
+                }
                 GlProgram* program = defaultProgram_.get();
                 const bool masked = c.program == GlCommand::Program::Masked && maskedProgram_;
                 if (c.program == GlCommand::Program::AlphaTest && alphaTestProgram_)
@@ -887,6 +984,7 @@ void GlRenderer::replay() {
         }
     }
     // The next frame starts from plain drawing.
+    if (!blending) glEnable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     enableMaskArrays(false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -64,6 +64,8 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     });
     d->setRenderer(&services.renderer);
     services.renderer.setSkipsUnchangedFrames(true);  // every frame drawn is presented
+    FrameCounts* counts = options.frameCounts;
+    services.renderer.setCountsPixels(counts != nullptr);
     d->setTextureFactory(&services.textures);
     d->setTextRasterizer(&services.text);
     d->setAudioEngine(&services.audio);
@@ -111,9 +113,16 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             const double interval = d->getAnimationInterval();
             gRunClock += interval;
             if (!d->isAnimating()) continue;
+            if (counts && steps > 0) {
+                // The picture of the step before is never to be shown.
+                services.renderer.beginFrame(view);
+                d->drawScene();
+                if (services.renderer.endFrameUnshown()) ++counts->dropped;
+            }
             d->stepFrame(static_cast<float>(interval));
             ++frames;
             ++steps;
+            if (counts) ++counts->stepped;
             if (d->isEnding()) {
                 stop = true;
                 break;
@@ -130,7 +139,16 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             services.renderer.beginFrame(view);
             d->drawScene();
             services.renderer.endFrame();
-            view->presentFrame(services.renderer.drewLastFrame());
+            const bool drawn = services.renderer.drewLastFrame();
+            view->presentFrame(drawn);
+            if (counts) {
+                const GlRenderStats& stats = services.renderer.getStatsLastFrame();
+                ++(drawn ? counts->presented : counts->unchanged);
+                if (drawn) {
+                    counts->blendedPixels += stats.blendedPixels;
+                    counts->opaquePixels += stats.opaquePixels;
+                }
+            }
             if (!presentedOnce) {
                 presentedOnce = true;
                 if (options.firstFramePresented) options.firstFramePresented();
