@@ -14,6 +14,7 @@
 //
 // --interleaved orders the sprites so that no two neighbours share a texture (nothing can
 // be batched), to compare with the ordinary grouping by texture; it leaves out the rest.
+// --twin runs the twin scenes only.
 #include <SDL.h>
 #include <stdlib.h>
 
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     int width = 640;
     int height = 960;
     bool onlyInterleaved = false;
+    bool onlyTwin = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
@@ -299,9 +301,12 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(argv[i], "--interleaved")) {
             onlyInterleaved = true;
+        } else if (!std::strcmp(argv[i], "--twin")) {
+            onlyTwin = true;
         } else {
             std::fprintf(stderr,
-                         "usage: bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved]\n");
+                         "usage: bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved | "
+                         "--twin]\n");
             return 2;
         }
     }
@@ -366,32 +371,35 @@ int main(int argc, char** argv) {
             for (engine::Texture* t : pictures) t->release();
         }
 
-        // Not for the twin: counting is work SDL_Renderer does not do.
-        renderer.setCountsPixels(true);
-        std::printf(
-            "%d sprites of %d textures, %d clipping nodes, frame %.0fx%.0f, driver %s, %s\n",
-            kSprites, kTextures, kClips, v->getFrameSize().width, v->getFrameSize().height,
-            SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        if (!onlyInterleaved) print("grouped", run(*v, renderer, false, frames, textures));
-        print("interleaved", run(*v, renderer, true, frames, textures));
-        if (!onlyInterleaved) {
-            // The game's pictures, texts and settings (a store of its own, thrown away).
-            std::string store =
-                (std::filesystem::temp_directory_path() / "ll-bench-XXXXXX").string();
-            if (::mkdtemp(store.data())) {
-                engine::UserDefaults::setDataDirectory(store);
-                engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
-                engine::FileUtils::getInstance()->setSearchPaths({"res/HD"});
-                engine::TtfTextRasterizer text;
-                d->setTextRasterizer(&text);
-                print("gameplay", runGameplay(*v, renderer, frames));
-                d->replaceScene(engine::Scene::create());
-                d->drawFrame(0.f);
-                AppDelegate::configureEngine();
-                print("title", runTitle(*v, renderer, frames));
-                d->setTextRasterizer(nullptr);
-                std::error_code ec;
-                std::filesystem::remove_all(store, ec);
+        if (!onlyTwin) {
+            // Not for the twin: counting is work SDL_Renderer does not do.
+            renderer.setCountsPixels(true);
+            std::printf(
+                "%d sprites of %d textures, %d clipping nodes, frame %.0fx%.0f, driver %s, %s\n",
+                kSprites, kTextures, kClips, v->getFrameSize().width, v->getFrameSize().height,
+                SDL_GetCurrentVideoDriver(),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            if (!onlyInterleaved) print("grouped", run(*v, renderer, false, frames, textures));
+            print("interleaved", run(*v, renderer, true, frames, textures));
+            if (!onlyInterleaved) {
+                // The game's pictures, texts and settings (a store of its own, thrown away).
+                std::string store =
+                    (std::filesystem::temp_directory_path() / "ll-bench-XXXXXX").string();
+                if (::mkdtemp(store.data())) {
+                    engine::UserDefaults::setDataDirectory(store);
+                    engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
+                    engine::FileUtils::getInstance()->setSearchPaths({"res/HD"});
+                    engine::TtfTextRasterizer text;
+                    d->setTextRasterizer(&text);
+                    print("gameplay", runGameplay(*v, renderer, frames));
+                    d->replaceScene(engine::Scene::create());
+                    d->drawFrame(0.f);
+                    AppDelegate::configureEngine();
+                    print("title", runTitle(*v, renderer, frames));
+                    d->setTextRasterizer(nullptr);
+                    std::error_code ec;
+                    std::filesystem::remove_all(store, ec);
+                }
             }
         }
 

@@ -12,6 +12,7 @@ void GlFrameList::clear() {
     areaColor = {0, 0, 0};
     usesStencil = false;
     vertices.clear();
+    indices.clear();
     maskVertices.clear();
     commands.clear();
     uniforms.clear();
@@ -37,7 +38,8 @@ bool GlFrameList::sameAs(const GlFrameList& other) const {
         return false;
     for (int i = 0; i < 16; ++i)
         if (mvp[i] != other.mvp[i]) return false;
-    return sameBytes(vertices, other.vertices) && sameBytes(maskVertices, other.maskVertices);
+    return sameBytes(vertices, other.vertices) && sameBytes(indices, other.indices) &&
+           sameBytes(maskVertices, other.maskVertices);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -103,6 +104,12 @@ constexpr unsigned int kMaskTestAttribute = 5;
 
 static_assert(sizeof(MaskVertex) == 32);
 
+/// Vertices a run of them holds at most: what 16-bit indices reach.
+constexpr std::size_t kMaxIndexedVertices = 65536;
+/// Vertices of a submission that go into one run at most (whole quads).
+constexpr std::size_t kMaxSubmissionPart = 65532;
+static_assert(kMaxSubmissionPart % 6 == 0 && kMaxSubmissionPart <= kMaxIndexedVertices);
+
 /// Room around the frame before a triangle counts as off screen, in design points.
 constexpr float kCullMargin = 1.f;
 
@@ -116,8 +123,10 @@ void GlRenderer::releaseGl() {
     const bool isLive = live();
     if (isLive && vbo_ != 0) gl::DeleteBuffers(1, &vbo_);
     if (isLive && maskVbo_ != 0) gl::DeleteBuffers(1, &maskVbo_);
+    if (isLive && ibo_ != 0) gl::DeleteBuffers(1, &ibo_);
     vbo_ = 0;
     maskVbo_ = 0;
+    ibo_ = 0;
     defaultProgram_.reset();  // each deletes its GL object only in its own live context
     alphaTestProgram_.reset();
     maskedProgram_.reset();
@@ -154,6 +163,7 @@ bool GlRenderer::ensureGl() {
     white_ = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     gl::GenBuffers(1, &vbo_);
     gl::GenBuffers(1, &maskVbo_);
+    gl::GenBuffers(1, &ibo_);
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     stencilBits_ = std::clamp(static_cast<int>(stencilBits), 0, kMaxClipDepth);
@@ -169,6 +179,7 @@ bool GlRenderer::ensureGl() {
 
 void GlRenderer::beginFrame(const View* view) {
     current_ = GlRenderStats{};
+    segmentBase_ = 0;
     drawPixels_.clear();
     pixelsNow_ = 0.0;
     frame_.clear();
@@ -399,9 +410,11 @@ void GlRenderer::clearGameArea(Color4B colour) {
     // Nothing before it shows: the frame starts again from a clear of its colour, in plain
     // drawing (no scissor, no stencil test).
     frame_.vertices.clear();
+    frame_.indices.clear();
     frame_.maskVertices.clear();
     frame_.commands.clear();
     frame_.uniforms.clear();
+    segmentBase_ = 0;
     frame_.hasAreaColor = true;
     frame_.areaColor = {colour.r, colour.g, colour.b};
     scissorWrittenOn_ = false;
@@ -413,9 +426,53 @@ void GlRenderer::clearGameArea(Color4B colour) {
 }
 
 void GlRenderer::setMasks(std::size_t first, std::size_t count, const MaskVertex* mask) {
-    if (frame_.maskVertices.size() < first + count) frame_.maskVertices.resize(first + count);
-    for (std::size_t i = 0; i < count; ++i)
-        frame_.maskVertices[first + i] = mask ? mask[i] : kUnmasked;
+    // `count` is the submission's vertices with `mask` one each, as `local_` placed them;
+    // without a mask, the vertices from `first` on.
+    const std::size_t end = frame_.vertices.size();
+    if (frame_.maskVertices.size() < end) frame_.maskVertices.resize(end);
+    if (!mask) {
+        for (std::size_t i = first; i < first + count && i < end; ++i)
+            frame_.maskVertices[i] = kUnmasked;
+        return;
+    }
+    for (std::size_t i = 0; i < count && i < local_.size(); ++i)
+        frame_.maskVertices[first + local_[i]] = mask[i];
+}
+
+void GlRenderer::appendIndexed(const Vertex* v, std::size_t count, std::uint32_t from, Vec2 offset,
+                               Vec2 scale) {
+    // A sprite's quad comes as two triangles (a, b, c) and (c, b, d): its four corners once.
+    const auto same = [](const Vertex& x, const Vertex& y) {
+        return std::memcmp(&x, &y, sizeof(Vertex)) == 0;
+    };
+    const bool maps = !(offset == Vec2(0.f, 0.f) && scale == Vec2(1.f, 1.f));
+    const auto put = [&](const Vertex& x) {
+        Vertex& y = frame_.vertices.emplace_back(x);
+        if (!maps) return;
+        y.u = offset.x + x.u * scale.x;
+        y.v = offset.y + x.v * scale.y;
+    };
+    local_.clear();
+    std::uint16_t next = 0;
+    std::size_t i = 0;
+    while (i < count) {
+        if (i + 6 <= count && same(v[i + 3], v[i + 2]) && same(v[i + 4], v[i + 1])) {
+            put(v[i]);
+            put(v[i + 1]);
+            put(v[i + 2]);
+            put(v[i + 5]);
+            for (const std::uint16_t k : {0, 1, 2, 2, 1, 3})
+                local_.push_back(static_cast<std::uint16_t>(next + k));
+            next = static_cast<std::uint16_t>(next + 4);
+            i += 6;
+            continue;
+        }
+        put(v[i]);
+        local_.push_back(next++);
+        ++i;
+    }
+    for (const std::uint16_t k : local_)
+        frame_.indices.push_back(static_cast<std::uint16_t>(from + k));
 }
 
 void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
@@ -423,11 +480,24 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
                             float alphaThreshold, const MaskVertex* mask, unsigned int maskTexture,
                             bool blended) {
     using Program = GlCommand::Program;
+    if (count > kMaxSubmissionPart) {
+        // In parts that each fit a run of vertices (whole quads: a multiple of six).
+        for (std::size_t at = 0; at < count; at += kMaxSubmissionPart)
+            appendDraw(kind, custom, state, tex, vertices + at,
+                       std::min(kMaxSubmissionPart, count - at), alphaThreshold,
+                       mask ? mask + at : nullptr, maskTexture, blended);
+        return;
+    }
     if (mask) kind = Program::Masked;
     const unsigned int texture = tex.name;
+    // Indices count from the base of their run of vertices, which a new run starts when they
+    // would not reach any further.
+    if (frame_.vertices.size() + count - segmentBase_ > kMaxIndexedVertices)
+        segmentBase_ = static_cast<std::uint32_t>(frame_.vertices.size());
     const auto first = static_cast<std::uint32_t>(frame_.vertices.size());
-    frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + count);
-    mapTexCoords(&frame_.vertices[first], count, tex.offset, tex.scale);
+    const auto indexFirst = static_cast<std::uint32_t>(frame_.indices.size());
+    appendIndexed(vertices, count, first - segmentBase_, tex.offset, tex.scale);
+    const auto added = static_cast<std::uint32_t>(frame_.vertices.size()) - first;
     // The uniforms this draw needs, at the end of the list until it is known to be new.
     const std::size_t uniformFirst = frame_.uniforms.size();
     if (kind == GlCommand::Program::Custom && state)
@@ -452,17 +522,18 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
                                  (last.program == Program::Masked && kind == Program::Default);
         if (last.type == GlCommand::Type::Draw && sameProgram && last.customProgram == custom &&
             last.texture == texture && last.alphaThreshold == alphaThreshold &&
-            last.first + last.count == first && sameUniforms) {
+            last.base == segmentBase_ && last.first + last.count == indexFirst && sameUniforms) {
             // Blending opaque fragments gives what drawing them does: a draw stays unblended
             // only while all of it is opaque.
             last.blended = last.blended || blended;
             if (last.program == Program::Default && kind == Program::Masked) {
-                setMasks(last.first, last.count, nullptr);
+                setMasks(last.vertexFirst, last.vertexCount, nullptr);
                 last.program = Program::Masked;
                 last.maskTexture = maskTexture;
             }
             if (last.program == Program::Masked) setMasks(first, count, mask);
-            last.count += static_cast<std::uint32_t>(count);
+            last.count += static_cast<std::uint32_t>(frame_.indices.size()) - indexFirst;
+            last.vertexCount += added;
             notePixels();
             frame_.uniforms.resize(uniformFirst);
             return;
@@ -476,8 +547,11 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
     c.programName = custom ? custom->name() : 0;
     c.texture = texture;
     c.maskTexture = mask ? maskTexture : 0;
-    c.first = first;
-    c.count = static_cast<std::uint32_t>(count);
+    c.first = indexFirst;
+    c.count = static_cast<std::uint32_t>(frame_.indices.size()) - indexFirst;
+    c.base = segmentBase_;
+    c.vertexFirst = first;
+    c.vertexCount = added;
     c.uniformFirst = static_cast<std::uint32_t>(uniformFirst);
     c.uniformCount = static_cast<std::uint32_t>(uniformCount);
     c.alphaThreshold = alphaThreshold;
@@ -508,11 +582,11 @@ void GlRenderer::syncScissor(const Rect& box, bool hasClip, const Rect& clip,
         wanted = scissor;
     } else {
         // Unclipped here: any scissor holding every pixel it may touch will do.
+        if (!scissorWrittenOn_) return;
         const PixelRect touched = toPixels(box);
         const PixelRect& w = scissorWritten_;
-        if (!scissorWrittenOn_ ||
-            (touched.x >= w.x && touched.y >= w.y && touched.x + touched.width <= w.x + w.width &&
-             touched.y + touched.height <= w.y + w.height))
+        if (touched.x >= w.x && touched.y >= w.y && touched.x + touched.width <= w.x + w.width &&
+            touched.y + touched.height <= w.y + w.height)
             return;
         on = hasClip;  // the region's own rectangle, which holds it, or none
         wanted = scissor;
@@ -880,30 +954,46 @@ void GlRenderer::replay() {
     gl::BufferData(GL_ARRAY_BUFFER,
                    static_cast<GLsizeiptr>(frame_.vertices.size() * sizeof(Vertex)),
                    frame_.vertices.data(), GL_STREAM_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(frame_.indices.size() * sizeof(std::uint16_t)),
+                   frame_.indices.data(), GL_STREAM_DRAW);
     gl::EnableVertexAttribArray(GlProgram::kPositionAttribute);
     gl::EnableVertexAttribArray(GlProgram::kTexCoordAttribute);
     gl::EnableVertexAttribArray(GlProgram::kColorAttribute);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    gl::VertexAttribPointer(GlProgram::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    gl::VertexAttribPointer(GlProgram::kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    gl::VertexAttribPointer(GlProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    if (!frame_.maskVertices.empty() && maskedProgram_) {
+    const bool masks = !frame_.maskVertices.empty() && maskedProgram_;
+    if (masks) {
         gl::BindBuffer(GL_ARRAY_BUFFER, maskVbo_);
         gl::BufferData(GL_ARRAY_BUFFER,
                        static_cast<GLsizeiptr>(frame_.maskVertices.size() * sizeof(MaskVertex)),
                        frame_.maskVertices.data(), GL_STREAM_DRAW);
-        const auto maskStride = static_cast<GLsizei>(sizeof(MaskVertex));
-        gl::VertexAttribPointer(kMaskCoordAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
-                                reinterpret_cast<const void*>(offsetof(MaskVertex, s)));
-        gl::VertexAttribPointer(kMaskRectAttribute, 4, GL_FLOAT, GL_FALSE, maskStride,
-                                reinterpret_cast<const void*>(offsetof(MaskVertex, rectU)));
-        gl::VertexAttribPointer(kMaskTestAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
-                                reinterpret_cast<const void*>(offsetof(MaskVertex, threshold)));
-        gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     }
+    // The attributes of the run of vertices from `base` on.
+    const auto pointAt = [&](std::uint32_t base) {
+        const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        const std::size_t v = static_cast<std::size_t>(base) * sizeof(Vertex);
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+        gl::VertexAttribPointer(GlProgram::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                                at(v + offsetof(Vertex, x)));
+        gl::VertexAttribPointer(GlProgram::kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                at(v + offsetof(Vertex, color)));
+        gl::VertexAttribPointer(GlProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                                at(v + offsetof(Vertex, u)));
+        if (!masks) return;
+        const auto maskStride = static_cast<GLsizei>(sizeof(MaskVertex));
+        const std::size_t m = static_cast<std::size_t>(base) * sizeof(MaskVertex);
+        gl::BindBuffer(GL_ARRAY_BUFFER, maskVbo_);
+        gl::VertexAttribPointer(kMaskCoordAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
+                                at(m + offsetof(MaskVertex, s)));
+        gl::VertexAttribPointer(kMaskRectAttribute, 4, GL_FLOAT, GL_FALSE, maskStride,
+                                at(m + offsetof(MaskVertex, rectU)));
+        gl::VertexAttribPointer(kMaskTestAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
+                                at(m + offsetof(MaskVertex, threshold)));
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    };
+    std::uint32_t base = 0;
+    pointAt(base);
     gl::ActiveTexture(GL_TEXTURE0);
 
     const GlCommand* scissor = nullptr;  // in force
@@ -936,8 +1026,13 @@ void GlRenderer::replay() {
                     gl::Uniform3f(u.location, u.x, u.y, u.z);
                 }
                 bindTexture(c.texture);
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first),
-                             static_cast<GLsizei>(c.count));
+                if (c.base != base) {
+                    base = c.base;
+                    pointAt(base);
+                }
+                glDrawElements(
+                    GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_SHORT,
+                    reinterpret_cast<const void*>(std::size_t{c.first} * sizeof(std::uint16_t)));
                 ++current_.drawCalls;
                 current_.vertices += c.count;
                 break;

@@ -53,7 +53,9 @@ struct GlRenderStats {
 ///   and what was submitted before it (hidden under it) is dropped.
 ///
 /// A frame is recorded first and drawn at `endFrame`: the submissions become a list of
-/// vertices and commands (see GlFrameList), which then goes to GL in one upload.
+/// vertices, indices and commands (see GlFrameList), which then goes to GL in one upload; a
+/// quad's two triangles share the two corners of their common edge, so the driver processes
+/// four vertices a sprite, not six.
 ///
 /// Programs (see engine/core/shader.h for the names the engine binds): a node's program
 /// state is compiled on first use from its sources; a program that fails to compile or
@@ -210,6 +212,12 @@ class GlRenderer : public Renderer {
     /// any clipping region).
     void clearGameArea(Color4B colour);
     void setMasks(std::size_t first, std::size_t count, const MaskVertex* mask);
+    /// Appends `count` vertices to the frame, a quad's shared corners once, their texture
+    /// coordinates mapped through `offset` + uv × `scale`, and their indices, counted from
+    /// `from` (the first one's place in its run); notes in `local_` where each of them went,
+    /// relative to the first.
+    void appendIndexed(const Vertex* v, std::size_t count, std::uint32_t from, Vec2 offset,
+                       Vec2 scale);
     [[nodiscard]] bool becomesMask(ClipLevel& level, const StencilSubmission& s) const;
     [[nodiscard]] bool countsWhole(const ClipLevel& level, const StencilSubmission& s) const;
     void drawStencilOf(ClipLevel& level);
@@ -239,6 +247,7 @@ class GlRenderer : public Renderer {
     std::unique_ptr<GlTexture> white_;
     unsigned int vbo_ = 0;
     unsigned int maskVbo_ = 0;
+    unsigned int ibo_ = 0;
 
     // The frame being recorded, and the last one drawn.
     GlFrameList frame_;
@@ -277,8 +286,10 @@ class GlRenderer : public Renderer {
     int stencilBits_ = kMaxClipDepth;  // the context's, at most kMaxClipDepth
     bool reportedDepth_ = false;
     bool countsPixels_ = false;
-    double pixelsNow_ = 0.0;          // what the submission being appended covers
-    std::vector<double> drawPixels_;  // what each command covers, while counting
+    std::uint32_t segmentBase_ = 0;     // the vertex the indices being added count from
+    std::vector<std::uint16_t> local_;  // scratch of appendIndexed
+    double pixelsNow_ = 0.0;            // what the submission being appended covers
+    std::vector<double> drawPixels_;    // what each command covers, while counting
     /// Adds the submission's pixels to the command it went into (the last).
     void notePixels();
 
