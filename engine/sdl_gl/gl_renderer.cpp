@@ -355,8 +355,9 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
         return;
     }
 
-    if (activeMask_ >= 0 && custom) {
-        // Its own program knows nothing of masks: the mask goes into the stencil after all.
+    if (activeMask_ >= 0 && (custom || !maskedProgram())) {
+        // Its own program knows nothing of masks (or there is no masked program): the mask
+        // goes into the stencil after all.
         clips_[static_cast<std::size_t>(activeMask_)].kind = ClipKind::Stencil;
         activeMask_ = -1;
     }
@@ -767,7 +768,9 @@ void GlRenderer::beginClippedContent() {
     }
     if (!level.inverted) cullRect_ = intersectRects(cullRect_, level.bounds);
     if (level.stencilEnd - level.stencilFirst == 1 && activeMask_ < 0 &&
-        becomesMask(level, stencilSubmissions_[level.stencilFirst]) && maskedProgram()) {
+        becomesMask(level, stencilSubmissions_[level.stencilFirst]) &&
+        (!maskedTried_ || maskedProgram_)) {
+        // Its program is built when content is first drawn through it.
         level.kind = ClipKind::Mask;
         activeMask_ = static_cast<int>(clips_.size()) - 1;
         return;
@@ -862,6 +865,32 @@ void GlRenderer::closeFrame() {
     recording_ = false;
     current_.frame = ++framesEnded_;
     last_ = current_;
+}
+
+void GlRenderer::prepare() {
+    if (recording_ || !ensureGl()) return;
+    // A frame of one triangle of no area in the default program's state, replayed as a
+    // frame would be.
+    GlFrameList warm;
+    warm.frameWidth = warm.frameHeight = 1;
+    warm.area = {0, 0, 1, 1};
+    const TextureRef white = textureRef(nullptr);
+    Vertex v{};
+    v.u = white.offset.x;
+    v.v = white.offset.y;
+    warm.vertices.assign(3, v);
+    warm.indices = {0, 1, 2};
+    GlCommand draw;
+    draw.texture = white.name;
+    draw.count = 3;
+    draw.vertexCount = 3;
+    warm.commands.push_back(draw);
+    std::swap(frame_, warm);
+    const GlRenderStats stats = current_;
+    replay();
+    current_ = stats;
+    std::swap(frame_, warm);
+    shownValid_ = false;  // the back buffer holds nothing worth keeping
 }
 
 void GlRenderer::useProgram(GlProgram* program) {

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -32,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 /// The clock of the run in progress: the steps run, frame interval by frame interval, and in
 /// the background the intervals that pass.
 double gRunClock = 0.0;
+
+/// Heaps (malloc arenas) the run's threads share.
+constexpr int kMallocArenas = 2;
 
 /// A few nanoseconds of slack so that a limit at exactly a step's time ends the run there.
 constexpr double kClockSlack = 1e-9;
@@ -67,6 +74,8 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     FrameCounts* counts = options.frameCounts;
     services.renderer.setCountsPixels(counts != nullptr);
     d->setTextureFactory(&services.textures);
+    // The first frame's programs are made ready while the game's pictures decode.
+    services.textures.setWhileDecoding([&services] { services.renderer.prepare(); });
     d->setTextRasterizer(&services.text);
     d->setAudioEngine(&services.audio);
     d->setDevice(&services.device);
@@ -202,6 +211,12 @@ void reportNoDisplay(const char* why) {
 }  // namespace
 
 int runSdlApplication(Application& app, const SdlRunOptions& options) {
+#if defined(__GLIBC__)
+    // The threads started from here on (the driver's rasterisers, the picture decoders, the
+    // font and audio loaders) share two heaps: with one each, every heap kept a megabyte or
+    // so of what its thread had freed.
+    mallopt(M_ARENA_MAX, kMallocArenas);
+#endif
     routeSdlLogThroughEngine();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
 #if (defined(__linux__) || defined(__FreeBSD__)) && !defined(__ANDROID__)
