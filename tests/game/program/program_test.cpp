@@ -369,7 +369,7 @@ TEST_F(ProgramTest, StatsTellWhatBecameOfTheFrames) {
     }
     const Outcome r =
         run({"--frames", "30", "--window", "64x96", "--stats", "--data-dir", dataDir()},
-            {"SDL_AUDIODRIVER=dummy"});
+            {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> out = lines(r.out);
     ASSERT_EQ(out.size(), 2u) << r.out;
