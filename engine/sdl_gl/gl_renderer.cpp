@@ -867,32 +867,6 @@ void GlRenderer::closeFrame() {
     last_ = current_;
 }
 
-void GlRenderer::prepare() {
-    if (recording_ || !ensureGl()) return;
-    // A frame of one triangle of no area in the default program's state, replayed as a
-    // frame would be.
-    GlFrameList warm;
-    warm.frameWidth = warm.frameHeight = 1;
-    warm.area = {0, 0, 1, 1};
-    const TextureRef white = textureRef(nullptr);
-    Vertex v{};
-    v.u = white.offset.x;
-    v.v = white.offset.y;
-    warm.vertices.assign(3, v);
-    warm.indices = {0, 1, 2};
-    GlCommand draw;
-    draw.texture = white.name;
-    draw.count = 3;
-    draw.vertexCount = 3;
-    warm.commands.push_back(draw);
-    std::swap(frame_, warm);
-    const GlRenderStats stats = current_;
-    replay();
-    current_ = stats;
-    std::swap(frame_, warm);
-    shownValid_ = false;  // the back buffer holds nothing worth keeping
-}
-
 void GlRenderer::useProgram(GlProgram* program) {
     if (program->name() != boundProgram_) {
         gl::UseProgram(program->name());

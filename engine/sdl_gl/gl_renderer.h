@@ -110,13 +110,6 @@ class GlRenderer : public Renderer {
     /// before anything is presented) and tells whether it differs from the frame recorded
     /// before it, drawn or not. Sends nothing to GL; closes the frame's statistics.
     bool endFrameUnshown();
-    /// Builds the default program and has the driver make what it needs to draw with it
-    /// (its compiled shaders for blended textured triangles), as it otherwise would at the
-    /// first frame: for a caller with time on its hands before that frame (while pictures
-    /// decode on other threads, say). The other programs are built when a frame first needs
-    /// them. Draws nothing visible (a triangle of no area, into the back buffer the next
-    /// frame clears); nothing without a current context.
-    void prepare();
     /// Frees the renderer's own GL objects; call while the context is still current.
     void releaseGl();
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/readable_text.h"
@@ -234,10 +233,8 @@ std::vector<Texture*> GlTextureFactory::loadFromFiles(const std::vector<std::str
     } catch (const std::system_error&) {
         // Fewer threads than hoped: those there are, and this one, do the rest.
     }
-    // Meanwhile this thread makes room for them on the GL side (and does the work it was
-    // given for this time), then decodes too.
+    // Meanwhile this thread makes room for them on the GL side, then decodes too.
     GlAtlas::shared().prepare();
-    if (whileDecoding_ && !threads.empty()) std::exchange(whileDecoding_, nullptr)();
     decodeSome();
     for (std::thread& t : threads) t.join();
 

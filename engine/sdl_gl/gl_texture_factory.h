@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,13 +75,8 @@ class GlTextureFactory : public TextureFactory {
     Texture* createFromPixels(int width, int height, const std::uint8_t* rgba,
                               float contentScale) override;
 
-    /// Work for the calling thread while the first pictures asked for together decode on
-    /// the others (once; the GL side's start-up, say); it decodes what is left after it.
-    void setWhileDecoding(std::function<void()> work) { whileDecoding_ = std::move(work); }
-
   private:
     bool imageReady_ = false;
-    std::function<void()> whileDecoding_;
 };
 
 /// Gives every fully transparent pixel the average colour of its non-transparent

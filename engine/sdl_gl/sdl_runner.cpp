@@ -74,8 +74,6 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     FrameCounts* counts = options.frameCounts;
     services.renderer.setCountsPixels(counts != nullptr);
     d->setTextureFactory(&services.textures);
-    // The first frame's programs are made ready while the game's pictures decode.
-    services.textures.setWhileDecoding([&services] { services.renderer.prepare(); });
     d->setTextRasterizer(&services.text);
     d->setAudioEngine(&services.audio);
     d->setDevice(&services.device);

@@ -58,9 +58,8 @@ struct SdlRunOptions {
 /// the director; calls initGLContextAttrs and applicationDidFinishLaunching (opening a
 /// window itself when the game did not); then runs the frame loop until the director ends,
 /// the window closes or a limit is reached. The audio device opens on a thread of its own
-/// meanwhile (sounds asked for before it is open wait for it: see MixerAudioEngine). While
-/// the first pictures decode on other threads, the renderer makes its default program ready
-/// (GlRenderer::prepare). The run's threads share two malloc arenas (glibc).
+/// meanwhile (sounds asked for before it is open wait for it: see MixerAudioEngine). The
+/// run's threads share two malloc arenas (glibc).
 ///
 /// The game advances in whole steps of the director's frame interval (read again at every
 /// step), as in a headless run: each pass of the loop handles the window's events, runs as

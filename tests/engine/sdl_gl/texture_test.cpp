@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -190,19 +189,10 @@ TEST_F(TextureTest, PicturesDecodedSideBySideComeOutAsOneByOne) {
     paths.insert(paths.begin() + 9, missing);
     colours.insert(colours.begin() + 9, Color4B{});
 
-    // The calling thread's own work for the time the others decode: done once, there.
-    int works = 0;
-    std::thread::id worker;
-    textures_.setWhileDecoding([&] {
-        ++works;
-        worker = std::this_thread::get_id();
-    });
     ::testing::internal::CaptureStderr();
     const std::vector<engine::Texture*> got = textures_.loadFromFiles(paths, 1.f);
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(got.size(), paths.size());
-    EXPECT_EQ(works, 1);
-    EXPECT_EQ(worker, std::this_thread::get_id());
     std::vector<std::string> ours;  // the decoder may add lines of its own
     for (std::size_t at = err.find("lattice-leap:"); at != std::string::npos;
          at = err.find("lattice-leap:", at + 1))

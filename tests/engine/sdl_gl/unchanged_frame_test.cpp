@@ -151,17 +151,4 @@ TEST_F(UnchangedFrameTest, AFrameEndedUnshownTellsWhetherItChanged) {
     EXPECT_FALSE(frame());
 }
 
-// Making the default program ready draws into the back buffer: the next frame is drawn
-// whatever it holds, and shows what it should.
-TEST_F(UnchangedFrameTest, AfterPreparingTheNextFrameIsDrawn) {
-    ASSERT_TRUE(frame());
-    ASSERT_FALSE(frame());
-    const std::uint64_t ended = renderer_.getStatsLastFrame().frame;
-    renderer_.prepare();
-    EXPECT_EQ(renderer_.getStatsLastFrame().frame, ended) << "no frame of its own";
-    EXPECT_TRUE(frame());
-    const engine::FrameImage img = engine::readFramebuffer();
-    EXPECT_TRUE(gltest::near(at(img, 50.f, 50.f), {255, 0, 0}));
-}
-
 }  // namespace
