@@ -6,7 +6,8 @@
 // its settings and its linked GL programs) are the benchmark's own, filled by a run that is not
 // counted. Cold: both are empty at every run, as on a first start. Each start waits a little
 // after the one before it has ended, for the X server to finish taking that one down. Prints the
-// median and the fastest run of each and the game's median over the bare window's. Needs a
+// median and the fastest run of each and the game's median over the bare window's; then the
+// peak resident memory of each (the game at its title, after its entry animation). Needs a
 // display (xvfb-run works).
 //
 //   bench_first_frame [--runs N] [--program PATH]
@@ -20,6 +21,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,10 @@ constexpr int kMarkTimeoutMs = 30000;  // a run that never presents counts as fa
 /// After a start has ended, the X server still takes its window and buffers down for a while;
 /// the next start waits this long, so that it does not pay for the one before it.
 constexpr int kSettleMs = 150;
+/// Starts of each whose peak memory is taken, and how long the game stays at its title then
+/// (its entry animation and a little more), in seconds.
+constexpr int kMemoryRuns = 5;
+constexpr const char* kTitleSeconds = "3.5";
 
 /// The bare window: clear, present, say so, close.
 int bareWindow() {
@@ -80,6 +86,7 @@ std::string makeTempDir(const char* stem) {
 struct Start {
     std::optional<double> ms;
     std::vector<std::string> otherLines;
+    long peakKb = 0;  // the process's peak resident set
 };
 
 Start timeStart(const std::vector<std::string>& args, const std::string& shaderCache) {
@@ -138,7 +145,9 @@ Start timeStart(const std::vector<std::string>& args, const std::string& shaderC
     if (!result.ms) ::kill(pid, SIGKILL);
     ::close(pipeFds[0]);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    result.peakKb = usage.ru_maxrss;
     ::usleep(kSettleMs * 1000);
     return result;
 }
@@ -225,15 +234,33 @@ int main(int argc, char** argv) {
         warmGame.add(timeStart(game(data), warmCache));
     }
 
+    // Peak memory: the bare window against the game at its title, once its entry is over.
+    std::vector<double> bareKb;
+    std::vector<double> titleKb;
+    for (int i = 0; i < std::min(runs, kMemoryRuns); ++i) {
+        bareKb.push_back(static_cast<double>(timeStart(bare, warmCache).peakKb));
+        std::vector<std::string> title = game(data);
+        title[2] = kTitleSeconds;
+        title[1] = "--seconds";
+        titleKb.push_back(static_cast<double>(timeStart(title, warmCache).peakKb));
+    }
+
     std::printf("cold shader cache\n");
     print("bare SDL window", coldBare);
     print("the game", coldGame);
-    std::printf("  difference %.1f ms\n", median(coldGame.ms) - median(coldBare.ms));
+    std::printf("  difference %.1f ms (goal: at most 60)\n",
+                median(coldGame.ms) - median(coldBare.ms));
     std::printf("warm shader cache\n");
     print("bare SDL window", warmBare);
     print("the game", warmGame);
     const double difference = median(warmGame.ms) - median(warmBare.ms);
-    std::printf("  difference %.1f ms (goal: at most 60)\n", difference);
+    std::printf("  difference %.1f ms (goal: at most 30)\n", difference);
+    std::printf("peak resident memory (median of %zu runs each, warm caches)\n", titleKb.size());
+    std::printf("  %-28s %7.1f MB\n", "bare SDL window", median(bareKb) / 1024.0);
+    std::printf("  %-28s %7.1f MB (%s s at the title)\n", "the game", median(titleKb) / 1024.0,
+                kTitleSeconds);
+    std::printf("  difference %.1f MB (goal: at most 40)\n",
+                (median(titleKb) - median(bareKb)) / 1024.0);
     for (const std::string& line : warmGame.said)
         std::printf("  the game said: %s\n", line.c_str());
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/core/clipping_node.h"
 #include "engine/core/director.h"
@@ -21,9 +22,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double millisecondsSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+
+/// Times a frame from its construction to `end`.
+class FrameTimer {
+  public:
+    FrameTimer() : wall0_(Clock::now()), cpu0_(threadCpuMs()) {}
+    [[nodiscard]] FrameCost end() const {
+        return {std::chrono::duration<double, std::milli>(Clock::now() - wall0_).count(),
+                threadCpuMs() - cpu0_};
+    }
+
+  private:
+    Clock::time_point wall0_;
+    double cpu0_;
+};
 
 }  // namespace
 
@@ -53,13 +70,13 @@ engine::Rect regionRect(int region) {
             20.f + static_cast<float>(region / 4) * 185.f, 140.f, 170.f};
 }
 
-std::vector<Sprite> sprites() {
+std::vector<Sprite> sprites(float size) {
     std::vector<Sprite> out;
     out.reserve(kSprites);
     for (int i = 0; i < kSprites; ++i) {
         Sprite s{};
         s.picture = i / (kSprites / kPictures);  // five runs of one picture
-        s.scale = 0.4f + 0.1f * static_cast<float>(i % 5);
+        s.scale = (0.4f + 0.1f * static_cast<float>(i % 5)) * size;
         s.degreesPerSecond = 360.f / (1.f + 0.1f * static_cast<float>(i % 7));
         s.region = i < kRegions * kSpritesPerRegion ? i / kSpritesPerRegion : -1;
         if (s.region >= 0) {
@@ -78,7 +95,7 @@ std::vector<Sprite> sprites() {
 
 // ----- SDL_Renderer -----
 
-SdlTwin::SdlTwin() : sprites_(sprites()) {
+SdlTwin::SdlTwin(float size) : sprites_(sprites(size)) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the engine filters
     window_ =
         SDL_CreateWindow("SDL_Renderer twin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -110,8 +127,8 @@ const char* SdlTwin::name() const {
     return info.name;
 }
 
-double SdlTwin::frame(int frame, bool clipped) {
-    const Clock::time_point t0 = Clock::now();
+FrameCost SdlTwin::frame(int frame, bool clipped) {
+    const FrameTimer timer;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     int regionIndex = -1;
@@ -137,14 +154,14 @@ double SdlTwin::frame(int frame, bool clipped) {
     }
     SDL_RenderPresent(renderer_);
     glFinish();  // SDL's GL context is the current one
-    return millisecondsSince(t0);
+    return timer.end();
 }
 
 // ----- the engine -----
 
 EngineTwin::EngineTwin(engine::SdlGlView& view, engine::GlRenderer& renderer,
-                       const std::vector<engine::Texture*>& pictures, bool clipped)
-    : view_(view), renderer_(renderer), sprites_(sprites()) {
+                       const std::vector<engine::Texture*>& pictures, bool clipped, float size)
+    : view_(view), renderer_(renderer), sprites_(sprites(size)) {
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance()->replaceScene(scene);
     engine::ClippingNode* region = nullptr;
@@ -179,9 +196,9 @@ EngineTwin::~EngineTwin() {
     d->drawFrame(0.f);
 }
 
-double EngineTwin::frame(int frame) {
+FrameCost EngineTwin::frame(int frame) {
+    const FrameTimer timer;
     view_.makeCurrent();
-    const Clock::time_point t0 = Clock::now();
     for (std::size_t i = 0; i < sprites_.size(); ++i)
         nodes_[i]->setRotation(angleAt(sprites_[i], frame));
     renderer_.beginFrame(&view_);
@@ -189,7 +206,7 @@ double EngineTwin::frame(int frame) {
     renderer_.endFrame();
     view_.swapBuffers();
     glFinish();
-    return millisecondsSince(t0);
+    return timer.end();
 }
 
 }  // namespace twin

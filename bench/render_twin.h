@@ -23,7 +23,10 @@ class Texture;
 // 2,000 sprites of 5 pictures in runs of one picture, each turning at its own speed, and,
 // when clipped, 1,000 of them in 20 upright rectangular regions (the one kind of clipping
 // SDL_Renderer has). The two draw frame about frame, so that both see the same load of the
-// machine.
+// machine, and each frame is timed the same way on both sides: from before its context is
+// made current (SDL_Renderer makes its own current in its first call of the frame) to GL
+// finished after the swap, with the CPU time the main thread spent in it. Drawn small (a
+// tenth of the size), the scene is bound by the CPU rather than by the rasteriser.
 namespace twin {
 
 constexpr int kPictures = 5;
@@ -34,6 +37,13 @@ constexpr int kSpritesPerRegion = 50;
 constexpr float kWidth = 640.f;  // design points, one a pixel
 constexpr float kHeight = 960.f;
 constexpr double kStep = 1.0 / 60.0;  // seconds a frame
+constexpr float kSmall = 0.1f;        // the CPU-bound variant's sprites, of their usual size
+
+/// What one frame cost: its wall time and the CPU time of the thread that drew it.
+struct FrameCost {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+};
 
 /// A picture's straight RGBA8 pixels, row 0 at the top: a soft disc of its own colour.
 std::vector<std::uint8_t> picturePixels(int index);
@@ -46,8 +56,9 @@ struct Sprite {
     int region;  // -1 when free
 };
 
-/// The sprites, in drawing order (a region's sprites one after another).
-std::vector<Sprite> sprites();
+/// The sprites, in drawing order (a region's sprites one after another), `size` times their
+/// usual scale.
+std::vector<Sprite> sprites(float size);
 /// The rectangle of a region, in design points, y up.
 engine::Rect regionRect(int region);
 /// A sprite's turn at a frame, in degrees.
@@ -57,15 +68,15 @@ float angleAt(const Sprite& s, int frame);
 class SdlTwin {
   public:
     /// Opens the window and makes the renderer and pictures; `ok` false when it cannot.
-    SdlTwin();
+    explicit SdlTwin(float size = 1.f);
     ~SdlTwin();
     SdlTwin(const SdlTwin&) = delete;
     SdlTwin& operator=(const SdlTwin&) = delete;
     [[nodiscard]] bool ok() const { return renderer_ != nullptr; }
     /// The renderer's name (its GL backend, normally).
     [[nodiscard]] const char* name() const;
-    /// Draws, presents and finishes frame `frame`; milliseconds it took.
-    double frame(int frame, bool clipped);
+    /// Draws, presents and finishes frame `frame` (SDL's context made current on the way).
+    FrameCost frame(int frame, bool clipped);
 
   private:
     SDL_Window* window_ = nullptr;
@@ -79,13 +90,13 @@ class SdlTwin {
 class EngineTwin {
   public:
     EngineTwin(engine::SdlGlView& view, engine::GlRenderer& renderer,
-               const std::vector<engine::Texture*>& pictures, bool clipped);
+               const std::vector<engine::Texture*>& pictures, bool clipped, float size = 1.f);
     ~EngineTwin();
     EngineTwin(const EngineTwin&) = delete;
     EngineTwin& operator=(const EngineTwin&) = delete;
     /// Makes the view's context current, then turns the sprites, draws, presents and
-    /// finishes frame `frame`; milliseconds it took (the context switch left out).
-    double frame(int frame);
+    /// finishes frame `frame`.
+    FrameCost frame(int frame);
 
   private:
     engine::SdlGlView& view_;

@@ -1,6 +1,7 @@
 // Frame time and draw calls of the OpenGL renderer. First the twin scene (render_twin.h),
 // drawn by SDL_Renderer and by the engine in the same run, without and with 20 clipped
-// regions, and the ratio of their frame times; then 2,000 sprites of 5 textures, half of
+// regions and with small sprites (bound by the CPU), and the ratios of their frames' wall
+// times and main-thread CPU times; then 2,000 sprites of 5 textures, half of
 // them inside 20 clipping nodes whose stencils are the pictures themselves, turning every
 // frame; then a frame of the game itself, the play field of a run begun at level 1 (its
 // points, lines and labels, the gauge and the piece, the next levels built and hidden),
@@ -13,6 +14,7 @@
 //
 // --interleaved orders the sprites so that no two neighbours share a texture (nothing can
 // be batched), to compare with the ordinary grouping by texture; it leaves out the rest.
+// --twin runs the twin scenes only.
 #include <SDL.h>
 #include <stdlib.h>
 
@@ -83,6 +85,9 @@ struct Result {
     double cpuMeanMs = 0;
     double allocationsPerFrame = -1;  // not counted
     engine::GlRenderStats stats;
+    float screenWidth = 0.f;  // pixels
+    float screenHeight = 0.f;
+    double screenPixels = 1.0;
 };
 
 /// Mean, median and 95th percentile of the frames (sorts `total`), with the last frame's
@@ -122,6 +127,9 @@ Result timeFrames(engine::SdlGlView& view, engine::GlRenderer& renderer, int set
     }
     const std::uint64_t made = bench::heapAllocations() - allocations;
     Result r = summarise(total, cpu, renderer);
+    r.screenWidth = view.getFrameSize().width;
+    r.screenHeight = view.getFrameSize().height;
+    r.screenPixels = std::max(1.0, static_cast<double>(r.screenWidth) * r.screenHeight);
     if (countAllocations)
         r.allocationsPerFrame = static_cast<double>(made) / static_cast<double>(frames);
     return r;
@@ -215,15 +223,31 @@ std::pair<double, double> meanAndMedian(std::vector<double>& ms) {
     return {mean, ms[ms.size() / 2]};
 }
 
-void printTwin(const char* name, std::vector<double>& sdlMs, std::vector<double>& ourMs,
-               int drawCalls) {
-    const auto [sdlMean, sdlMedian] = meanAndMedian(sdlMs);
-    const auto [ourMean, ourMedian] = meanAndMedian(ourMs);
+/// One side's frames of a twin run.
+struct TwinSide {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+    void add(const twin::FrameCost& c) {
+        wallMs.push_back(c.wallMs);
+        cpuMs.push_back(c.cpuMs);
+    }
+};
+
+void printTwin(const char* name, TwinSide& sdl, TwinSide& ours, int drawCalls) {
+    const auto [sdlMean, sdlMedian] = meanAndMedian(sdl.wallMs);
+    const auto [ourMean, ourMedian] = meanAndMedian(ours.wallMs);
+    const auto [sdlCpu, sdlCpuMedian] = meanAndMedian(sdl.cpuMs);
+    const auto [ourCpu, ourCpuMedian] = meanAndMedian(ours.cpuMs);
     std::printf(
-        "%-20s SDL_Renderer %6.2f ms (median %6.2f) | engine %6.2f ms (median %6.2f), "
+        "%-20s wall: SDL_Renderer %6.2f ms (median %6.2f) | engine %6.2f ms (median %6.2f), "
         "%d draw calls | ratio %.2f (median %.2f)\n",
         name, sdlMean, sdlMedian, ourMean, ourMedian, drawCalls, ourMean / sdlMean,
         ourMedian / sdlMedian);
+    std::printf(
+        "%-20s main-thread CPU: SDL_Renderer %6.2f ms (median %6.2f) | engine %6.2f ms "
+        "(median %6.2f) | ratio %.2f (median %.2f; goal: at most 1.0)\n",
+        "", sdlCpu, sdlCpuMedian, ourCpu, ourCpuMedian, ourCpu / sdlCpu,
+        ourCpuMedian / sdlCpuMedian);
 }
 
 Result summarise(std::vector<double>& total, const std::vector<double>& cpu,
@@ -247,6 +271,12 @@ void print(const char* name, const Result& r) {
         "binds %d\n",
         name, r.meanMs, r.medianMs, r.p95Ms, 1000.0 / r.meanMs, r.cpuMeanMs, r.stats.drawCalls,
         r.stats.vertices, r.stats.clipRegions, r.stats.programChanges, r.stats.textureChanges);
+    std::printf(
+        "%-12s pixels a frame: %.0f blended, %.0f opaque (%.2f and %.2f screens of %.0f x "
+        "%.0f)%s\n",
+        "", r.stats.blendedPixels, r.stats.opaquePixels, r.stats.blendedPixels / r.screenPixels,
+        r.stats.opaquePixels / r.screenPixels, r.screenWidth, r.screenHeight,
+        r.stats.layerCleared ? ", a layer of one colour drawn by the clear" : "");
     if (r.allocationsPerFrame >= 0.0)
         std::printf("%-12s %.2f heap allocations a frame, %d stencil passes\n", "",
                     r.allocationsPerFrame, r.stats.stencilPasses);
@@ -259,6 +289,7 @@ int main(int argc, char** argv) {
     int width = 640;
     int height = 960;
     bool onlyInterleaved = false;
+    bool onlyTwin = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
@@ -270,9 +301,12 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(argv[i], "--interleaved")) {
             onlyInterleaved = true;
+        } else if (!std::strcmp(argv[i], "--twin")) {
+            onlyTwin = true;
         } else {
             std::fprintf(stderr,
-                         "usage: bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved]\n");
+                         "usage: bench_sdl_gl_render [--frames N] [--size WxH] [--interleaved | "
+                         "--twin]\n");
             return 2;
         }
     }
@@ -305,58 +339,67 @@ int main(int argc, char** argv) {
                 pictures.push_back(factory.createFromPixels(twin::kPictureSide, twin::kPictureSide,
                                                             px.data(), 1.f));
             }
-            {
-                twin::SdlTwin sdl;
-                if (sdl.ok()) {
-                    std::printf(
-                        "twin scene: %d sprites of %d pictures, %d upright clipped regions; "
-                        "SDL_Renderer (%s) and the engine frame about frame, linear filtering\n",
-                        twin::kSprites, twin::kPictures, twin::kRegions, sdl.name());
-                    for (bool clipped : {false, true}) {
-                        twin::EngineTwin ours(*v, renderer, pictures, clipped);
-                        std::vector<double> sdlMs;
-                        std::vector<double> ourMs;
-                        const int warmUp = 30;
-                        for (int f = 0; f < warmUp + frames; ++f) {
-                            const double a = sdl.frame(f, clipped);
-                            const double b = ours.frame(f);
-                            if (f < warmUp) continue;
-                            sdlMs.push_back(a);
-                            ourMs.push_back(b);
-                        }
-                        printTwin(clipped ? "20 clipped regions" : "no clipping", sdlMs, ourMs,
-                                  renderer.getStatsLastFrame().drawCalls);
-                    }
+            std::printf(
+                "twin scene: %d sprites of %d pictures, %d upright clipped regions; "
+                "SDL_Renderer and the engine frame about frame, linear filtering, each frame "
+                "timed from before its context switch to GL finished after the swap\n",
+                twin::kSprites, twin::kPictures, twin::kRegions);
+            struct Variant {
+                const char* name;
+                bool clipped;
+                float size;
+            };
+            for (const Variant& variant :
+                 {Variant{"no clipping", false, 1.f}, Variant{"20 clipped regions", true, 1.f},
+                  Variant{"small (CPU-bound)", false, twin::kSmall}}) {
+                twin::SdlTwin sdl(variant.size);
+                if (!sdl.ok()) break;
+                twin::EngineTwin ours(*v, renderer, pictures, variant.clipped, variant.size);
+                TwinSide sdlSide;
+                TwinSide ourSide;
+                const int warmUp = 30;
+                for (int f = 0; f < warmUp + frames; ++f) {
+                    const twin::FrameCost a = sdl.frame(f, variant.clipped);
+                    const twin::FrameCost b = ours.frame(f);
+                    if (f < warmUp) continue;
+                    sdlSide.add(a);
+                    ourSide.add(b);
                 }
+                printTwin(variant.name, sdlSide, ourSide, renderer.getStatsLastFrame().drawCalls);
             }
             v->makeCurrent();  // SDL_Renderer's context went with it
             for (engine::Texture* t : pictures) t->release();
         }
 
-        std::printf(
-            "%d sprites of %d textures, %d clipping nodes, frame %.0fx%.0f, driver %s, %s\n",
-            kSprites, kTextures, kClips, v->getFrameSize().width, v->getFrameSize().height,
-            SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-        if (!onlyInterleaved) print("grouped", run(*v, renderer, false, frames, textures));
-        print("interleaved", run(*v, renderer, true, frames, textures));
-        if (!onlyInterleaved) {
-            // The game's pictures, texts and settings (a store of its own, thrown away).
-            std::string store =
-                (std::filesystem::temp_directory_path() / "ll-bench-XXXXXX").string();
-            if (::mkdtemp(store.data())) {
-                engine::UserDefaults::setDataDirectory(store);
-                engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
-                engine::FileUtils::getInstance()->setSearchPaths({"res/HD"});
-                engine::TtfTextRasterizer text;
-                d->setTextRasterizer(&text);
-                print("gameplay", runGameplay(*v, renderer, frames));
-                d->replaceScene(engine::Scene::create());
-                d->drawFrame(0.f);
-                AppDelegate::configureEngine();
-                print("title", runTitle(*v, renderer, frames));
-                d->setTextRasterizer(nullptr);
-                std::error_code ec;
-                std::filesystem::remove_all(store, ec);
+        if (!onlyTwin) {
+            // Not for the twin: counting is work SDL_Renderer does not do.
+            renderer.setCountsPixels(true);
+            std::printf(
+                "%d sprites of %d textures, %d clipping nodes, frame %.0fx%.0f, driver %s, %s\n",
+                kSprites, kTextures, kClips, v->getFrameSize().width, v->getFrameSize().height,
+                SDL_GetCurrentVideoDriver(),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            if (!onlyInterleaved) print("grouped", run(*v, renderer, false, frames, textures));
+            print("interleaved", run(*v, renderer, true, frames, textures));
+            if (!onlyInterleaved) {
+                // The game's pictures, texts and settings (a store of its own, thrown away).
+                std::string store =
+                    (std::filesystem::temp_directory_path() / "ll-bench-XXXXXX").string();
+                if (::mkdtemp(store.data())) {
+                    engine::UserDefaults::setDataDirectory(store);
+                    engine::FileUtils::getInstance()->setResourceRoot(LL_SOURCE_DIR);
+                    engine::FileUtils::getInstance()->setSearchPaths({"res/HD"});
+                    engine::TtfTextRasterizer text;
+                    d->setTextRasterizer(&text);
+                    print("gameplay", runGameplay(*v, renderer, frames));
+                    d->replaceScene(engine::Scene::create());
+                    d->drawFrame(0.f);
+                    AppDelegate::configureEngine();
+                    print("title", runTitle(*v, renderer, frames));
+                    d->setTextRasterizer(nullptr);
+                    std::error_code ec;
+                    std::filesystem::remove_all(store, ec);
+                }
             }
         }
 

@@ -101,23 +101,22 @@ void Sprite::updateDisplayedColor() {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!texture_) return;
-    scratch_.clear();
-    if (isNineSlice()) {
-        appendNineSlice(nodeToWorld, quad_.bl.color);
-    } else {
-        auto put = [&](const QuadVertex& q) {
-            const Vec2 p = nodeToWorld.apply({q.x, q.y});
-            scratch_.push_back({p.x, p.y, q.color, q.u, q.v});
-        };
-        put(quad_.bl);
-        put(quad_.br);
-        put(quad_.tl);
-        put(quad_.tl);
-        put(quad_.br);
-        put(quad_.tr);
-    }
     if (quad_.bl.color.a == 0 && quad_.tr.color.a == 0) return;
-    renderer.drawTriangles(texture_.get(), getProgramState(), scratch_.data(), scratch_.size());
+    if (isNineSlice()) {
+        scratch_.clear();
+        appendNineSlice(nodeToWorld, quad_.bl.color);
+        renderer.drawTriangles(texture_.get(), getProgramState(), scratch_.data(), scratch_.size());
+        return;
+    }
+    const auto put = [&](const QuadVertex& q) {
+        const Vec2 p = nodeToWorld.apply({q.x, q.y});
+        return Vertex{p.x, p.y, q.color, q.u, q.v};
+    };
+    const Vertex bl = put(quad_.bl);
+    const Vertex br = put(quad_.br);
+    const Vertex tl = put(quad_.tl);
+    const Vertex v[6] = {bl, br, tl, tl, br, put(quad_.tr)};
+    renderer.drawTriangles(texture_.get(), getProgramState(), v, 6);
 }
 
 void Sprite::appendNineSlice(const AffineTransform& nodeToWorld, Color4B color) {

@@ -8,8 +8,11 @@ void GlFrameList::clear() {
     frameWidth = frameHeight = 0;
     area = {};
     clearColor = {0, 0, 0};
+    hasAreaColor = false;
+    areaColor = {0, 0, 0};
     usesStencil = false;
     vertices.clear();
+    indices.clear();
     maskVertices.clear();
     commands.clear();
     uniforms.clear();
@@ -29,12 +32,14 @@ bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 bool GlFrameList::sameAs(const GlFrameList& other) const {
     if (frameWidth != other.frameWidth || frameHeight != other.frameHeight ||
         !(area == other.area) || !(clearColor == other.clearColor) ||
+        hasAreaColor != other.hasAreaColor || !(areaColor == other.areaColor) ||
         usesStencil != other.usesStencil || commands != other.commands ||
         uniforms != other.uniforms)
         return false;
     for (int i = 0; i < 16; ++i)
         if (mvp[i] != other.mvp[i]) return false;
-    return sameBytes(vertices, other.vertices) && sameBytes(maskVertices, other.maskVertices);
+    return sameBytes(vertices, other.vertices) && sameBytes(indices, other.indices) &&
+           sameBytes(maskVertices, other.maskVertices);
 }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ struct PixelRect {
 /// named as they were when recorded.
 struct GlCommand {
     enum class Type : std::uint8_t {
-        Draw,          ///< triangles `first` .. `first + count` of the frame's vertices
+        Draw,          ///< triangles of indices `first` .. `first + count` (from `base` on)
         StencilWrite,  ///< what follows writes `bits` into the stencil and no colour
         StencilTest,   ///< colour again, only where the stencil & `bits` equals `ref`
         StencilClear,  ///< `bits` of the stencil back to 0 inside `rect`
@@ -40,12 +40,19 @@ struct GlCommand {
 
     Type type = Type::Draw;
     Program program = Program::Default;
+    /// A draw blended over what is there; off for one whose every fragment is opaque.
+    bool blended = true;
     GlProgram* customProgram = nullptr;
     unsigned int programName = 0;
     unsigned int texture = 0;
     unsigned int maskTexture = 0;  ///< for Masked
     std::uint32_t first = 0;
     std::uint32_t count = 0;
+    /// For a draw: the vertex its indices count from, and the vertices it uses
+    /// (`vertexFirst` .. `vertexFirst + vertexCount`).
+    std::uint32_t base = 0;
+    std::uint32_t vertexFirst = 0;
+    std::uint32_t vertexCount = 0;
     std::uint32_t uniformFirst = 0;
     std::uint32_t uniformCount = 0;
     float alphaThreshold = 1.f;
@@ -87,9 +94,10 @@ struct GlUniformValue {
 };
 
 /// Everything one frame asks of GL: the frame's geometry (its size, the game area drawn on
-/// and the colour around and under it) and projection, whether it uses the stencil, its
+/// and the colour around and under it, and the colour the game area is cleared to when a
+/// layer of one colour covers it) and projection, whether it uses the stencil, its
 /// vertices (texture coordinates as the GL textures take them) with their
-/// masks and the commands that draw them.
+/// masks, the indices of its triangles and the commands that draw them.
 struct GlFrameList {
     int frameWidth = 0;
     int frameHeight = 0;
@@ -97,9 +105,15 @@ struct GlFrameList {
     /// of another shape than the design's); the projection maps onto it.
     PixelRect area;
     Color3B clearColor{0, 0, 0};
+    /// The game area cleared to `areaColor` (the bars keep `clearColor`).
+    bool hasAreaColor = false;
+    Color3B areaColor{0, 0, 0};
     float mvp[16] = {};
     bool usesStencil = false;
     std::vector<Vertex> vertices;
+    /// What the draws draw, three a triangle, each counted from its draw's `base` (a quad's
+    /// two triangles share the vertices of their common edge).
+    std::vector<std::uint16_t> indices;
     /// Beside `vertices`, as far as the last masked draw reaches (only those draws read it).
     std::vector<MaskVertex> maskVertices;
     std::vector<GlCommand> commands;

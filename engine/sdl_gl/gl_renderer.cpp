@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/shader.h"
 #include "engine/core/texture.h"
 #include "engine/core/view.h"
+#include "engine/sdl_gl/covered_area.h"
 #include "engine/sdl_gl/gl_functions.h"
 #include "engine/sdl_gl/gl_program.h"
 #include "engine/sdl_gl/gl_texture_factory.h"
@@ -102,6 +104,12 @@ constexpr unsigned int kMaskTestAttribute = 5;
 
 static_assert(sizeof(MaskVertex) == 32);
 
+/// Vertices a run of them holds at most: what 16-bit indices reach.
+constexpr std::size_t kMaxIndexedVertices = 65536;
+/// Vertices of a submission that go into one run at most (whole quads).
+constexpr std::size_t kMaxSubmissionPart = 65532;
+static_assert(kMaxSubmissionPart % 6 == 0 && kMaxSubmissionPart <= kMaxIndexedVertices);
+
 /// Room around the frame before a triangle counts as off screen, in design points.
 constexpr float kCullMargin = 1.f;
 
@@ -115,8 +123,10 @@ void GlRenderer::releaseGl() {
     const bool isLive = live();
     if (isLive && vbo_ != 0) gl::DeleteBuffers(1, &vbo_);
     if (isLive && maskVbo_ != 0) gl::DeleteBuffers(1, &maskVbo_);
+    if (isLive && ibo_ != 0) gl::DeleteBuffers(1, &ibo_);
     vbo_ = 0;
     maskVbo_ = 0;
+    ibo_ = 0;
     defaultProgram_.reset();  // each deletes its GL object only in its own live context
     alphaTestProgram_.reset();
     maskedProgram_.reset();
@@ -130,6 +140,8 @@ void GlRenderer::releaseGl() {
     maskArraysOn_ = false;
     frame_.clear();
     shown_.clear();
+    unshown_.clear();
+    lastWasUnshown_ = false;
     shownValid_ = false;
     recording_ = false;
 }
@@ -151,6 +163,7 @@ bool GlRenderer::ensureGl() {
     white_ = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
     gl::GenBuffers(1, &vbo_);
     gl::GenBuffers(1, &maskVbo_);
+    gl::GenBuffers(1, &ibo_);
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     stencilBits_ = std::clamp(static_cast<int>(stencilBits), 0, kMaxClipDepth);
@@ -166,6 +179,9 @@ bool GlRenderer::ensureGl() {
 
 void GlRenderer::beginFrame(const View* view) {
     current_ = GlRenderStats{};
+    segmentBase_ = 0;
+    drawPixels_.clear();
+    pixelsNow_ = 0.0;
     frame_.clear();
     clips_.clear();
     collecting_ = -1;
@@ -323,13 +339,25 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
     }
     if (showNothing_ > 0) return;
     const Rect box = boundsOfVertices(vertices, count);
-    if (!rectsTouch(box, cullRect_)) return;
+    if (!rectsTouch(box, cullRect_)) {
+        ++current_.culled;
+        return;
+    }
 
     GlProgram* custom = customProgramFor(program);
     const GlCommand::Program kind =
         custom ? GlCommand::Program::Custom : GlCommand::Program::Default;
-    if (activeMask_ >= 0 && custom) {
-        // Its own program knows nothing of masks: the mask goes into the stencil after all.
+    // The default program's output is opaque where the texel and the vertex colour are.
+    const bool opaque = !custom && activeMask_ < 0 && tex.opaque &&
+                        uniformAlpha(vertices, count) == std::uint8_t{255};
+    if (opaque && !texture && clips_.empty() && !hasClipRect_ && coversGameArea(vertices, count)) {
+        clearGameArea(vertices[0].color);
+        return;
+    }
+
+    if (activeMask_ >= 0 && (custom || !maskedProgram())) {
+        // Its own program knows nothing of masks (or there is no masked program): the mask
+        // goes into the stencil after all.
         clips_[static_cast<std::size_t>(activeMask_)].kind = ClipKind::Stencil;
         activeMask_ = -1;
     }
@@ -340,8 +368,12 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
         if (level.kind == ClipKind::Stencil && !level.drawn) drawStencilOf(level);
     syncContentTest();
     syncScissor(box, hasClipRect_, clipRect_, scissor_);
+    if (countsPixels_)
+        pixelsNow_ =
+            static_cast<double>(coveredArea(vertices, count, intersectRects(cullRect_, visible_))) *
+            scaleX_ * scaleY_;
     if (activeMask_ < 0) {
-        appendDraw(kind, custom, program, tex, v, n, 1.f);
+        appendDraw(kind, custom, program, tex, v, n, 1.f, nullptr, 0, !opaque);
         return;
     }
     const ClipLevel& mask = clips_[static_cast<std::size_t>(activeMask_)];
@@ -360,22 +392,113 @@ void GlRenderer::drawTriangles(Texture* texture, ProgramState* program, const Ve
     appendDraw(kind, custom, program, tex, v, n, 1.f, masks_.data(), mask.maskTexture);
 }
 
+void GlRenderer::notePixels() {
+    if (!countsPixels_) return;
+    drawPixels_.resize(frame_.commands.size(), 0.0);
+    drawPixels_.back() += pixelsNow_;
+    pixelsNow_ = 0.0;
+}
+
+bool GlRenderer::coversGameArea(const Vertex* v, std::size_t count) const {
+    const std::optional<Rect> rect = rectangleOfTriangles(v, count);
+    if (!rect) return false;
+    for (std::size_t i = 1; i < count; ++i)
+        if (!(v[i].color == v[0].color)) return false;
+    return pixelsCovered(*rect) == frame_.area;
+}
+
+void GlRenderer::clearGameArea(Color4B colour) {
+    // Nothing before it shows: the frame starts again from a clear of its colour, in plain
+    // drawing (no scissor, no stencil test).
+    frame_.vertices.clear();
+    frame_.indices.clear();
+    frame_.maskVertices.clear();
+    frame_.commands.clear();
+    frame_.uniforms.clear();
+    segmentBase_ = 0;
+    frame_.hasAreaColor = true;
+    frame_.areaColor = {colour.r, colour.g, colour.b};
+    scissorWrittenOn_ = false;
+    testWritten_ = true;
+    testBits_ = 0;
+    testRef_ = 0;
+    current_.layerCleared = true;
+    drawPixels_.clear();
+}
+
 void GlRenderer::setMasks(std::size_t first, std::size_t count, const MaskVertex* mask) {
-    if (frame_.maskVertices.size() < first + count) frame_.maskVertices.resize(first + count);
-    for (std::size_t i = 0; i < count; ++i)
-        frame_.maskVertices[first + i] = mask ? mask[i] : kUnmasked;
+    // `count` is the submission's vertices with `mask` one each, as `local_` placed them;
+    // without a mask, the vertices from `first` on.
+    const std::size_t end = frame_.vertices.size();
+    if (frame_.maskVertices.size() < end) frame_.maskVertices.resize(end);
+    if (!mask) {
+        for (std::size_t i = first; i < first + count && i < end; ++i)
+            frame_.maskVertices[i] = kUnmasked;
+        return;
+    }
+    for (std::size_t i = 0; i < count && i < local_.size(); ++i)
+        frame_.maskVertices[first + local_[i]] = mask[i];
+}
+
+void GlRenderer::appendIndexed(const Vertex* v, std::size_t count, std::uint32_t from, Vec2 offset,
+                               Vec2 scale) {
+    // A sprite's quad comes as two triangles (a, b, c) and (c, b, d): its four corners once.
+    const auto same = [](const Vertex& x, const Vertex& y) {
+        return std::memcmp(&x, &y, sizeof(Vertex)) == 0;
+    };
+    const bool maps = !(offset == Vec2(0.f, 0.f) && scale == Vec2(1.f, 1.f));
+    const auto put = [&](const Vertex& x) {
+        Vertex& y = frame_.vertices.emplace_back(x);
+        if (!maps) return;
+        y.u = offset.x + x.u * scale.x;
+        y.v = offset.y + x.v * scale.y;
+    };
+    local_.clear();
+    std::uint16_t next = 0;
+    std::size_t i = 0;
+    while (i < count) {
+        if (i + 6 <= count && same(v[i + 3], v[i + 2]) && same(v[i + 4], v[i + 1])) {
+            put(v[i]);
+            put(v[i + 1]);
+            put(v[i + 2]);
+            put(v[i + 5]);
+            for (const std::uint16_t k : {0, 1, 2, 2, 1, 3})
+                local_.push_back(static_cast<std::uint16_t>(next + k));
+            next = static_cast<std::uint16_t>(next + 4);
+            i += 6;
+            continue;
+        }
+        put(v[i]);
+        local_.push_back(next++);
+        ++i;
+    }
+    for (const std::uint16_t k : local_)
+        frame_.indices.push_back(static_cast<std::uint16_t>(from + k));
 }
 
 void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
                             const TextureRef& tex, const Vertex* vertices, std::size_t count,
-                            float alphaThreshold, const MaskVertex* mask,
-                            unsigned int maskTexture) {
+                            float alphaThreshold, const MaskVertex* mask, unsigned int maskTexture,
+                            bool blended) {
     using Program = GlCommand::Program;
+    if (count > kMaxSubmissionPart) {
+        // In parts that each fit a run of vertices (whole quads: a multiple of six).
+        for (std::size_t at = 0; at < count; at += kMaxSubmissionPart)
+            appendDraw(kind, custom, state, tex, vertices + at,
+                       std::min(kMaxSubmissionPart, count - at), alphaThreshold,
+                       mask ? mask + at : nullptr, maskTexture, blended);
+        return;
+    }
     if (mask) kind = Program::Masked;
     const unsigned int texture = tex.name;
+    // Indices count from the base of their run of vertices, which a new run starts when they
+    // would not reach any further.
+    if (frame_.vertices.size() + count - segmentBase_ > kMaxIndexedVertices)
+        segmentBase_ = static_cast<std::uint32_t>(frame_.vertices.size());
     const auto first = static_cast<std::uint32_t>(frame_.vertices.size());
-    frame_.vertices.insert(frame_.vertices.end(), vertices, vertices + count);
-    mapTexCoords(&frame_.vertices[first], count, tex.offset, tex.scale);
+    const auto indexFirst = static_cast<std::uint32_t>(frame_.indices.size());
+    appendIndexed(vertices, count, first - segmentBase_, tex.offset, tex.scale);
+    const auto added = static_cast<std::uint32_t>(frame_.vertices.size()) - first;
     // The uniforms this draw needs, at the end of the list until it is known to be new.
     const std::size_t uniformFirst = frame_.uniforms.size();
     if (kind == GlCommand::Program::Custom && state)
@@ -400,14 +523,19 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
                                  (last.program == Program::Masked && kind == Program::Default);
         if (last.type == GlCommand::Type::Draw && sameProgram && last.customProgram == custom &&
             last.texture == texture && last.alphaThreshold == alphaThreshold &&
-            last.first + last.count == first && sameUniforms) {
+            last.base == segmentBase_ && last.first + last.count == indexFirst && sameUniforms) {
+            // Blending opaque fragments gives what drawing them does: a draw stays unblended
+            // only while all of it is opaque.
+            last.blended = last.blended || blended;
             if (last.program == Program::Default && kind == Program::Masked) {
-                setMasks(last.first, last.count, nullptr);
+                setMasks(last.vertexFirst, last.vertexCount, nullptr);
                 last.program = Program::Masked;
                 last.maskTexture = maskTexture;
             }
             if (last.program == Program::Masked) setMasks(first, count, mask);
-            last.count += static_cast<std::uint32_t>(count);
+            last.count += static_cast<std::uint32_t>(frame_.indices.size()) - indexFirst;
+            last.vertexCount += added;
+            notePixels();
             frame_.uniforms.resize(uniformFirst);
             return;
         }
@@ -420,12 +548,17 @@ void GlRenderer::appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramS
     c.programName = custom ? custom->name() : 0;
     c.texture = texture;
     c.maskTexture = mask ? maskTexture : 0;
-    c.first = first;
-    c.count = static_cast<std::uint32_t>(count);
+    c.first = indexFirst;
+    c.count = static_cast<std::uint32_t>(frame_.indices.size()) - indexFirst;
+    c.base = segmentBase_;
+    c.vertexFirst = first;
+    c.vertexCount = added;
     c.uniformFirst = static_cast<std::uint32_t>(uniformFirst);
     c.uniformCount = static_cast<std::uint32_t>(uniformCount);
     c.alphaThreshold = alphaThreshold;
+    c.blended = blended;
     frame_.commands.push_back(c);
+    notePixels();
 }
 
 PixelRect GlRenderer::pixelsCovered(const Rect& r) const {
@@ -450,11 +583,11 @@ void GlRenderer::syncScissor(const Rect& box, bool hasClip, const Rect& clip,
         wanted = scissor;
     } else {
         // Unclipped here: any scissor holding every pixel it may touch will do.
+        if (!scissorWrittenOn_) return;
         const PixelRect touched = toPixels(box);
         const PixelRect& w = scissorWritten_;
-        if (!scissorWrittenOn_ ||
-            (touched.x >= w.x && touched.y >= w.y && touched.x + touched.width <= w.x + w.width &&
-             touched.y + touched.height <= w.y + w.height))
+        if (touched.x >= w.x && touched.y >= w.y && touched.x + touched.width <= w.x + w.width &&
+            touched.y + touched.height <= w.y + w.height)
             return;
         on = hasClip;  // the region's own rectangle, which holds it, or none
         wanted = scissor;
@@ -635,7 +768,9 @@ void GlRenderer::beginClippedContent() {
     }
     if (!level.inverted) cullRect_ = intersectRects(cullRect_, level.bounds);
     if (level.stencilEnd - level.stencilFirst == 1 && activeMask_ < 0 &&
-        becomesMask(level, stencilSubmissions_[level.stencilFirst]) && maskedProgram()) {
+        becomesMask(level, stencilSubmissions_[level.stencilFirst]) &&
+        (!maskedTried_ || maskedProgram_)) {
+        // Its program is built when content is first drawn through it.
         level.kind = ClipKind::Mask;
         activeMask_ = static_cast<int>(clips_.size()) - 1;
         return;
@@ -688,6 +823,10 @@ void GlRenderer::endClip() {
 
 void GlRenderer::endFrame() {
     drewLastFrame_ = false;
+    for (std::size_t i = 0; i < drawPixels_.size() && i < frame_.commands.size(); ++i)
+        (frame_.commands[i].blended ? current_.blendedPixels : current_.opaquePixels) +=
+            drawPixels_[i];
+    drawPixels_.clear();
     if (recording_ && live()) {
         if (skipsUnchanged_ && shownValid_ && shownContext_ == context_ &&
             shownChanges_ == gl::resourceChanges() && frame_.sameAs(shown_)) {
@@ -702,6 +841,23 @@ void GlRenderer::endFrame() {
             shownChanges_ = gl::resourceChanges();
         }
     }
+    lastWasUnshown_ = false;
+    closeFrame();
+}
+
+bool GlRenderer::endFrameUnshown() {
+    drawPixels_.clear();
+    const GlFrameList& before = lastWasUnshown_ ? unshown_ : shown_;
+    const bool changed = !frame_.sameAs(before);
+    std::swap(frame_, unshown_);
+    lastWasUnshown_ = true;
+    current_.unchanged = !changed;
+    drewLastFrame_ = false;
+    closeFrame();
+    return changed;
+}
+
+void GlRenderer::closeFrame() {
     clips_.clear();
     collecting_ = -1;
     showNothing_ = 0;
@@ -771,8 +927,13 @@ void GlRenderer::replay() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const Color3B& clear = frame_.clearColor;
-    glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, 1.f);
+    const PixelRect& a = frame_.area;
+    const bool wholeFrame =
+        a.x == 0 && a.y == 0 && a.width == frame_.frameWidth && a.height == frame_.frameHeight;
+    const auto clearTo = [](const Color3B& c) {
+        glClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
+    };
+    clearTo(frame_.hasAreaColor && wholeFrame ? frame_.areaColor : frame_.clearColor);
     if (frame_.usesStencil) {
         glStencilMask(0xFF);
         glClearStencil(0);
@@ -781,46 +942,75 @@ void GlRenderer::replay() {
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    if (frame_.hasAreaColor && !wholeFrame && !(frame_.areaColor == frame_.clearColor)) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(a.x, a.y, a.width, a.height);
+        clearTo(frame_.areaColor);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     // The bars stay as cleared: the commands draw in the game area only.
-    const PixelRect& a = frame_.area;
-    if (a.x != 0 || a.y != 0 || a.width != frame_.frameWidth || a.height != frame_.frameHeight)
-        glViewport(a.x, a.y, a.width, a.height);
+    if (!wholeFrame) glViewport(a.x, a.y, a.width, a.height);
     if (frame_.commands.empty()) return;
 
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER,
                    static_cast<GLsizeiptr>(frame_.vertices.size() * sizeof(Vertex)),
                    frame_.vertices.data(), GL_STREAM_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(frame_.indices.size() * sizeof(std::uint16_t)),
+                   frame_.indices.data(), GL_STREAM_DRAW);
     gl::EnableVertexAttribArray(GlProgram::kPositionAttribute);
     gl::EnableVertexAttribArray(GlProgram::kTexCoordAttribute);
     gl::EnableVertexAttribArray(GlProgram::kColorAttribute);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    gl::VertexAttribPointer(GlProgram::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    gl::VertexAttribPointer(GlProgram::kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    gl::VertexAttribPointer(GlProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    if (!frame_.maskVertices.empty() && maskedProgram_) {
+    const bool masks = !frame_.maskVertices.empty() && maskedProgram_;
+    if (masks) {
         gl::BindBuffer(GL_ARRAY_BUFFER, maskVbo_);
         gl::BufferData(GL_ARRAY_BUFFER,
                        static_cast<GLsizeiptr>(frame_.maskVertices.size() * sizeof(MaskVertex)),
                        frame_.maskVertices.data(), GL_STREAM_DRAW);
-        const auto maskStride = static_cast<GLsizei>(sizeof(MaskVertex));
-        gl::VertexAttribPointer(kMaskCoordAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
-                                reinterpret_cast<const void*>(offsetof(MaskVertex, s)));
-        gl::VertexAttribPointer(kMaskRectAttribute, 4, GL_FLOAT, GL_FALSE, maskStride,
-                                reinterpret_cast<const void*>(offsetof(MaskVertex, rectU)));
-        gl::VertexAttribPointer(kMaskTestAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
-                                reinterpret_cast<const void*>(offsetof(MaskVertex, threshold)));
-        gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     }
+    // The attributes of the run of vertices from `base` on.
+    const auto pointAt = [&](std::uint32_t base) {
+        const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        const std::size_t v = static_cast<std::size_t>(base) * sizeof(Vertex);
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+        gl::VertexAttribPointer(GlProgram::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                                at(v + offsetof(Vertex, x)));
+        gl::VertexAttribPointer(GlProgram::kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                at(v + offsetof(Vertex, color)));
+        gl::VertexAttribPointer(GlProgram::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                                at(v + offsetof(Vertex, u)));
+        if (!masks) return;
+        const auto maskStride = static_cast<GLsizei>(sizeof(MaskVertex));
+        const std::size_t m = static_cast<std::size_t>(base) * sizeof(MaskVertex);
+        gl::BindBuffer(GL_ARRAY_BUFFER, maskVbo_);
+        gl::VertexAttribPointer(kMaskCoordAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
+                                at(m + offsetof(MaskVertex, s)));
+        gl::VertexAttribPointer(kMaskRectAttribute, 4, GL_FLOAT, GL_FALSE, maskStride,
+                                at(m + offsetof(MaskVertex, rectU)));
+        gl::VertexAttribPointer(kMaskTestAttribute, 2, GL_FLOAT, GL_FALSE, maskStride,
+                                at(m + offsetof(MaskVertex, threshold)));
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    };
+    std::uint32_t base = 0;
+    pointAt(base);
     gl::ActiveTexture(GL_TEXTURE0);
 
     const GlCommand* scissor = nullptr;  // in force
+    bool blending = true;
     for (const GlCommand& c : frame_.commands) {
         switch (c.type) {
             case GlCommand::Type::Draw: {
+                if (c.blended != blending) {
+                    if (c.blended)
+                        glEnable(GL_BLEND);
+                    else
+                        glDisable(GL_BLEND);
+                    blending = c.blended;
+                }
                 GlProgram* program = defaultProgram_.get();
                 const bool masked = c.program == GlCommand::Program::Masked && maskedProgram_;
                 if (c.program == GlCommand::Program::AlphaTest && alphaTestProgram_)
@@ -839,8 +1029,13 @@ void GlRenderer::replay() {
                     gl::Uniform3f(u.location, u.x, u.y, u.z);
                 }
                 bindTexture(c.texture);
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first),
-                             static_cast<GLsizei>(c.count));
+                if (c.base != base) {
+                    base = c.base;
+                    pointAt(base);
+                }
+                glDrawElements(
+                    GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_SHORT,
+                    reinterpret_cast<const void*>(std::size_t{c.first} * sizeof(std::uint16_t)));
                 ++current_.drawCalls;
                 current_.vertices += c.count;
                 break;
@@ -887,6 +1082,7 @@ void GlRenderer::replay() {
         }
     }
     // The next frame starts from plain drawing.
+    if (!blending) glEnable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     enableMaskArrays(false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

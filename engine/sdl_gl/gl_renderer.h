@@ -26,6 +26,15 @@ struct GlRenderStats {
     std::uint64_t frame = 0;   ///< frames this renderer ended so far, this one included
     int programChanges = 0;    ///< glUseProgram calls
     int textureChanges = 0;    ///< glBindTexture calls
+    /// Submissions left out: wholly outside what is shown, or under a layer that covers the
+    /// game area.
+    int culled = 0;
+    /// A layer of one colour over the whole game area became its clear colour.
+    bool layerCleared = false;
+    /// Pixels the frame's draws cover (where they overlap, as often as they do), blended and
+    /// not; counted only while `setCountsPixels` is on, else 0.
+    double blendedPixels = 0.0;
+    double opaquePixels = 0.0;
 };
 
 /// The OpenGL renderer: design points to clip space through the view's viewport (the
@@ -33,10 +42,20 @@ struct GlRenderStats {
 /// area (the GL viewport; the bars around it keep the clear colour), premultiplied-alpha
 /// blending (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) of straight textures and colours, and batching:
 /// consecutive submissions with the same GL texture (one atlas page holds many pictures),
-/// program state and clipping are one draw call.
+/// program state, clipping and blending are one draw call.
+///
+/// Overdraw is kept down without changing a pixel of the picture:
+/// - a submission of the default program whose every fragment is opaque (an opaque picture,
+///   or none, under vertices of alpha 255) is drawn without blending, which gives the same
+///   pixels;
+/// - such an untextured submission of one colour that covers every pixel of the game area,
+///   outside any clipping region, is no draw at all: the game area is cleared to its colour,
+///   and what was submitted before it (hidden under it) is dropped.
 ///
 /// A frame is recorded first and drawn at `endFrame`: the submissions become a list of
-/// vertices and commands (see GlFrameList), which then goes to GL in one upload.
+/// vertices, indices and commands (see GlFrameList), which then goes to GL in one upload; a
+/// quad's two triangles share the two corners of their common edge, so the driver processes
+/// four vertices a sprite, not six.
 ///
 /// Programs (see engine/core/shader.h for the names the engine binds): a node's program
 /// state is compiled on first use from its sources; a program that fails to compile or
@@ -87,6 +106,10 @@ class GlRenderer : public Renderer {
     /// the stencil too, when the frame uses it), then the commands in the game area, unless it is
     /// unchanged (see `setSkipsUnchangedFrames`); closes the frame's statistics (the caller swaps).
     void endFrame();
+    /// Ends the recorded frame without drawing it (a step whose picture a later one replaces
+    /// before anything is presented) and tells whether it differs from the frame recorded
+    /// before it, drawn or not. Sends nothing to GL; closes the frame's statistics.
+    bool endFrameUnshown();
     /// Frees the renderer's own GL objects; call while the context is still current.
     void releaseGl();
 
@@ -109,6 +132,10 @@ class GlRenderer : public Renderer {
     void beginStencil(float alphaThreshold, bool inverted) override;
     void beginClippedContent() override;
     void endClip() override;
+
+    /// While on, the frame's statistics count the pixels its draws cover (a little work a
+    /// submission). Off by default.
+    void setCountsPixels(bool on) { countsPixels_ = on; }
 
     [[nodiscard]] int getDrawCallsLastFrame() const override { return last_.drawCalls; }
     [[nodiscard]] const GlRenderStats& getStatsLastFrame() const { return last_; }
@@ -177,8 +204,20 @@ class GlRenderer : public Renderer {
     void appendDraw(GlCommand::Program kind, GlProgram* custom, ProgramState* state,
                     const TextureRef& texture, const Vertex* vertices, std::size_t count,
                     float alphaThreshold, const MaskVertex* mask = nullptr,
-                    unsigned int maskTexture = 0);
+                    unsigned int maskTexture = 0, bool blended = true);
+    /// Whether the untextured triangles `v` of one opaque colour cover every pixel of the
+    /// game area.
+    [[nodiscard]] bool coversGameArea(const Vertex* v, std::size_t count) const;
+    /// The game area is cleared to `colour`; everything recorded so far goes (only outside
+    /// any clipping region).
+    void clearGameArea(Color4B colour);
     void setMasks(std::size_t first, std::size_t count, const MaskVertex* mask);
+    /// Appends `count` vertices to the frame, a quad's shared corners once, their texture
+    /// coordinates mapped through `offset` + uv × `scale`, and their indices, counted from
+    /// `from` (the first one's place in its run); notes in `local_` where each of them went,
+    /// relative to the first.
+    void appendIndexed(const Vertex* v, std::size_t count, std::uint32_t from, Vec2 offset,
+                       Vec2 scale);
     [[nodiscard]] bool becomesMask(ClipLevel& level, const StencilSubmission& s) const;
     [[nodiscard]] bool countsWhole(const ClipLevel& level, const StencilSubmission& s) const;
     void drawStencilOf(ClipLevel& level);
@@ -191,6 +230,8 @@ class GlRenderer : public Renderer {
     [[nodiscard]] PixelRect pixelsCovered(const Rect& design) const;
     [[nodiscard]] PixelRect toPixels(const Rect& design) const;
     void replay();
+    /// What every end of a frame does last: the recording state reset, the statistics kept.
+    void closeFrame();
     void useProgram(GlProgram* program);
     void bindTexture(unsigned int name);
     void bindMaskTexture(unsigned int name);
@@ -206,10 +247,13 @@ class GlRenderer : public Renderer {
     std::unique_ptr<GlTexture> white_;
     unsigned int vbo_ = 0;
     unsigned int maskVbo_ = 0;
+    unsigned int ibo_ = 0;
 
     // The frame being recorded, and the last one drawn.
     GlFrameList frame_;
     GlFrameList shown_;
+    GlFrameList unshown_;          // the last frame ended unshown ...
+    bool lastWasUnshown_ = false;  // ... when it is the last one recorded
     bool shownValid_ = false;
     std::uint64_t shownContext_ = 0;
     std::uint64_t shownChanges_ = 0;  // gl::resourceChanges() after it was drawn
@@ -241,6 +285,13 @@ class GlRenderer : public Renderer {
     std::int32_t testRef_ = 0;
     int stencilBits_ = kMaxClipDepth;  // the context's, at most kMaxClipDepth
     bool reportedDepth_ = false;
+    bool countsPixels_ = false;
+    std::uint32_t segmentBase_ = 0;     // the vertex the indices being added count from
+    std::vector<std::uint16_t> local_;  // scratch of appendIndexed
+    double pixelsNow_ = 0.0;            // what the submission being appended covers
+    std::vector<double> drawPixels_;    // what each command covers, while counting
+    /// Adds the submission's pixels to the command it went into (the last).
+    void notePixels();
 
     // GL state as last set.
     unsigned int boundProgram_ = 0;

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -35,6 +39,9 @@ using Clock = std::chrono::steady_clock;
 /// The clock of the run in progress: the steps run, frame interval by frame interval, and in
 /// the background the intervals that pass.
 double gRunClock = 0.0;
+
+/// Heaps (malloc arenas) the run's threads share.
+constexpr int kMallocArenas = 2;
 
 /// A few nanoseconds of slack so that a limit at exactly a step's time ends the run there.
 constexpr double kClockSlack = 1e-9;
@@ -76,6 +83,8 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
     });
     d->setRenderer(&services.renderer);
     services.renderer.setSkipsUnchangedFrames(true);  // every frame drawn is presented
+    FrameCounts* counts = options.frameCounts;
+    services.renderer.setCountsPixels(counts != nullptr);
     d->setTextureFactory(&services.textures);
     d->setTextRasterizer(&services.text);
     d->setAudioEngine(&services.audio);
@@ -128,9 +137,16 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             const double interval = d->getAnimationInterval();
             gRunClock += interval;
             if (!d->isAnimating()) continue;
+            if (counts && steps > 0) {
+                // The picture of the step before is never to be shown.
+                services.renderer.beginFrame(view);
+                d->drawScene();
+                if (services.renderer.endFrameUnshown()) ++counts->dropped;
+            }
             d->stepFrame(static_cast<float>(interval));
             ++frames;
             ++steps;
+            if (counts) ++counts->stepped;
             if (d->isEnding()) {
                 stop = true;
                 break;
@@ -147,7 +163,16 @@ int runLoop(Application& app, const SdlRunOptions& options, Services& services) 
             services.renderer.beginFrame(view);
             d->drawScene();
             services.renderer.endFrame();
-            view->presentFrame(services.renderer.drewLastFrame());
+            const bool drawn = services.renderer.drewLastFrame();
+            view->presentFrame(drawn);
+            if (counts) {
+                const GlRenderStats& stats = services.renderer.getStatsLastFrame();
+                ++(drawn ? counts->presented : counts->unchanged);
+                if (drawn) {
+                    counts->blendedPixels += stats.blendedPixels;
+                    counts->opaquePixels += stats.opaquePixels;
+                }
+            }
             if (!presentedOnce) {
                 presentedOnce = true;
                 if (options.firstFramePresented) options.firstFramePresented();
@@ -202,6 +227,12 @@ void reportNoDisplay(const char* why) {
 }  // namespace
 
 int runSdlApplication(Application& app, const SdlRunOptions& options) {
+#if defined(__GLIBC__)
+    // The threads started from here on (the driver's rasterisers, the picture decoders, the
+    // font and audio loaders) share two heaps: with one each, every heap kept a megabyte or
+    // so of what its thread had freed.
+    mallopt(M_ARENA_MAX, kMallocArenas);
+#endif
     routeSdlLogThroughEngine();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
 #if (defined(__linux__) || defined(__FreeBSD__)) && !defined(__ANDROID__)

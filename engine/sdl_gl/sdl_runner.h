@@ -12,6 +12,20 @@ namespace engine {
 
 class Application;
 
+/// What became of a windowed run's game steps and pictures.
+struct FrameCounts {
+    std::uint64_t stepped = 0;    ///< game steps run
+    std::uint64_t presented = 0;  ///< pictures swapped onto the screen
+    /// Pictures drawn by the scene that were the one on screen already (nothing swapped).
+    std::uint64_t unchanged = 0;
+    /// Steps whose picture differed from the step's before and was replaced by a later step
+    /// of the same pass (catching up) before it could be presented.
+    std::uint64_t dropped = 0;
+    /// The pixels the presented pictures' draws covered, blended and not, summed.
+    double blendedPixels = 0.0;
+    double opaquePixels = 0.0;
+};
+
 /// How a desktop run goes.
 struct SdlRunOptions {
     /// Window size in screen coordinates; 0 × 0 fits the display at the 2:3 portrait aspect.
@@ -32,6 +46,10 @@ struct SdlRunOptions {
     /// When set, the directory where linked GL programs are kept for the next run (see
     /// setProgramCacheDirectory); none are kept otherwise.
     std::string programCacheDirectory;
+    /// When set, counted as the run goes. To tell a dropped step from one that changed
+    /// nothing, the picture of each step that a pass runs before its last is recorded (and
+    /// compared, not drawn): a little work in a pass that catches up.
+    FrameCounts* frameCounts = nullptr;
 };
 
 /// Runs `app` in an SDL2 window with OpenGL: routes SDL's log output through the engine's
@@ -43,7 +61,8 @@ struct SdlRunOptions {
 /// meanwhile (sounds asked for before it is open wait for it: see MixerAudioEngine). Once the
 /// first frame is on screen, SDL's game controller subsystem starts (one line when it
 /// cannot): pads arrive as the keys they stand for (see SdlGamepads), and the desktop
-/// device's vibrations rumble the pad used last.
+/// device's vibrations rumble the pad used last. The run's threads share two malloc arenas
+/// (glibc).
 ///
 /// The game advances in whole steps of the director's frame interval (read again at every
 /// step), as in a headless run: each pass of the loop handles the window's events, runs as

@@ -200,6 +200,17 @@ int runHeadless(const ProgramOptions& options, std::vector<engine::InputEvent> i
     return status;
 }
 
+/// The two lines of --stats.
+void printFrameCounts(const engine::FrameCounts& c) {
+    std::printf(
+        "frames: %llu stepped, %llu presented, %llu unchanged, %llu dropped\n",
+        static_cast<unsigned long long>(c.stepped), static_cast<unsigned long long>(c.presented),
+        static_cast<unsigned long long>(c.unchanged), static_cast<unsigned long long>(c.dropped));
+    const double shown = c.presented > 0 ? static_cast<double>(c.presented) : 1.0;
+    std::printf("pixels: %.0f blended, %.0f opaque a presented frame\n", c.blendedPixels / shown,
+                c.opaquePixels / shown);
+}
+
 int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> input,
                 const std::function<void()>& launched) {
     engine::SdlRunOptions run;
@@ -216,6 +227,8 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
         };
     endAtFinalBackground(input, run.maxSeconds);
     run.input = std::move(input);
+    engine::FrameCounts counts;
+    if (options.stats) run.frameCounts = &counts;
 
     std::unique_ptr<Trace> trace;
     if (options.trace) {
@@ -228,6 +241,7 @@ int runWindowed(const ProgramOptions& options, std::vector<engine::InputEvent> i
         status = app.reportAutoplay(engine::runSdlApplication(app, run));
     }
     if (trace) trace->uninstall();
+    if (options.stats) printFrameCounts(counts);
     return status;
 }
 

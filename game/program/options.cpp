@@ -130,6 +130,7 @@ const std::map<std::string, Flag>& flags() {
               o.screenshot = v;
               return !v.empty();
           }}},
+        {"--stats", {false, "", [](O& o, V) { return o.stats = true; }}},
         {"--debug-shapes", {false, "", [](O& o, V) { return o.debugShapes = true; }}},
         {"--autoplay",
          {true, "basic or infinite",
@@ -207,6 +208,10 @@ std::optional<ProgramOptions> parseOptions(const std::vector<std::string>& args,
         error = "--screenshot needs a window, it cannot be used with --headless";
         return std::nullopt;
     }
+    if (options.stats && options.headless) {
+        error = "--stats counts a window's frames, it cannot be used with --headless";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -252,6 +257,11 @@ Options:
                       2:3 layout in a window of any shape, with bars beside it
   --fullscreen        fill the screen (F11 in the window turns it on and off)
   --screenshot FILE   write the last frame as a PNG when the run stops (needs a window)
+  --stats             at the end of a windowed run, print what became of its frames:
+                        frames: N stepped, P presented, U unchanged, D dropped
+                        pixels: B blended, O opaque a presented frame
+                      (unchanged: the picture was the one on screen already; dropped: a
+                      step's new picture was replaced by the next before it was shown)
   --debug-shapes      draw the play field's areas over it: every point's success and perfect
                       diamonds, the piece's diamond and what of each obstacle kills (F2 in
                       the window turns it on and off)

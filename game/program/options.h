@@ -31,6 +31,8 @@ struct ProgramOptions {
     int windowHeight = 0;
     bool fullscreen = false;
     std::string screenshot;
+    /// At the end of a windowed run, print what became of its frames (two lines on stdout).
+    bool stats = false;
     /// Draw the play field's debug overlay from the start (F2 in the window toggles it).
     bool debugShapes = false;
     /// The game plays itself in this mode ("basic" or "infinite"); empty: a person plays.

@@ -176,8 +176,16 @@ TEST_F(RunnerTest, AStillSceneIsDrawnOnceWhileEveryStepRuns) {
     o.windowHeight = 150;
     o.maxFrames = 30;
     o.screenshotPath = (dir_ / "still.png").string();
+    engine::FrameCounts counts;
+    o.frameCounts = &counts;
     ASSERT_EQ(engine::runSdlApplication(app, o), 0);
     EXPECT_EQ(app.dts.size(), 30u);
+    // Every step counted; every pass's picture presented or found on screen; none dropped,
+    // since no step changed the picture.
+    EXPECT_EQ(counts.stepped, 30u);
+    EXPECT_GE(counts.presented, 1u);
+    EXPECT_LE(counts.presented + counts.unchanged, 30u);
+    EXPECT_EQ(counts.dropped, 0u);
     // A pass draws once whatever steps it ran (at most four): at least 7 frames were ended
     // and seen by a step after them.
     ASSERT_GE(app.unchanged.size(), 7u);

@@ -130,3 +130,25 @@ TEST_F(UnchangedFrameTest, ARendererNotAskedToSkipDrawsEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step's picture replaced before it is shown is recorded, not drawn: it tells whether it
+// differs from the picture recorded before it, shown or not.
+TEST_F(UnchangedFrameTest, AFrameEndedUnshownTellsWhetherItChanged) {
+    ASSERT_TRUE(frame());
+    const auto unshown = [this] {
+        renderer_.beginFrame(view_);
+        engine::Director::getInstance()->drawScene();
+        return renderer_.endFrameUnshown();
+    };
+    EXPECT_FALSE(unshown()) << "the picture on screen";
+    EXPECT_FALSE(renderer_.drewLastFrame());
+    sprite_->setPositionX(60.f);
+    EXPECT_TRUE(unshown());
+    EXPECT_FALSE(unshown()) << "the same as the unshown one before it";
+    EXPECT_TRUE(frame()) << "still not the picture on screen";
+    EXPECT_FALSE(frame());
+}
+
+}  // namespace

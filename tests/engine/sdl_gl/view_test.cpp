@@ -103,8 +103,9 @@ TEST_F(ViewTest, ResizingKeepsThePolicyAndMovesTheVisibleRectangle) {
 }
 
 // A square window shows the 200 x 300 design whole in its middle 200 pixels: what lies
-// outside the design is cut at the bars, which keep the clear colour; a clip by scissor or by
-// stencil works on the moved area as on the whole frame.
+// outside the design is cut at the bars, which keep the clear colour (the layer over the
+// design is a clear of the game area only); a clip by scissor or by stencil works on the moved
+// area as on the whole frame.
 TEST_F(ViewTest, AnotherShapeDrawsTheDesignBetweenBars) {
     view_->setFitsDesignAspect(true);
     view_->setClearColor({10, 20, 30});
@@ -139,6 +140,7 @@ TEST_F(ViewTest, AnotherShapeDrawsTheDesignBetweenBars) {
 
     const engine::FrameImage img = render();
     ASSERT_EQ(img.width, 300);
+    EXPECT_TRUE(renderer_.getStatsLastFrame().layerCleared) << "the blue layer is the clear";
     auto px = [&](int x, int yUp) { return img.at(x, img.height - 1 - yUp) >> 8; };
     const std::uint32_t bar = 0x0A141Eu;
     for (int y : {0, 150, 299}) {

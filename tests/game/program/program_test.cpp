@@ -266,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{
             "MissingInputFileWithAWindow", {"--input", "/nonexistent/w.txt"}, "/nonexistent/w.txt"},
         BadCommand{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "--screenshot"},
+        BadCommand{"StatsHeadless", {"--headless", "--stats"}, "--stats"},
         BadCommand{"MissingInputFile",
                    {"--headless", "--input", "/nonexistent/in.txt"},
                    "/nonexistent/in.txt"},
@@ -386,6 +387,32 @@ TEST_F(ProgramTest, WithoutItsSoundLibraryTheWindowedGameRunsSilently) {
     EXPECT_EQ(audioLines, 1u) << r.err;
     EXPECT_NE(r.err.find("cannot load libSDL2_mixer-2.0.so.0"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("runs silently"), std::string::npos) << r.err;
+}
+
+// The frame counter of a windowed run: every step counted once, each pass's picture either
+// presented or found on screen already, and the pixels of a presented frame.
+TEST_F(ProgramTest, StatsTellWhatBecameOfTheFrames) {
+    if (!std::getenv("DISPLAY")) {
+        if (std::getenv("LL_REQUIRE_GL")) FAIL() << "no DISPLAY (LL_REQUIRE_GL=1)";
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    }
+    const Outcome r =
+        run({"--frames", "30", "--window", "64x96", "--stats", "--data-dir", dataDir()},
+            {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(
+        out[0], m,
+        std::regex("frames: 30 stepped, ([0-9]+) presented, ([0-9]+) unchanged, ([0-9]+) dropped")))
+        << out[0];
+    EXPECT_GE(std::stoi(m[1]), 1);
+    EXPECT_LE(std::stoi(m[1]) + std::stoi(m[2]), 30);
+    EXPECT_LE(std::stoi(m[3]), 30 - std::stoi(m[1]) - std::stoi(m[2]));
+    EXPECT_TRUE(std::regex_match(
+        out[1], std::regex("pixels: [0-9]+ blended, [0-9]+ opaque a presented frame")))
+        << out[1];
 }
 
 // In a window the script plays on the run's clock too: the gear opens the options.
@@ -583,8 +610,8 @@ TEST_F(ProgramTest, HelpListsEveryFlag) {
     EXPECT_EQ(r.status, 0);
     for (const char* flag :
          {"--headless", "--frames", "--seconds", "--input", "--trace", "--seed", "--data-dir",
-          "--lang", "--window", "--fullscreen", "--screenshot", "--debug-shapes", "--autoplay",
-          "--autoplay-to", "--version", "--help"})
+          "--lang", "--window", "--fullscreen", "--screenshot", "--stats", "--debug-shapes",
+          "--autoplay", "--autoplay-to", "--version", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
