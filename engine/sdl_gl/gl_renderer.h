@@ -37,7 +37,12 @@ struct GlRenderStats {
     double opaquePixels = 0.0;
 };
 
-/// The OpenGL renderer: design points to clip space through the view's viewport (the
+/// The OpenGL renderer. Its members live in three files: the recording of a frame's draws and
+/// batching (gl_renderer.cpp), the clip stack with its scissor, stencils and mask tests
+/// (gl_clip_stack.cpp), and the replay of the frame's commands into GL at its end
+/// (gl_command_replay.cpp); the values they share are in gl_renderer_parts.h.
+///
+/// Design points go to clip space through the view's viewport (the
 /// no-border design rectangle may overflow the frame), drawn only inside the view's game
 /// area (the GL viewport; the bars around it keep the clear colour), premultiplied-alpha
 /// blending (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) of straight textures and colours, and batching:
