@@ -40,8 +40,10 @@ using Clock = std::chrono::steady_clock;
 /// the background the intervals that pass.
 double gRunClock = 0.0;
 
+#if defined(__GLIBC__)
 /// Heaps (malloc arenas) the run's threads share.
 constexpr int kMallocArenas = 2;
+#endif
 
 /// A few nanoseconds of slack so that a limit at exactly a step's time ends the run there.
 constexpr double kClockSlack = 1e-9;
