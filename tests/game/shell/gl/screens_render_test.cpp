@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/device.h"
 #include "engine/core/director.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/file_utils.h"
@@ -637,7 +638,9 @@ TEST_F(ScreensRenderTest, TheGameOverShowsTheScoreTheBestAndANewBest) {
 // from the picture: the count-down's digits before and once they run, on their dark tile; the
 // gauge against the background and the tile; the hint; the best at the top left.
 TEST_F(ScreensRenderTest, EveryCueReadsAtThreeToOneAtTheLeast) {
-    // Level 14: the start, then (4, 17), (8, 24), and a count of 10 on (3, 33).
+    // Level 14: the start, then (4, 17), (8, 24), and a count of 10 on (3, 33). Seeded, so that
+    // its obstacles turn the same way at every run.
+    engine::Random::seed(1);
     engine::UserDefaults::getInstance()->setIntegerForKey("LEVEL_1", 13);
     run(3.0);
     const engine::Rect basic = game_->getMainMenuLayer()->getBasicButton()->getBoundingBox();
@@ -706,11 +709,9 @@ TEST_F(ScreensRenderTest, EveryCueReadsAtThreeToOneAtTheLeast) {
     ASSERT_TRUE(digits->getCountNode()->getDisplayedColor() == running);
     ASSERT_FALSE(ground->isGameOver());
     save(img, "count.png");
-    const engine::Vec2 besideNow =
-        ground->convertToWorldSpace(counted->getGlobalVert(0) + engine::Vec2(12.f, 0.f));
-    table.push_back({"a count once it runs",
-                     contrastOfColourIn(img, worldBox(digits->getCountNode()), digitColour(),
-                                        at(img, besideNow.x, besideNow.y))});
+    table.push_back(
+        {"a count once it runs",
+         contrastOfColourIn(img, worldBox(digits->getCountNode()), digitColour(), countTile)});
     for (const Measured& m : table) {
         SCOPED_TRACE(m.what);
         EXPECT_GE(m.ratio, 3.0);
