@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "game/common/assist_settings.h"
 #include "game/level/level_data.h"
 #include "game/services/audio_manager.h"
 
@@ -35,6 +36,9 @@ class FieldServices {
     /// storing that it is.
     [[nodiscard]] virtual bool isHintDone(std::int32_t chapter) const = 0;
     virtual void setHintDone(std::int32_t chapter) = 0;
+    /// The assists the run plays with, read once when the field is initialised. All off by
+    /// default.
+    [[nodiscard]] virtual AssistSettings getAssists() const { return {}; }
     /// Tells what the player was shown that the game's notifications do not say (the hint
     /// coming and going, why an attempt failed): `kind` and one line of details. Nothing by
     /// default.

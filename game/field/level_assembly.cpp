@@ -192,6 +192,8 @@ void GroundNode::createPlayerNode(std::int32_t x, std::int32_t y) {
     player->setAnchorPoint(Vec2(0.5f, 0.f));
     player->setContentSize(grid_.getSlotSize());
     player->setPosition(getStandPos(x, y));
+    // Quick retry: the first appearance of a run is quick too (a restarted run is a retry).
+    player->setQuickSpawn(assists_.quickRetry);
     player->initialize(infinite_);
     player->setCurPointNode(getPointNode(x, y));
     addChild(player, kZOrderPlayer);
