@@ -464,6 +464,8 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// sound, and in basic mode the piece respawns. A second failure, or one while the run is
     /// left, does nothing. May be called from an obstacle's own call-back.
     void gameOver(bool hit) override;
+    /// The colour-blind cues assist.
+    [[nodiscard]] bool wantsColourCues() const override { return assists_.colourCues; }
     /// Basic mode: the piece vanishes, shows again on the level's start 1 s later and may jump
     /// 0.8 s after that; the level is put back as it was and the view follows. Nothing without
     /// a piece or a start point (the run stays failed).

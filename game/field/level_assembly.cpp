@@ -182,6 +182,7 @@ void GroundNode::createObstacleNode(std::int32_t levelValue, std::int32_t slotTy
     lists_.setTargetPoint(obstacle, getPointNode(x, y));
     obstacle->setVisible(false);
     addChild(obstacle, kZOrderObstacle);
+    if (assists_.colourCues) obstacle->refreshColourCues();
     lists_.obstacleNodes.pushBack(obstacle);
 }
 
@@ -275,6 +276,7 @@ void GroundNode::createDeadLine(std::int32_t levelValue) {
     if (!deadLine) return;
     deadLine->setLevel(levelValue);
     addChild(deadLine, kZOrderDeadLine);
+    if (assists_.colourCues) deadLine->refreshColourCues();
     lists_.obstacleNodes.pushBack(deadLine);
 }
 
