@@ -10,7 +10,8 @@
 #include "game/services/audio_manager.h"
 
 /// What the play field needs from outside itself: the score it adds to, the sounds it plays,
-/// the catalogue it builds its levels from and the notifications it posts. The field is handed
+/// the catalogue it builds its levels from, the notifications it posts and the assists the run
+/// plays with. The field is handed
 /// one (`GroundNode::initialize`) and reaches nothing else of the game, so a test can build a
 /// field on stand-ins of its own.
 ///

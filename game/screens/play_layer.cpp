@@ -33,6 +33,9 @@ void PlayLayer::onInitialize(LAYERTYPE type) {
     setLayerType(type);
     GameManager* game = GameManager::getInstance();
     mode_ = game->getGameMod();
+    // The run's assists from its start (its first score included); read again for each field.
+    assists_ = game->getAssists();
+    game->setRunAssists(assists_);
     if (mode_ == GAMEMODE_INFINITE) {
         chapter = kInfiniteChapter;
         level = kInfiniteLevel;
