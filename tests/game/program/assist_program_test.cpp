@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Assists, AssistAutoplayTest,
                          ::testing::Values(AssistedAutoplay{"speed=50", "2"},
                                            AssistedAutoplay{"one-switch=on", "1"},
                                            AssistedAutoplay{"checkpoints=on", "1"}),
-                         [](const ::testing::TestParamInfo<AssistedAutoplay>& info) {
+                         [](const ::testing::TestParamInfo<AssistedAutoplay>& param) {
                              std::string name;
-                             for (const char* c = info.param.assist; *c; ++c)
+                             for (const char* c = param.param.assist; *c; ++c)
                                  if ((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'))
                                      name += *c;
                              return name;
