@@ -153,7 +153,7 @@ void ActionManager::update(float dt) {
         // Skip what was removed or paused by an earlier call-back of this pass, and what
         // was run (again) by one.
         if (it.action->managed_ && it.action->addedInPass_ != pass && e && !e->paused) {
-            it.action->step(dt);
+            it.action->step(dt * it.target->getTreeActionTimeScale());
             if (it.action->managed_ && it.action->isDone()) removeAction(it.action);
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
@@ -12,6 +13,8 @@ namespace engine {
 
 namespace {
 std::uint64_t gNextArrival = 1;
+/// Nodes whose action time scale is not 1: while there are none, no action looks up its tree.
+std::size_t scaledNodeCount = 0;
 
 int clampByte(int v) { return std::clamp(v, 0, 255); }
 }  // namespace
@@ -19,6 +22,7 @@ int clampByte(int v) { return std::clamp(v, 0, 255); }
 Node::Node() = default;
 
 Node::~Node() {
+    if (actionTimeScale_ != 1.f) --scaledNodeCount;
     // Whatever still points at this node from the frame loop lets go of it now.
     Director* d = Director::getInstance();
     d->getActionManager().removeAllActionsFromTarget(this);
@@ -330,6 +334,22 @@ bool Node::isActionHeld() const {
     for (const Node* n = this; n; n = n->parent_)
         if (n->holdsActions_) return true;
     return false;
+}
+
+void Node::setActionTimeScale(float scale) {
+    if (!(scale > 0.f) || !std::isfinite(scale)) scale = 1.f;
+    const bool was = actionTimeScale_ != 1.f;
+    actionTimeScale_ = scale;
+    const bool is = actionTimeScale_ != 1.f;
+    if (is && !was) ++scaledNodeCount;
+    if (was && !is) --scaledNodeCount;
+}
+
+float Node::getTreeActionTimeScale() const {
+    if (scaledNodeCount == 0) return 1.f;
+    float scale = 1.f;
+    for (const Node* n = this; n; n = n->parent_) scale *= n->actionTimeScale_;
+    return scale;
 }
 
 void Node::setTreeActionsPaused(bool paused) {

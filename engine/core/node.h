@@ -149,6 +149,15 @@ class Node : public Ref {
     /// Whether this node or one above it holds its actions.
     [[nodiscard]] bool isActionHeld() const;
 
+    /// The pace of the actions of this node and every node below it: 1 (the default) runs
+    /// them on the frame's time, 0.5 at half speed (a play slowed on its own clock). Scales
+    /// multiply down the tree; a scale that is not a positive finite number counts as 1.
+    /// `update` is not affected (its owner scales its own time).
+    void setActionTimeScale(float scale);
+    [[nodiscard]] float getActionTimeScale() const { return actionTimeScale_; }
+    /// The product of the scales of this node and those above it (1 when none is set).
+    [[nodiscard]] float getTreeActionTimeScale() const;
+
     // ----- actions -----
     /// Runs `action` on this node through the director's action manager; returns it.
     Action* runAction(Action* action);
@@ -210,6 +219,7 @@ class Node : public Ref {
     bool running_ = false;
     bool updateScheduled_ = false;
     bool holdsActions_ = false;
+    float actionTimeScale_ = 1.f;
 
     /// Pauses (or resumes) the action entries of this node and its descendants; a resume
     /// leaves a node off stage, and the tree of a node that holds on its own, as they are.

@@ -15,6 +15,7 @@
 #include "game/field/player_node.h"
 #include "game/field/point_node.h"
 #include "game/level/level_manager.h"
+#include "game/obstacles/obstacle_deadcount.h"
 #include "game/screens/game_over_layer.h"
 #include "game/screens/main_menu_layer.h"
 #include "game/screens/play_layer.h"
@@ -151,8 +152,14 @@ void AutoplayDriver::update(float dt) {
         landingsThisRun_ = 0;
         if (mode_ == Mode::Infinite) failuresHere_ = 0;
     }
-    if (GroundNode* ground = play->getGroundNode()) playJump(ground, dt);
-    if (clock_ - lastEvent_ > kMaxQuietSeconds) finish(Outcome::Stuck);
+    // The play runs on its own clock (game speed): every frame advances it by the scaled time,
+    // and that is what the plans count in.
+    oneSwitch_ = play->getAssists().oneSwitch;
+    timeScale_ = play->getAssists().timeScale();
+    checkpoints_ = play->getAssists().checkpoints;
+    if (GroundNode* ground = play->getGroundNode()) playJump(ground, dt * timeScale_);
+    // Quiet on the play's own clock (a slowed play waits as long in its own time).
+    if ((clock_ - lastEvent_) * timeScale_ > kMaxQuietSeconds) finish(Outcome::Stuck);
 }
 
 void AutoplayDriver::pressTitleButton(MainScene* scene) {
@@ -210,6 +217,8 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
 
     if (holding_) {
         if (++heldFrames_ >= holdFrames_) {
+            // One-switch: the release is a second press (lifted at once).
+            if (oneSwitch_) events.dispatchTouchBegan(++touchId_, Vec2(kHoldX, kHoldY));
             events.dispatchTouchEnded(touchId_, Vec2(kHoldX, kHoldY));
             holding_ = false;
             // The jump is made: what is watched next is the one after it.
@@ -247,11 +256,17 @@ void AutoplayDriver::playJump(GroundNode* ground, float dt) {
             jump.checks.holdFrames + jump.checks.flightFrames + kSettleFrames;
         safeNow = hasWayOut(second, landing, dt, temper.marginFrames);
     }
+    // Practice comes back right before a count, with no time to watch the way ahead as a
+    // run from the level's start has: when the count is about to run out, a jump is better
+    // than none.
+    if (!safeNow && checkpoints_ && isCountRunningOut(ground, jump, dt)) safeNow = true;
     if (!safeNow && static_cast<float>(jump.waited) * dt < kGoAnywaySeconds) return;
     // A press the field would not take yet would charge late, and the jump fall short.
     if (!ground->takesPresses()) return;
 
     events.dispatchTouchBegan(++touchId_, Vec2(kHoldX, kHoldY));
+    // One-switch: the press that starts the charge is lifted at once.
+    if (oneSwitch_) events.dispatchTouchEnded(touchId_, Vec2(kHoldX, kHoldY));
     holding_ = true;
     heldFrames_ = 0;
     holdFrames_ = jump.checks.holdFrames;
@@ -315,7 +330,8 @@ bool AutoplayDriver::planJump(GroundNode* ground, PointNode* from, const Vec2& s
         getChargeForNextJump(slotOf(from), slotOf(next), hidden,
                              after ? std::optional<SlotCoord>(slotOf(after)) : std::nullopt);
     if (!charge) return false;
-    const float dt = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
+    const float dt =
+        static_cast<float>(engine::Director::getInstance()->getAnimationInterval()) * timeScale_;
     const engine::Size& slot = ground->getSlotSize();
     watch.from = engine::RefPtr<PointNode>(from);
     watch.next = engine::RefPtr<PointNode>(next);
@@ -376,7 +392,8 @@ std::span<const CorridorSample> AutoplayDriver::samplesOf(const SampleRecord& re
 
 void AutoplayDriver::sampleWatch(JumpWatch& watch, std::uint32_t margin) {
     if (diamondOffsets_.size() != 4) return;
-    const float dt = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
+    const float dt =
+        static_cast<float>(engine::Director::getInstance()->getAnimationInterval()) * timeScale_;
     const std::size_t maxHistory = static_cast<std::size_t>(std::lround(kHistorySeconds / dt));
     watch.history.resize(shapes_.size());
     for (SampleRecord& record : watch.history) {
@@ -545,6 +562,14 @@ bool AutoplayDriver::hasWayOut(const JumpWatch& second, std::size_t landingAhead
     return false;
 }
 
+bool AutoplayDriver::isCountRunningOut(GroundNode* ground, const JumpWatch& jump, float dt) {
+    const auto* count = dynamic_cast<const ObstacleDeadcount*>(ground->getNextDeadCountNode());
+    if (!count) return false;
+    const float left = static_cast<float>(count->getCurCount()) * ObstacleDeadcount::kStepSeconds;
+    const float needed = static_cast<float>(jump.checks.holdFrames + jump.checks.flightFrames) * dt;
+    return left <= needed + ObstacleDeadcount::kStepSeconds;
+}
+
 AutoplayDriver::Watch AutoplayDriver::getWatch(GroundNode* ground) const {
     // A dead line chasing the piece, or a count on the point ahead (it runs while the piece
     // stands before it), leaves no time for a long watch: a rhythm seen once will do.
@@ -606,7 +631,7 @@ void AutoplayDriver::finish(Outcome outcome) {
     if (outcome_ != Outcome::Playing) return;
     outcome_ = outcome;
     engine::EventDispatcher& events = engine::Director::getInstance()->getEventDispatcher();
-    if (holding_) events.dispatchTouchEnded(touchId_, Vec2(kHoldX, kHoldY));
+    if (holding_ && !oneSwitch_) events.dispatchTouchEnded(touchId_, Vec2(kHoldX, kHoldY));
     holding_ = false;
     engine::Director::getInstance()->end();
 }

@@ -191,6 +191,10 @@ class AutoplayDriver : public engine::Node {
         bool hurry = false;
     };
     [[nodiscard]] Watch getWatch(GroundNode* ground) const;
+    /// Whether the count on the next point runs out before the jump, pressed now, has
+    /// landed (with a step to spare).
+    [[nodiscard]] static bool isCountRunningOut(GroundNode* ground, const JumpWatch& jump,
+                                                float dt);
     /// Whether the piece stands settled on the goal of the last level to clear.
     [[nodiscard]] bool isOnLastGoal(GroundNode* ground) const;
     /// The piece's diamond around `piece`, into `diamond_`.
@@ -213,6 +217,12 @@ class AutoplayDriver : public engine::Node {
     engine::Vec2 tapAt_;
 
     // The jump under way.
+    /// The run plays one-switch: a press starts the charge, the next releases it.
+    bool oneSwitch_ = false;
+    /// The run respawns on the last point (practice checkpoints).
+    bool checkpoints_ = false;
+    /// The pace of the play's clock against the frame's (game speed).
+    float timeScale_ = 1.f;
     bool holding_ = false;
     std::uint32_t heldFrames_ = 0;
     std::uint32_t holdFrames_ = 0;

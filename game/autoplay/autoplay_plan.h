@@ -21,8 +21,8 @@
 /// record repeats itself with a period, the frames ahead read as the frames one period back.
 
 /// The most checks one jump has: the piece standing, up to 3 s of flight at 60 frames a
-/// second, the landing.
-inline constexpr std::size_t kMaxCorridorChecks = 192;
+/// second on the play's clock slowed to half (game speed 50 %), the landing.
+inline constexpr std::size_t kMaxCorridorChecks = 384;
 
 /// One frame of the watch: bit i set when check i would fail at that frame.
 using CorridorSample = std::bitset<kMaxCorridorChecks>;

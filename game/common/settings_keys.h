@@ -16,6 +16,14 @@ inline constexpr const char* kKeyLastPlay = "LAST_PLAY";  // int, 1: a GAMEMODET
 // The first-play hint is done once the mode's first landing is made (GameManager).
 inline constexpr const char* kKeyHintDone0 = "HINT_DONE_0";  // bool, false: infinite mode
 inline constexpr const char* kKeyHintDone1 = "HINT_DONE_1";  // bool, false: basic mode
+// The assists (AssistSettings, GameManager), all off by default.
+inline constexpr const char* kKeyAssistSpeed = "ASSIST_SPEED";  // int, 100: percent, 50..100
+inline constexpr const char* kKeyAssistQuickRetry = "ASSIST_QUICK_RETRY";        // bool, false
+inline constexpr const char* kKeyAssistCheckpoints = "ASSIST_CHECKPOINTS";       // bool, false
+inline constexpr const char* kKeyAssistGuide = "ASSIST_GUIDE";                   // bool, false
+inline constexpr const char* kKeyAssistOneSwitch = "ASSIST_ONE_SWITCH";          // bool, false
+inline constexpr const char* kKeyAssistReducedMotion = "ASSIST_REDUCED_MOTION";  // bool, false
+inline constexpr const char* kKeyAssistColourCues = "ASSIST_COLOUR_CUES";        // bool, false
 
 // Online leaderboards: chapter 0 (infinite mode) and every other chapter.
 inline constexpr const char* kLeaderboardInfinite = "leaderboard_infinite";

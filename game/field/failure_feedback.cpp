@@ -100,6 +100,11 @@ void GroundNode::showFailureMark() {
             break;
         }
     }
+    // Reduced motion: the mark stays still instead of flashing.
+    if (assists_.reducedMotion && mark->getFlash()) {
+        mark->getFlash()->stopAllActions();
+        mark->getFlash()->setVisible(true);
+    }
     failure_ = Failure{};
 }
 

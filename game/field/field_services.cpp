@@ -38,6 +38,9 @@ class GameFieldServices final : public FieldServices {
     void setHintDone(std::int32_t chapter) override {
         GameManager::getInstance()->setHintDone(chapter);
     }
+    [[nodiscard]] AssistSettings getAssists() const override {
+        return GameManager::getInstance()->getAssists();
+    }
     void report(const char* kind, const std::string& details) override {
         if (reportObserver()) reportObserver()(kind, details);
     }

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "game/common/assist_settings.h"
 #include "game/level/level_data.h"
 #include "game/services/audio_manager.h"
 
 /// What the play field needs from outside itself: the score it adds to, the sounds it plays,
-/// the catalogue it builds its levels from and the notifications it posts. The field is handed
+/// the catalogue it builds its levels from, the notifications it posts and the assists the run
+/// plays with. The field is handed
 /// one (`GroundNode::initialize`) and reaches nothing else of the game, so a test can build a
 /// field on stand-ins of its own.
 ///
@@ -35,6 +37,9 @@ class FieldServices {
     /// storing that it is.
     [[nodiscard]] virtual bool isHintDone(std::int32_t chapter) const = 0;
     virtual void setHintDone(std::int32_t chapter) = 0;
+    /// The assists the run plays with, read once when the field is initialised. All off by
+    /// default.
+    [[nodiscard]] virtual AssistSettings getAssists() const { return {}; }
     /// Tells what the player was shown that the game's notifications do not say (the hint
     /// coming and going, why an attempt failed): `kind` and one line of details. Nothing by
     /// default.

@@ -11,6 +11,8 @@ void GroundNode::updateHint() {
     if (!hint) return;
     hint->placeBeside(playerNode->getPosition(), next->getPosition(), getContentSize().width);
     addChild(hint, kZOrderDebugShapes);
+    // Reduced motion: the finger rests instead of pressing again and again.
+    if (assists_.reducedMotion && hint->getFinger()) hint->getFinger()->stopAllActions();
     hintNode_ = hint;
     services_->report("hint", "shown");
 }

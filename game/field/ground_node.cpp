@@ -15,6 +15,7 @@ bool GroundNode::init() {
 }
 
 GroundNode::~GroundNode() {
+    engine::removeAndForget(landingGuide_);
     engine::removeAndForget(failureMark_);
     engine::removeAndForget(hintNode_);
     engine::removeAndForget(powerNode);
@@ -29,6 +30,8 @@ void GroundNode::initialize(std::int32_t chapterValue, std::int32_t levelValue, 
     services_ = &services;
     chapter = chapterValue;
     hintDone_ = services.isHintDone(chapterValue);
+    assists_ = services.getAssists();
+    if (playerNode) playerNode->setQuickSpawn(assists_.quickRetry);
     level = levelValue;
     infinite_ = mode == GAMEMODE_INFINITE;
     initProperties();

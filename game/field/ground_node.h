@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/actions_basic.h"
@@ -9,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
+#include "game/common/assist_settings.h"
 #include "game/common/game_mode.h"
 #include "game/common/lattice_direction.h"
 #include "game/common/palette.h"
@@ -107,6 +109,15 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// Seconds the piece stays away after a failure, and from its return until it may jump.
     static constexpr float kRespawnHidden = 1.f;
     static constexpr float kRespawnShown = 0.8f;
+    /// Seconds the view takes to scroll back to the respawn point.
+    static constexpr float kRespawnScroll = 1.f;
+    /// With quick retry: seconds away after a failure, and from the return until it may jump.
+    static constexpr float kQuickRespawnHidden = 0.2f;
+    static constexpr float kQuickRespawnShown = 0.3f;
+    /// The landing guide's look: its outline width (points), fill and edge.
+    static constexpr float kLandingGuideLineWidth = 2.f;
+    static constexpr engine::Color4F kLandingGuideFill{1.f, 1.f, 1.f, 0.12f};
+    static constexpr engine::Color4F kLandingGuideEdge{1.f, 1.f, 1.f, 0.45f};
     /// Seconds a folded dead line waits before it goes back to the bottom of its band.
     static constexpr float kDeadLineResetDelay = 1.f;
 
@@ -152,6 +163,8 @@ class GroundNode : public engine::Node, public ObstacleHost {
     static constexpr float kRestartDelay = 0.5f;
     static constexpr float kRestartShrink = 0.3f;
     static constexpr float kRestartReplaceDelay = 1.f;
+    /// With quick retry, seconds of the shrink, after which the new field comes at once.
+    static constexpr float kQuickRestartShrink = 0.15f;
 
     /// None when the node cannot be initialised.
     static GroundNode* create();
@@ -367,6 +380,17 @@ class GroundNode : public engine::Node, public ObstacleHost {
     void touchCancel();
     /// While charging, one step of the charge; the gauge shows it.
     void updatePushTime(float dt);
+    /// The jump a release with `charge` would launch now (straight, or through a hidden turn),
+    /// or none (no piece, no next point, the piece may not move). The landing guide reads it.
+    [[nodiscard]] std::optional<JumpPlan> planJump(float charge) const;
+    /// The landing guide (only with the assist on): while charging, a faint diamond where the
+    /// piece would come to rest with the charge held; hidden at the release, a cancel, a
+    /// failure. None until the first charge.
+    void updateLandingGuide();
+    void hideLandingGuide();
+    [[nodiscard]] engine::DrawNode* getLandingGuide() const { return landingGuide_; }
+    /// The assists the run plays with (read from the services at `initialize`).
+    [[nodiscard]] const AssistSettings& getAssists() const { return assists_; }
     /// The straight jump toward target with the charge given (its length and its duration).
     void movePlayer(PointNode* target, float charge);
     /// The corner jump through the hidden point toward target.
@@ -448,6 +472,8 @@ class GroundNode : public engine::Node, public ObstacleHost {
     /// sound, and in basic mode the piece respawns. A second failure, or one while the run is
     /// left, does nothing. May be called from an obstacle's own call-back.
     void gameOver(bool hit) override;
+    /// The colour-blind cues assist.
+    [[nodiscard]] bool wantsColourCues() const override { return assists_.colourCues; }
     /// Basic mode: the piece vanishes, shows again on the level's start 1 s later and may jump
     /// 0.8 s after that; the level is put back as it was and the view follows. Nothing without
     /// a piece or a start point (the run stays failed).
@@ -621,6 +647,11 @@ class GroundNode : public engine::Node, public ObstacleHost {
     HintNode* hintNode_ = nullptr;
     bool hintDone_ = true;
     FailureMarkNode* failureMark_ = nullptr;
+    engine::DrawNode* landingGuide_ = nullptr;
+    AssistSettings assists_;
+    /// A practice respawn on a point inside a dead-line level: its dead line starts again at
+    /// the next landing.
+    bool rearmDeadLine_ = false;
     /// The charge of the last jump launched.
     float lastCharge_ = 0.f;
     /// What the failure under way was (noted before `gameOver` shows it).

@@ -99,17 +99,21 @@ void GroundNode::restartPlay() {
     removeFailureMark();
     hidePlayer();
     hidePowerNode();
-    auto shrink = [](engine::Node* node) {
-        node->runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay),
-                                                  engine::ScaleTo::create(kRestartShrink, 0.f)}));
+    // Quick retry: no wait before the shrink, and the new field comes as soon as it is done.
+    const bool quick = assists_.quickRetry;
+    const float delay = quick ? 0.f : kRestartDelay;
+    const float shrinkSeconds = quick ? kQuickRestartShrink : kRestartShrink;
+    auto shrink = [delay, shrinkSeconds](engine::Node* node) {
+        node->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(delay), engine::ScaleTo::create(shrinkSeconds, 0.f)}));
     };
     for (PointNode* point : lists_.pointNodes) shrink(point);
     for (LineNode* line : lists_.lineNodes) shrink(line);
     for (ObstacleBase* obstacle : lists_.obstacleNodes) shrink(obstacle);
     if (actionNode)
-        actionNode->runAction(
-            engine::Sequence::create({engine::DelayTime::create(kRestartReplaceDelay),
-                                      engine::CallFunc::create([this] { restartInfinite(); })}));
+        actionNode->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(quick ? kQuickRestartShrink : kRestartReplaceDelay),
+             engine::CallFunc::create([this] { restartInfinite(); })}));
 }
 
 void GroundNode::respawnInfinite() { restartPlay(); }

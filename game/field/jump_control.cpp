@@ -1,5 +1,7 @@
 // The jump cycle's phase, the press and its charge, the release, and the two jumps: straight
 // along a diagonal of the lattice, or through a hidden turning point.
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/core/actions_basic.h"
@@ -40,16 +42,25 @@ void GroundNode::touchEnd(const Vec2& /*point*/) {
     lastCharge_ = charge;
     charge_.reset();
     setJumpPhase(JumpPhase::IDLE);
-    if (!playerNode || !playerNode->getAllowMove()) return;
+    hideLandingGuide();
+    if (const std::optional<JumpPlan> plan = planJump(charge)) runJump(*plan);
+}
+
+std::optional<JumpPlan> GroundNode::planJump(float charge) const {
+    if (!playerNode || !playerNode->getAllowMove()) return std::nullopt;
     PointNode* current = playerNode->getCurPointNode();
     PointNode* next = getNextPointNode(current);
-    if (!next) return;
+    if (!current || !next) return std::nullopt;
     if (next->pointType == PointNode::POINT_HIDDEN) {
         PointNode* after = getNextPointNode(next);
-        if (after) movePlayerConer(next, after, charge);
-        return;
+        if (!after) return std::nullopt;
+        return getCornerJump(playerNode->getPosition(),
+                             {current->getPosition(), {current->slotX, current->slotY}},
+                             {next->getPosition(), {next->slotX, next->slotY}},
+                             {after->slotX, after->slotY}, grid_.getSlotSize(), charge);
     }
-    movePlayer(next, charge);
+    return getStraightJump(playerNode->getPosition(), {current->slotX, current->slotY},
+                           {next->slotX, next->slotY}, grid_.getSlotSize(), charge);
 }
 
 void GroundNode::touchCancel() {
@@ -60,6 +71,7 @@ void GroundNode::touchCancel() {
         powerNode->setFalling(false);
     }
     setJumpPhase(JumpPhase::IDLE);
+    hideLandingGuide();
 }
 
 void GroundNode::updatePushTime(float dt) {
@@ -69,6 +81,39 @@ void GroundNode::updatePushTime(float dt) {
         powerNode->updateGauge(charge_.gaugePercent());
         powerNode->setFalling(charge_.isFalling());
     }
+    if (assists_.guide) updateLandingGuide();
+}
+
+// --- The landing guide ---------------------------------------------------------------------
+
+void GroundNode::updateLandingGuide() {
+    const std::optional<JumpPlan> plan = planJump(charge_.value());
+    if (!plan) {
+        hideLandingGuide();
+        return;
+    }
+    if (!landingGuide_) {
+        landingGuide_ = engine::DrawNode::create(kLandingGuideLineWidth);
+        if (!landingGuide_) return;
+        // The piece's own diamond around its stand position, as the landing test reads it.
+        const engine::Size& slot = grid_.getSlotSize();
+        const float hw = slot.width / 2.f;
+        const float hh = slot.height / 2.f;
+        const std::array<Vec2, 4> diamond = {Vec2(0.f, 0.f), Vec2(hw, hh), Vec2(0.f, 2.f * hh),
+                                             Vec2(-hw, hh)};
+        landingGuide_->drawSolidPoly(diamond.data(), diamond.size(), kLandingGuideFill);
+        for (std::size_t i = 0; i < diamond.size(); ++i)
+            landingGuide_->drawLine(diamond[i], diamond[(i + 1) % diamond.size()],
+                                    kLandingGuideEdge);
+        addChild(landingGuide_, kZOrderPower);
+    }
+    const JumpPlan& jump = *plan;
+    landingGuide_->setPosition(jump.positionAt(playerNode->getPosition(), jump.totalSeconds()));
+    landingGuide_->setVisible(true);
+}
+
+void GroundNode::hideLandingGuide() {
+    if (landingGuide_) landingGuide_->setVisible(false);
 }
 
 void GroundNode::movePlayer(PointNode* target, float charge) {

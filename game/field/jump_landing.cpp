@@ -128,7 +128,12 @@ void GroundNode::movePlayerDone() {
         PerfectCue::show(this, target->getPosition(), grid_.getSlotSize(), kZOrderDebugShapes);
     passPointsBefore(target.get());
     // What the dead line needs is read before the point the jump started from may go.
-    const bool fromStart = current && current->pointType == PointNode::POINT_START;
+    // After a practice comeback inside a level, its dead line starts again from the first
+    // landing in that level (not from one in the next level).
+    const bool fromStart =
+        current && (current->pointType == PointNode::POINT_START ||
+                    (rearmDeadLine_ && current->getLevel() == target->getLevel()));
+    rearmDeadLine_ = false;
     if (current && current->getLevel() != target->getLevel()) {
         inactiveDeadLine();
         for (ObstacleBase* obstacle : lists_.obstacleNodes)

@@ -182,6 +182,7 @@ void GroundNode::createObstacleNode(std::int32_t levelValue, std::int32_t slotTy
     lists_.setTargetPoint(obstacle, getPointNode(x, y));
     obstacle->setVisible(false);
     addChild(obstacle, kZOrderObstacle);
+    if (assists_.colourCues) obstacle->refreshColourCues();
     lists_.obstacleNodes.pushBack(obstacle);
 }
 
@@ -192,6 +193,8 @@ void GroundNode::createPlayerNode(std::int32_t x, std::int32_t y) {
     player->setAnchorPoint(Vec2(0.5f, 0.f));
     player->setContentSize(grid_.getSlotSize());
     player->setPosition(getStandPos(x, y));
+    // Quick retry: the first appearance of a run is quick too (a restarted run is a retry).
+    player->setQuickSpawn(assists_.quickRetry);
     player->initialize(infinite_);
     player->setCurPointNode(getPointNode(x, y));
     addChild(player, kZOrderPlayer);
@@ -273,6 +276,7 @@ void GroundNode::createDeadLine(std::int32_t levelValue) {
     if (!deadLine) return;
     deadLine->setLevel(levelValue);
     addChild(deadLine, kZOrderDeadLine);
+    if (assists_.colourCues) deadLine->refreshColourCues();
     lists_.obstacleNodes.pushBack(deadLine);
 }
 

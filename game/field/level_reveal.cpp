@@ -43,6 +43,14 @@ void GroundNode::updateLevelNodes(std::int32_t levelValue) {
     if (nodes.empty()) {
         // Nothing to pop in: the reveal is done at once.
         activateLevelNodesDone(levelValue);
+    } else if (assists_.reducedMotion || (assists_.quickRetry && infinite_)) {
+        // Reduced motion (and a quick retry's new infinite run, which is not reassembled): the
+        // level is there at once.
+        for (const engine::RefPtr<engine::Node>& node : nodes) {
+            node->setVisible(true);
+            node->setScale(1.f);
+        }
+        activateLevelNodesDone(levelValue);
     } else if (actionNode) {
         // Node i appears i × 0.01 s after the start; the reveal is done 0.2 s after the last.
         std::vector<engine::FiniteTimeAction*> steps;

@@ -84,8 +84,8 @@ void PlayerNode::showplayer() {
         const float scale = ringWidth > 0.f ? getContentSize().width / ringWidth : 0.f;
         // A shrink still pending from the last vanish must not undo this growth.
         spawnNode->stopAllActions();
-        spawnNode->runAction(engine::ScaleTo::create(kRingDuration, scale));
-        delay = kRingDuration;
+        spawnNode->runAction(engine::ScaleTo::create(ringDuration(), scale));
+        delay = quickSpawn_ ? ringDuration() : 2.f * ringDuration();
     }
     if (pieceNode) {
         const float x = pieceNode->getPositionX();
@@ -93,11 +93,11 @@ void PlayerNode::showplayer() {
         pieceNode->setPosition(x, -pieceNode->getBoundingBox().size.height);
         shown = false;
         pieceNode->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(2.f * delay), engine::CallFunc::create([this] {
+            {engine::DelayTime::create(delay), engine::CallFunc::create([this] {
                  shown = true;
                  showEffect();
              }),
-             engine::EaseBackOut::create(engine::MoveTo::create(kPieceDuration, Vec2(x, 0.f)))}));
+             engine::EaseBackOut::create(engine::MoveTo::create(pieceDuration(), Vec2(x, 0.f)))}));
     } else {
         // Nothing to rise: there is nothing to wait for either.
         shown = true;
@@ -113,7 +113,7 @@ void PlayerNode::hideplayer() {
     pieceNode->stopAllActions();
     pieceNode->runAction(engine::Sequence::create(
         {engine::EaseBackIn::create(engine::MoveTo::create(
-             kPieceDuration, Vec2(x, -pieceNode->getBoundingBox().size.height))),
+             pieceDuration(), Vec2(x, -pieceNode->getBoundingBox().size.height))),
          engine::CallFunc::create([this] { hideplayerDone(); })}));
 }
 
@@ -121,7 +121,7 @@ void PlayerNode::hideplayerDone() {
     if (!spawnNode) return;
     spawnNode->stopAllActions();
     spawnNode->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kRingHideDelay), engine::ScaleTo::create(kRingDuration, 0.f)}));
+        {engine::DelayTime::create(kRingHideDelay), engine::ScaleTo::create(ringDuration(), 0.f)}));
 }
 
 void PlayerNode::showEffect() {

@@ -30,7 +30,15 @@ class PlayerNode : public engine::Node {
     /// Seconds the ring waits after the piece has sunk.
     static constexpr float kRingHideDelay = 0.1f;
 
+    /// With quick retry: seconds the ring takes, and the piece's rise or sink.
+    static constexpr float kQuickRingDuration = 0.1f;
+    static constexpr float kQuickPieceDuration = 0.15f;
+
     bool init() override;
+
+    /// Quick retry: the ring and the piece take their short times, and the piece rises as
+    /// soon as the ring has grown (not after twice its time).
+    void setQuickSpawn(bool quick) { quickSpawn_ = quick; }
 
     virtual PointNode* getCurPointNode() const { return curPointNode; }
     virtual void setCurPointNode(PointNode* point) { curPointNode = point; }
@@ -83,6 +91,14 @@ class PlayerNode : public engine::Node {
     void hideplayerDone();
 
   private:
+    bool quickSpawn_ = false;
+    [[nodiscard]] float ringDuration() const {
+        return quickSpawn_ ? kQuickRingDuration : kRingDuration;
+    }
+    [[nodiscard]] float pieceDuration() const {
+        return quickSpawn_ ? kQuickPieceDuration : kPieceDuration;
+    }
+
     PointNode* curPointNode = nullptr;
     bool allowMove = false;
     bool dead = true;

@@ -77,6 +77,7 @@ void GroundNode::gameOver(bool hit) {
     setJumpPhase(JumpPhase::FAILED);
     removeHint();
     removeHint();
+    hideLandingGuide();
     moveResult = 0;
     guardsOff_ = nullptr;
     charge_.reset();
@@ -98,7 +99,16 @@ void GroundNode::gameOver(bool hit) {
 
 // --- Respawn --------------------------------------------------------------------------------
 
-void GroundNode::respawnPlayer(bool /*unused*/) { respawnOn(getBeginPointNode(level)); }
+void GroundNode::respawnPlayer(bool /*unused*/) {
+    PointNode* start = getBeginPointNode(level);
+    // Practice: back on the last point stood on, unless the level has been left since.
+    PointNode* stood = playerNode ? playerNode->getCurPointNode() : nullptr;
+    if (assists_.checkpoints && stood && stood->getParent() == this && stood->getLevel() == level) {
+        rearmDeadLine_ = stood != start;
+        start = stood;
+    }
+    respawnOn(start);
+}
 
 void GroundNode::continuePlay() {
     // Only an infinite run waits in its failure; a basic one is already respawning.
@@ -112,18 +122,21 @@ void GroundNode::respawnOn(PointNode* point) {
     const Vec2 position = grid_.getStandPos(start->slotX, start->slotY);
     playerNode->runAction(engine::Sequence::create({
         onMoveEnd([this] { hidePlayer(); }),
-        engine::DelayTime::create(kRespawnHidden),
+        engine::DelayTime::create(assists_.quickRetry ? kQuickRespawnHidden : kRespawnHidden),
         onMoveEnd([this, position] {
             removeFailureMark();
             showPlayer(position);
         }),
-        engine::DelayTime::create(kRespawnShown),
+        engine::DelayTime::create(assists_.quickRetry ? kQuickRespawnShown : kRespawnShown),
         onMoveEnd([this, start] {
             if (start->getParent() == this) respawnPlayerDone(start.get());
         }),
     }));
     resetPointNodes(start->getLevel(), start.get());
-    if (host_) host_->respawnPlayerPos(1.f, start->getPositionY());
+    if (host_)
+        host_->respawnPlayerPos(
+            assists_.quickRetry ? kQuickRespawnHidden + kQuickRespawnShown : kRespawnScroll,
+            start->getPositionY());
 }
 
 void GroundNode::respawnPlayerDone(PointNode* point) {

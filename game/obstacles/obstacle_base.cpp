@@ -1,6 +1,7 @@
 #include "game/obstacles/obstacle_base.h"
 
 #include "game/obstacles/obstacle_geometry.h"
+#include "game/obstacles/obstacle_host.h"
 
 ObstacleBase* ObstacleBase::create() { return engine::makeAutoreleased<ObstacleBase>(); }
 
@@ -80,10 +81,21 @@ void ObstacleBase::collectLethalShape(LethalShape& out) const {
         if (piece->isActive()) out.addSegment(getPieceFieldSegment(piece));
 }
 
+bool ObstacleBase::wantsColourCues() const {
+    const auto* host = dynamic_cast<const ObstacleHost*>(getParent());
+    return host && host->wantsColourCues();
+}
+
+void ObstacleBase::refreshColourCues() {
+    const bool cues = wantsColourCues();
+    for (ObstaclePiece* piece : pieceNodes) piece->setLethalCue(cues && piece->isActive());
+}
+
 void ObstacleBase::activePiece(ObstaclePiece* piece, bool show) {
     if (!piece) return;
     if (show) piece->setVisible(true);
     piece->setActive(true);
+    if (wantsColourCues()) piece->setLethalCue(true);
     onPieceSwitched(piece, true, show);
 }
 
@@ -91,5 +103,6 @@ void ObstacleBase::inactivePiece(ObstaclePiece* piece, bool hide) {
     if (!piece) return;
     if (hide) piece->setVisible(false);
     piece->setActive(false);
+    piece->setLethalCue(false);
     onPieceSwitched(piece, false, hide);
 }

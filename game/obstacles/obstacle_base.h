@@ -100,6 +100,11 @@ class ObstacleBase : public engine::Node {
     /// The one way to switch a piece: live (dangerous, `setActive(true)`), shown too when
     /// `show`; then the kind's `onPieceSwitched`. Nothing for none.
     void activePiece(ObstaclePiece* piece, bool show);
+    /// Whether the field the obstacle stands on asks for colour-blind cues (none: no).
+    [[nodiscard]] bool wantsColourCues() const;
+    /// Every piece's cue as its state says, once the obstacle stands on its field (its pieces
+    /// may have been switched before it had one).
+    void refreshColourCues();
     /// Dead (harmless), hidden too when `hide`; then the kind's `onPieceSwitched`. Nothing for
     /// none.
     void inactivePiece(ObstaclePiece* piece, bool hide);

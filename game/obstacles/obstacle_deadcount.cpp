@@ -7,6 +7,7 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/ref.h"
 #include "game/common/game_constants.h"
+#include "game/common/palette.h"
 #include "game/obstacles/obstacle_host.h"
 
 using engine::Vec2;
@@ -15,7 +16,30 @@ ObstacleDeadcount* ObstacleDeadcount::create() {
     return engine::makeAutoreleased<ObstacleDeadcount>();
 }
 
-ObstacleDeadcount::~ObstacleDeadcount() { removeCountNode(); }
+ObstacleDeadcount::~ObstacleDeadcount() {
+    engine::removeAndForget(runningCue_);
+    removeCountNode();
+}
+
+void ObstacleDeadcount::showRunningCue(bool on) {
+    if (!on) {
+        if (runningCue_) runningCue_->setVisible(false);
+        return;
+    }
+    if (!runningCue_) {
+        const engine::Size size = getContentSize();
+        runningCue_ = engine::DrawNode::create(kRunningCueWidth);
+        if (!runningCue_) return;
+        const engine::Color4F colour(opaque(kRunColor));
+        const Vec2 corners[4] = {Vec2(0.f, 0.f), Vec2(size.width, 0.f),
+                                 Vec2(size.width, size.height), Vec2(0.f, size.height)};
+        for (int i = 0; i < 4; ++i)
+            runningCue_->drawSegment(corners[i], corners[(i + 1) % 4], kRunningCueWidth / 2.f,
+                                     colour);
+        addChild(runningCue_);
+    }
+    runningCue_->setVisible(true);
+}
 
 void ObstacleDeadcount::initialize(OBSTACLETYPE typeValue, std::int32_t count) {
     setType(typeValue);
@@ -92,6 +116,7 @@ void ObstacleDeadcount::playNodeAction() {
     resetNodeAction();
     updateCount();
     if (countNode) countNode->setColor(kRunColor);
+    showRunningCue(wantsColourCues());
 }
 
 void ObstacleDeadcount::stopNodeAction() {
@@ -99,6 +124,7 @@ void ObstacleDeadcount::stopNodeAction() {
 }
 
 void ObstacleDeadcount::resetNodeAction() {
+    showRunningCue(false);
     curCount = startCount;
     stopNodeAction();
     createCountNode();
@@ -106,6 +132,7 @@ void ObstacleDeadcount::resetNodeAction() {
 
 void ObstacleDeadcount::disableNode() {
     stopNodeAction();
+    showRunningCue(false);
     if (countNode) countNode->setVisible(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/draw_node.h"
 #include "engine/core/label.h"
 #include "engine/core/math.h"
 #include "game/obstacles/kept_runs.h"
@@ -23,6 +24,8 @@ class ObstacleDeadcount : public ObstacleBase {
     /// A count not yet running: grey, yet readable on the dark tile under it (4 : 1).
     static constexpr engine::Color3B kRestColor{150, 150, 150};
     static constexpr engine::Color3B kRunColor{0, 255, 222};
+    /// Width of the running count's frame (colour-blind cues), in points.
+    static constexpr float kRunningCueWidth = 4.f;
     static constexpr engine::Color3B kWarnColor{248, 98, 169};
     static constexpr float kStepSeconds = 1.f;     ///< s between two values
     static constexpr float kFlashSeconds = 0.3f;   ///< s of the warning flash
@@ -61,6 +64,8 @@ class ObstacleDeadcount : public ObstacleBase {
     [[nodiscard]] std::int32_t getStartCount() const { return startCount; }
     [[nodiscard]] std::int32_t getCurCount() const { return curCount; }
     [[nodiscard]] engine::Label* getCountNode() const { return countNode; }
+    /// Colour-blind cues: a frame around the count while it counts down (none at rest).
+    [[nodiscard]] engine::DrawNode* getRunningCue() const { return runningCue_; }
 
     ObstacleDeadcount() = default;
 
@@ -72,6 +77,8 @@ class ObstacleDeadcount : public ObstacleBase {
     engine::Label* countNode = nullptr;  // child, not owned
 
   private:
+    void showRunningCue(bool on);
+    engine::DrawNode* runningCue_ = nullptr;
     KeptRuns keptRuns_;  // the label's steps, of a kind for each of: flash, next step
 };
 

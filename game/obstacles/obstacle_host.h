@@ -8,6 +8,9 @@ class ObstacleHost {
     /// stop, reset or remove the obstacle that asks; the caller touches nothing of itself
     /// afterwards unless it holds a reference to itself.
     virtual void gameOver(bool hit) = 0;
+    /// Whether lethal states must differ from harmless ones in pattern, not only in hue
+    /// (the colour-blind cues). Off unless the field says so.
+    [[nodiscard]] virtual bool wantsColourCues() const { return false; }
 
   protected:
     ObstacleHost() = default;

@@ -1,5 +1,7 @@
 #include "game/obstacles/obstacle_piece.h"
 
+#include <algorithm>
+
 #include "engine/core/actions_basic.h"
 #include "engine/core/ref.h"
 
@@ -10,7 +12,38 @@ ObstaclePiece* ObstaclePiece::create() { return engine::makeAutoreleased<Obstacl
 
 bool ObstaclePiece::init() { return engine::Node::init(); }
 
-ObstaclePiece::~ObstaclePiece() { removeBaseNode(); }
+ObstaclePiece::~ObstaclePiece() {
+    engine::removeAndForget(cueNode);
+    removeBaseNode();
+}
+
+void ObstaclePiece::setLethalCue(bool on) {
+    if (!on) {
+        if (cueNode) cueNode->setVisible(false);
+        return;
+    }
+    if (!cueNode) {
+        const engine::Size size = getContentSize();
+        const float thick = std::min(size.width, size.height);
+        const float length = std::max(size.width, size.height);
+        if (!(thick > 0.f)) return;
+        cueNode = engine::DrawNode::create();
+        if (!cueNode) return;
+        const bool across = size.width >= size.height;
+        // Slanted stripes over the whole piece, a thickness apart and a third of one wide.
+        const float step = thick * kCueSpacing;
+        for (float along = step * 0.5f; along < length; along += step) {
+            const engine::Vec2 a = across ? engine::Vec2(along, 0.f) : engine::Vec2(0.f, along);
+            const engine::Vec2 b =
+                across ? engine::Vec2(std::min(along + thick * 0.6f, length), size.height)
+                       : engine::Vec2(size.width, std::min(along + thick * 0.6f, length));
+            cueNode->drawSegment(a, b, thick / 6.f, kCueColor);
+        }
+        addChild(cueNode, 1);
+    }
+    if (baseNode) cueNode->setOpacity(baseNode->getOpacity());
+    cueNode->setVisible(true);
+}
 
 void ObstaclePiece::initialize(std::int32_t indexValue, PIECETYPE type, COLORTYPE color, bool shift,
                                bool stretch) {
@@ -91,6 +124,7 @@ void ObstaclePiece::updateColor(float duration, COLORTYPE color) {
 
 void ObstaclePiece::updateOpacity(std::uint8_t opacity) {
     if (baseNode) baseNode->setOpacity(opacity);
+    if (cueNode) cueNode->setOpacity(opacity);
 }
 
 void ObstaclePiece::stopUpdateColor() {

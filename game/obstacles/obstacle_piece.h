@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/draw_node.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
@@ -57,6 +58,14 @@ class ObstaclePiece : public engine::Node {
     void updateOpacity(std::uint8_t opacity);
     void stopUpdateColor();
 
+    /// Colour-blind cues: dark diagonal stripes across a lethal piece, so that it differs from
+    /// a harmless one in pattern and not only in hue. Shown while `on`; made on first use.
+    void setLethalCue(bool on);
+    [[nodiscard]] engine::DrawNode* getLethalCue() const { return cueNode; }
+    /// The stripes' spacing along the piece, in piece thicknesses, their colour and width.
+    static constexpr float kCueSpacing = 1.5f;
+    static constexpr engine::Color4F kCueColor{0.f, 0.f, 0.f, 0.75f};
+
     void setActive(bool value) { active = value; }
     [[nodiscard]] bool isActive() const { return active; }
 
@@ -85,4 +94,5 @@ class ObstaclePiece : public engine::Node {
     engine::Vec2 collideStart;
     engine::Vec2 collideEnd;
     engine::Sprite* baseNode = nullptr;
+    engine::DrawNode* cueNode = nullptr;
 };

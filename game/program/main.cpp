@@ -29,6 +29,7 @@
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
 #include "game/shell/app_delegate.h"
+#include "game/state/game_manager.h"
 #include "platform/desktop/game_services_substitute.h"
 #include "platform/desktop/rewarded_video_substitute.h"
 #include "platform/desktop/share_substitute.h"
@@ -290,6 +291,8 @@ int main(int argc, char** argv) {
     }
     if (options.seed) engine::Random::seed(*options.seed);
     setDebugShapesOn(options.debugShapes);
+    for (const auto& [option, value] : options.assists)
+        GameManager::getInstance()->overrideAssist(option, value);
     if (!options.lang.empty()) StringManager::getInstance()->setLanguageOverride(options.lang);
 
     // The phone's plug-ins, by their desktop stand-ins.

@@ -44,6 +44,19 @@ bool parseWindow(const std::string& text, int& width, int& height) {
     return true;
 }
 
+/// "KEY=VALUE" of `--assist`, into the option and its value.
+bool parseAssist(const std::string& text, ProgramOptions& options) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return false;
+    const AssistSettings::Row* row = AssistSettings::findRow(text.substr(0, eq));
+    if (!row) return false;
+    const std::optional<std::int32_t> value =
+        AssistSettings::parseValue(row->option, text.substr(eq + 1));
+    if (!value) return false;
+    options.assists.emplace_back(row->option, *value);
+    return true;
+}
+
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 /// A language code as the system writes them: two or three letters, then optionally a
@@ -145,6 +158,17 @@ const std::map<std::string, Flag>& flags() {
               std::uint64_t n = 0;
               if (!parseUnsigned(v, n) || n < 1 || n > kAutoplayMaxLevel) return false;
               o.autoplayTo = static_cast<std::int32_t>(n);
+              return true;
+          }}},
+        {"--assist",
+         {true,
+          "KEY=VALUE with speed=50..100 (a multiple of 10), or quick-retry, checkpoints, "
+          "guide, one-switch, reduced-motion or colour-cues =on|off",
+          [](O& o, V v) { return parseAssist(v, o); }}},
+        {"--reduced-motion",
+         {false, "",
+          [](O& o, V) {
+              o.assists.emplace_back(AssistSettings::Option::REDUCED_MOTION, 1);
               return true;
           }}},
         {"--version", {false, "", [](O& o, V) { return o.version = true; }}},
@@ -275,6 +299,17 @@ Options:
                       restarts after each failure,
                         autoplay: infinite best S over R runs, T s of game time
   --autoplay-to L     with --autoplay basic: stop once level L is cleared
+  --assist KEY=VALUE  play this run with an assist (repeatable; the stored settings stay):
+                        speed=50..100      game speed in percent, a multiple of 10
+                        quick-retry=on|off back and taking presses within 0.6 s of a failure
+                        checkpoints=on|off basic mode: a failure comes back on the last point
+                        guide=on|off       a marker where the charge would land
+                        one-switch=on|off  a press starts the charge, the next releases it
+                        reduced-motion=on|off  no shake or pulsing, levels at once, fades
+                        colour-cues=on|off lethal states striped, not only coloured
+                      (game speed below 100, checkpoints and the guide keep the run's scores
+                      off the leaderboards)
+  --reduced-motion    the same as --assist reduced-motion=on
   --version           print the version and exit
   --help, -h          print this help and exit
 

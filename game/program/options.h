@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/common/assist_settings.h"
 #include "game/common/game_constants.h"
 
 /// The program's name, as it calls itself in messages.
@@ -39,6 +41,9 @@ struct ProgramOptions {
     std::string autoplay;
     /// With `--autoplay basic`: the last level to clear (0: the catalogue's last).
     std::int32_t autoplayTo = 0;
+    /// The assists set for this run (`--assist KEY=VALUE`, `--reduced-motion`), in the order
+    /// given (a later one of the same key wins); not stored.
+    std::vector<std::pair<AssistSettings::Option, std::int32_t>> assists;
     bool version = false;
     bool help = false;
 };

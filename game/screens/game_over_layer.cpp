@@ -7,8 +7,8 @@
 #include "engine/core/actions_ease.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
-#include "game/common/notification_names.h"
 #include "game/common/game_constants.h"
+#include "game/common/notification_names.h"
 #include "game/common/palette.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
@@ -124,8 +124,8 @@ void GameOverLayer::createScoreNodes() {
         y -= label->getContentSize().height;
         return label;
     };
-    scoreLabel = make(strings->getString(kScoreTextKey, game->getScore()), kScoreFontScale,
-                      kButtonText);
+    scoreLabel =
+        make(strings->getString(kScoreTextKey, game->getScore()), kScoreFontScale, kButtonText);
     bestLabel = make(strings->getString(kBestTextKey, game->getBestScore(kInfiniteChapter)),
                      kBestFontScale, kButtonText);
     if (game->isBestRaised())

@@ -124,6 +124,8 @@ void HudLayer::updateBestScore(std::int32_t best) {
 void HudLayer::showLevelUp(std::int32_t level) {
     // A banner still up from the previous level keeps its own sequence.
     if (levelUpNode) {
+        // The banner runs on the play's own clock (game speed).
+        levelUpNode->setActionTimeScale(GameManager::getInstance()->getRunAssists().timeScale());
         levelUpNode->setLevel(level);
         levelUpNode->runAction(
             engine::Sequence::create({engine::CallFunc::create([this] { showLevelUpNode(); }),

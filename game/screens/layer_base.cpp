@@ -8,6 +8,7 @@
 #include "engine/core/director.h"
 #include "engine/core/notification_center.h"
 #include "game/common/notification_names.h"
+#include "game/state/game_manager.h"
 
 namespace {
 
@@ -112,9 +113,22 @@ void LayerBase::hideLayerToDown(float duration) {
     slideOut({visibleRect.origin.x, -visibleRect.size.height}, duration);
 }
 
+namespace {
+
+/// Reduced motion: screens fade in and out in place of their slides, over the same time.
+bool fadesInstead() { return GameManager::getInstance()->getAssists().reducedMotion; }
+
+}  // namespace
+
 void LayerBase::slideIn(const engine::Vec2& offScreen, float duration) {
     const engine::Vec2 home = visibleRect.origin;
-    if (duration != 0.f) {
+    if (duration != 0.f && fadesInstead()) {
+        setPosition(home);
+        setCascadeOpacityEnabled(true);
+        setOpacity(0);
+        runAction(engine::Sequence::create({engine::FadeTo::create(duration, 255),
+                                            engine::CallFunc::create([this] { onShowDone(); })}));
+    } else if (duration != 0.f) {
         setPosition(offScreen);
         runAction(engine::Sequence::create(
             {engine::EaseBackOut::create(engine::MoveTo::create(duration, home)),
@@ -139,6 +153,15 @@ void LayerBase::slideOut(const engine::Vec2& offScreen, float duration) {
         return;
     }
     setPosition(visibleRect.origin);
+    if (fadesInstead()) {
+        setCascadeOpacityEnabled(true);
+        runAction(engine::Sequence::create(
+            {engine::FadeTo::create(duration, 0), engine::CallFunc::create([this, offScreen] {
+                 setPosition(offScreen);
+                 onHideDone();
+             })}));
+        return;
+    }
     runAction(engine::Sequence::create(
         {engine::EaseBackIn::create(engine::MoveTo::create(duration, offScreen)),
          engine::CallFunc::create([this] { onHideDone(); })}));

@@ -23,6 +23,16 @@ constexpr float kTextHideSeconds = 0.3f;
 /// How long the frame takes to come down, and to go back up (seconds).
 constexpr float kFrameSlideSeconds = 0.3f;
 constexpr std::uint8_t kFrameShownOpacity = 200;
+/// The Assist button's gap below the column, in button heights.
+constexpr float kAssistButtonGap = 0.5f;
+/// The assists' rows: the top of the first (a fraction of the height), each row's width and
+/// height (fractions of the width) and the gap between two (in row heights).
+constexpr float kAssistTop = 0.8f;
+constexpr float kAssistRowWidth = 0.9f;
+constexpr float kAssistRowHeight = 0.125f;
+constexpr float kAssistRowGap = 0.1f;
+/// Seconds from one page's leaving to the other's coming in.
+constexpr float kPageTurnSeconds = 0.2f;
 /// How long the back button takes to slide in or out (seconds).
 constexpr float kBackButtonSlideSeconds = 0.3f;
 
@@ -100,20 +110,25 @@ std::span<const OptionLayer::TextRow> OptionLayer::getTextRows() {
     return kRows;
 }
 
-std::array<OptionLayer::PressRow, 11> OptionLayer::getPressRows() const {
-    // The two icons, then the switches, then the text buttons.
-    std::array<PressRow, 11> rows{};
-    std::size_t i = 0;
-    rows[i++] = {optionButton, optionButton != nullptr, &OptionLayer::callback_option};
-    rows[i++] = {backButton, backButton != nullptr, &OptionLayer::callback_back};
+std::vector<OptionLayer::PressRow> OptionLayer::getPressRows() const {
+    // The two icons, then the switches, then the text buttons, then the assists' page.
+    std::vector<PressRow> rows;
+    rows.reserve(4 + getSwitchRows().size() + getTextRows().size() + assistRows_.size());
+    rows.push_back({optionButton, optionButton != nullptr, &OptionLayer::callback_option});
+    rows.push_back({backButton, backButton != nullptr, &OptionLayer::callback_back});
     for (const SwitchRow& row : getSwitchRows()) {
         ToggleButtonNode* button = this->*row.field;
-        rows[i++] = {button, button && button->getReady(), row.action};
+        rows.push_back({button, button && button->getReady(), row.action});
     }
     for (const TextRow& row : getTextRows()) {
         TextButtonNode* button = this->*row.field;
-        rows[i++] = {button, button && button->getReady(), row.action};
+        rows.push_back({button, button && button->getReady(), row.action});
     }
+    rows.push_back(
+        {assistButton_, assistButton_ && assistButton_->getReady(), &OptionLayer::callback_assist});
+    for (AssistRowNode* row : assistRows_) rows.push_back({row, row && row->getReady(), nullptr});
+    rows.push_back({assistDoneButton_, assistDoneButton_ && assistDoneButton_->getReady(),
+                    &OptionLayer::callback_assist_done});
     return rows;
 }
 
@@ -206,6 +221,17 @@ void OptionLayer::createButtonNodes() {
         addChild(button);
         y = button->getBoundingBox().getMinY();
     }
+    // Below the column, the way to the assists.
+    assistButton_ = TextButtonNode::create();
+    if (assistButton_) {
+        assistButton_->setAnchorPoint(Vec2(1.f, 1.f));
+        assistButton_->setContentSize(t);
+        assistButton_->setPosition(size.width * 0.95f, y - kAssistButtonGap * th);
+        assistButton_->initialize(TextButtonNode::TEXT_ASSIST);
+        assistButton_->hideButton(0.f, 0.f);
+        addChild(assistButton_);
+    }
+    createAssistNodes();
 
     // The left column: each switch shows its stored setting.
     y = size.height * 0.7f;
@@ -226,8 +252,110 @@ void OptionLayer::createButtonNodes() {
     }
 }
 
+void OptionLayer::createAssistNodes() {
+    removeAssistNodes();
+    const engine::Size size = getContentSize();
+    const engine::Size rowSize(size.width * kAssistRowWidth, size.width * kAssistRowHeight);
+    const AssistSettings assists = game()->getAssists();
+    float y = size.height * kAssistTop;
+    for (std::size_t i = 0; i < assistRows_.size(); ++i) {
+        AssistRowNode* row = AssistRowNode::create();
+        assistRows_[i] = row;
+        if (!row) continue;
+        const AssistSettings::Option option = AssistSettings::rows()[i].option;
+        row->setAnchorPoint(Vec2(0.f, 1.f));
+        row->setContentSize(rowSize);
+        row->setPosition(size.width * (1.f - kAssistRowWidth) * 0.5f, y);
+        row->initialize(option, assists.get(option));
+        row->hideButton(0.f, 0.f);
+        addChild(row);
+        y -= rowSize.height * (1.f + kAssistRowGap);
+    }
+    assistDoneButton_ = TextButtonNode::create();
+    if (assistDoneButton_) {
+        const engine::Size t(size.width * 0.6f, size.width * 0.102f);
+        assistDoneButton_->setAnchorPoint(Vec2(1.f, 1.f));
+        assistDoneButton_->setContentSize(t);
+        assistDoneButton_->setPosition(size.width * 0.95f, y);
+        assistDoneButton_->initialize(TextButtonNode::TEXT_ASSIST_DONE);
+        assistDoneButton_->hideButton(0.f, 0.f);
+        addChild(assistDoneButton_);
+    }
+}
+
+void OptionLayer::removeAssistNodes() {
+    for (AssistRowNode*& row : assistRows_) engine::removeAndForget(row);
+    engine::removeAndForget(assistDoneButton_);
+}
+
+void OptionLayer::slideAssistPage(bool in, float delay, float duration) {
+    for (AssistRowNode* row : assistRows_) {
+        if (!row) continue;
+        if (in) {
+            // The row shows what is stored now (a run's --assist, another copy of the game).
+            row->updateValue(game()->getAssists().get(row->getOption()));
+            row->showButton(delay, duration);
+        } else {
+            row->hideButton(delay, duration);
+        }
+        delay += kButtonTurnSeconds;
+    }
+    if (!assistDoneButton_) return;
+    if (in) {
+        assistDoneButton_->showButton(delay, duration);
+    } else {
+        assistDoneButton_->hideButton(delay, duration);
+    }
+}
+
+void OptionLayer::slideMainPage(bool in, float delay, float duration) {
+    for (auto* button : textButtons()) {
+        if (!button) continue;
+        in ? button->showButton(delay, duration) : button->hideButton(delay, duration);
+        delay += kButtonTurnSeconds;
+    }
+    if (assistButton_)
+        in ? assistButton_->showButton(delay, duration)
+           : assistButton_->hideButton(delay, duration);
+    float switchDelay = 0.f;
+    for (auto* button : toggleButtons()) {
+        if (!button) continue;
+        in ? button->showButton(switchDelay, duration) : button->hideButton(switchDelay, duration);
+        switchDelay += kButtonTurnSeconds;
+    }
+}
+
+void OptionLayer::callback_assist() {
+    if (assistPage_) return;
+    assistPage_ = true;
+    slideMainPage(false, 0.f, kTextHideSeconds);
+    slideAssistPage(true, kPageTurnSeconds, kButtonSlideSeconds);
+}
+
+void OptionLayer::callback_assist_done() {
+    if (!assistPage_) return;
+    assistPage_ = false;
+    slideAssistPage(false, 0.f, kTextHideSeconds);
+    slideMainPage(true, kPageTurnSeconds, kButtonSlideSeconds);
+}
+
+void OptionLayer::callback_assist_row(AssistRowNode* row) {
+    if (!row) return;
+    const AssistSettings::Option option = row->getOption();
+    // From what the row shows, as the switches do.
+    std::int32_t next = row->getValue() != 0 ? 0 : 1;
+    if (option == AssistSettings::Option::SPEED) {
+        next = row->getValue() - AssistSettings::kSpeedStep;
+        if (next < AssistSettings::kSpeedMin) next = AssistSettings::kSpeedMax;
+    }
+    game()->setAssist(option, next);
+    row->updateValue(game()->getAssists().get(option));
+}
+
 void OptionLayer::removeButtonNodes() {
     pressedButton = nullptr;
+    engine::removeAndForget(assistButton_);
+    removeAssistNodes();
     engine::removeAndForget(optionButton);
     engine::removeAndForget(backButton);
     for (const TextRow& row : getTextRows()) engine::removeAndForget(this->*row.field);
@@ -259,8 +387,13 @@ void OptionLayer::showFrameNode() {
 }
 
 void OptionLayer::showButtonNodes() {
-    slideButtonsInTurn(textButtons(), true, kButtonSlideSeconds);
-    slideButtonsInTurn(toggleButtons(), true, kButtonSlideSeconds);
+    if (assistPage_) {
+        slideAssistPage(true, 0.f, kButtonSlideSeconds);
+    } else {
+        const float turns = slideButtonsInTurn(textButtons(), true, kButtonSlideSeconds);
+        if (assistButton_) assistButton_->showButton(turns, kButtonSlideSeconds);
+        slideButtonsInTurn(toggleButtons(), true, kButtonSlideSeconds);
+    }
     showBackButton(false);
 }
 
@@ -284,6 +417,10 @@ void OptionLayer::hideButtonNodes() {
         hideFrameNode();
     }
     slideButtonsInTurn(toggleButtons(), false, kButtonSlideSeconds);
+    if (assistButton_) assistButton_->hideButton(textTurns, kTextHideSeconds);
+    // The assists' page goes with the rest; the screen opens on its first page again.
+    slideAssistPage(false, 0.f, kTextHideSeconds);
+    assistPage_ = false;
     hideBackButton(false);
 }
 
@@ -340,7 +477,7 @@ bool OptionLayer::touchBegan(const Vec2& point) {
 void OptionLayer::touchMove(const Vec2&) {}
 
 void OptionLayer::touchEnd(const Vec2& point) {
-    const std::array<PressRow, 11> rows = getPressRows();
+    const std::vector<PressRow> rows = getPressRows();
     for (const PressRow& row : rows)
         if (row.button) row.button->unselect();
     ButtonBase* pressed = pressedButton;
@@ -348,7 +485,11 @@ void OptionLayer::touchEnd(const Vec2& point) {
     if (!pressed || !pressed->getBoundingBox().containsPoint(point)) return;
     for (const PressRow& row : rows) {
         if (row.button != pressed) continue;
-        (this->*row.action)();
+        if (row.action) {
+            (this->*row.action)();
+        } else {
+            callback_assist_row(static_cast<AssistRowNode*>(pressed));
+        }
         return;
     }
 }

@@ -3,17 +3,24 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "game/common/assist_settings.h"
 #include "game/common/palette.h"
+#include "game/screens/assist_row_node.h"
 #include "game/screens/icon_button_node.h"
 #include "game/screens/layer_base.h"
 #include "game/screens/text_button_node.h"
 #include "game/screens/toggle_button_node.h"
 
 /// The settings screen, and the home of the gear button that opens it.
+///
+/// Below the right column an Assist button turns the open screen to its second page, the
+/// assists: one row per option (`AssistRowNode`), each stored as soon as it changes, and a Done
+/// button back to the first page. The screen always opens on the first page.
 ///
 /// Closed (its resting state) only the gear shows. Open, a dim slanted frame covers the
 /// screens below, four switches (music, sound, vibration, battery saving) slide into the left
@@ -72,6 +79,14 @@ class OptionLayer : public LayerBase {
     void callback_share();
     void callback_rate();
     void callback_reset();
+    /// To the assists' page, and back.
+    void callback_assist();
+    void callback_assist_done();
+    /// The row's option changes (a switch flips, the speed steps down by 10 %, from 50 %
+    /// back to 100 %) and is stored at once; the row shows the stored value.
+    void callback_assist_row(AssistRowNode* row);
+    /// Whether the assists' page is the one shown (or coming in).
+    [[nodiscard]] bool isAssistPage() const { return assistPage_; }
 
     [[nodiscard]] ButtonBase* getPressedButton() const { return pressedButton; }
     [[nodiscard]] engine::LayerColor* getFrameNode() const { return frameNode; }
@@ -87,6 +102,12 @@ class OptionLayer : public LayerBase {
     [[nodiscard]] TextButtonNode* getRateButton() const { return rateButton; }
     [[nodiscard]] TextButtonNode* getResetButton() const { return resetButton; }
     [[nodiscard]] engine::Node* getTimerNode() const { return timerNode; }
+    [[nodiscard]] TextButtonNode* getAssistButton() const { return assistButton_; }
+    [[nodiscard]] TextButtonNode* getAssistDoneButton() const { return assistDoneButton_; }
+    [[nodiscard]] const std::array<AssistRowNode*, AssistSettings::kOptionCount>& getAssistRows()
+        const {
+        return assistRows_;
+    }
 
     OptionLayer() = default;
 
@@ -105,7 +126,13 @@ class OptionLayer : public LayerBase {
     [[nodiscard]] static std::span<const SwitchRow> getSwitchRows();
     [[nodiscard]] static std::span<const TextRow> getTextRows();
     /// Every button, in the order touches test them.
-    [[nodiscard]] std::array<PressRow, 11> getPressRows() const;
+    [[nodiscard]] std::vector<PressRow> getPressRows() const;
+    /// The assists' page: built, shown in turn, hidden in turn.
+    void createAssistNodes();
+    void removeAssistNodes();
+    void slideAssistPage(bool in, float delay, float duration);
+    /// The first page's buttons (the two columns and the Assist button) in or out.
+    void slideMainPage(bool in, float delay, float duration);
     [[nodiscard]] std::array<TextButtonNode*, 5> textButtons() const;
     [[nodiscard]] std::array<ToggleButtonNode*, 4> toggleButtons() const;
     /// Flips the setting of the switch kept in `field` and shows the stored value on it.
@@ -127,4 +154,8 @@ class OptionLayer : public LayerBase {
     TextButtonNode* resetButton = nullptr;
     engine::Node* timerNode = nullptr;
     bool runInProgress_ = false;
+    TextButtonNode* assistButton_ = nullptr;
+    TextButtonNode* assistDoneButton_ = nullptr;
+    std::array<AssistRowNode*, AssistSettings::kOptionCount> assistRows_{};
+    bool assistPage_ = false;
 };

@@ -33,6 +33,9 @@ void PlayLayer::onInitialize(LAYERTYPE type) {
     setLayerType(type);
     GameManager* game = GameManager::getInstance();
     mode_ = game->getGameMod();
+    // The run's assists from its start (its first score included); read again for each field.
+    assists_ = game->getAssists();
+    game->setRunAssists(assists_);
     if (mode_ == GAMEMODE_INFINITE) {
         chapter = kInfiniteChapter;
         level = kInfiniteLevel;
@@ -53,8 +56,13 @@ void PlayLayer::onShowDone() {
 
 void PlayLayer::createGroundNode(std::int32_t chapterValue, std::int32_t levelValue) {
     removeGroundNode();
+    // The assists are read as the run (or its new field) starts.
+    assists_ = GameManager::getInstance()->getAssists();
+    GameManager::getInstance()->setRunAssists(assists_);
     GroundNode* ground = GroundNode::create();
     if (!ground) return;
+    // The play's own clock: the field's actions, and its frame below.
+    ground->setActionTimeScale(assists_.timeScale());
     ground->setAnchorPoint(Vec2(0.f, 0.f));
     ground->setContentSize(getContentSize());
     ground->setPosition(0.f, 0.f);
@@ -100,7 +108,7 @@ void PlayLayer::update(float dt) {
     // if it had just begun.
     if ((touchHolds_ || keyHolds_) && !groundNode->isTouching() && groundNode->takesPresses())
         groundNode->touchBegan(Vec2());
-    groundNode->updateTick(dt);
+    groundNode->updateTick(dt * assists_.timeScale());
 }
 
 bool PlayLayer::touchBegan(const Vec2& point) {
@@ -119,6 +127,16 @@ void PlayLayer::touchCancel() { cancelHold(); }
 
 bool PlayLayer::beginHold(HoldSource source) {
     if (paused_) return false;
+    if (assists_.oneSwitch) {
+        // One press starts the charge, the next one releases it; one the field would not
+        // take is dropped.
+        if (groundNode && groundNode->isTouching()) {
+            groundNode->touchEnd(Vec2());
+        } else if (groundNode && groundNode->takesPresses()) {
+            groundNode->touchBegan(Vec2());
+        }
+        return true;
+    }
     bool& holds = source == HoldSource::TOUCH ? touchHolds_ : keyHolds_;
     if (holds) return false;
     const bool joining = touchHolds_ || keyHolds_;
@@ -129,6 +147,7 @@ bool PlayLayer::beginHold(HoldSource source) {
 }
 
 void PlayLayer::endHold(HoldSource source) {
+    if (assists_.oneSwitch) return;
     bool& holds = source == HoldSource::TOUCH ? touchHolds_ : keyHolds_;
     if (!holds) return;
     holds = false;
@@ -182,7 +201,7 @@ void PlayLayer::respawnPlayerPos(float duration, float y) {
 }
 
 void PlayLayer::gameoverEvent() {
-    runAction(Kestrel::ShakeTo::create(kShakeSeconds, kShakeStrength));
+    if (!assists_.reducedMotion) runAction(Kestrel::ShakeTo::create(kShakeSeconds, kShakeStrength));
     if (GameManager::getInstance()->isVibrate())
         HelperManager::getInstance()->vibrate(kVibrateSeconds);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/math.h"
+#include "game/common/assist_settings.h"
 #include "game/common/game_mode.h"
 #include "game/field/ground_node.h"
 #include "game/field/play_field_host.h"
@@ -87,6 +88,8 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     void pauseRun();
     void resumeRun();
     [[nodiscard]] bool isRunPaused() const { return paused_; }
+    /// The assists the run plays with (read when its field was made).
+    [[nodiscard]] const AssistSettings& getAssists() const { return assists_; }
     /// Told `true` when a run pauses and `false` when it resumes (the trace's "run" lines).
     using RunObserver = std::function<void(bool paused)>;
     static void setRunObserver(RunObserver observer);
@@ -147,5 +150,7 @@ class PlayLayer : public LayerBase, public PlayFieldHost {
     bool touchHolds_ = false;
     bool keyHolds_ = false;
     bool paused_ = false;
+    /// The assists of the run, read when its field is made.
+    AssistSettings assists_;
     static RunObserver runObserver_;
 };

@@ -43,6 +43,10 @@ std::string TextButtonNode::getTextKey(BUTTONTYPE type) {
             return "button_cancel";
         case TEXT_CLOSE:
             return "button_close";
+        case TEXT_ASSIST:
+            return "button_assist";
+        case TEXT_ASSIST_DONE:
+            return "button_assist_done";
         case TEXT_NONE:
         default:
             return {};

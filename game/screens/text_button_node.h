@@ -25,6 +25,8 @@ class TextButtonNode : public ButtonBase {
         TEXT_OK = 14,
         TEXT_CANCEL = 15,
         TEXT_CLOSE = 16,
+        TEXT_ASSIST = 17,       ///< the options screen's way to the assists
+        TEXT_ASSIST_DONE = 18,  ///< back from the assists to the options
     };
 
     /// None when the node cannot be initialised.

@@ -139,6 +139,16 @@ std::vector<KeyFocus::Button> KeyFocus::getButtons(const char*& screen) const {
     OptionLayer* option = scene_.getOptionLayer();
     if (option && option->getDisplay()) {
         screen = LayerBase::getLayerName(LayerBase::LAYER_OPTION);
+        if (option->isAssistPage()) {
+            for (AssistRowNode* row : option->getAssistRows())
+                if (row)
+                    add(out, row,
+                        AssistSettings::rows()[static_cast<std::size_t>(row->getOption())].flagKey);
+            add(out, option->getAssistDoneButton(), "assist_done");
+            if (scene_.isPlaying()) add(out, option->getBackButton(), "back");
+            add(out, option->getOptionButton(), "close");
+            return out;
+        }
         add(out, option->getMusicToggle(), "music");
         add(out, option->getSoundToggle(), "sound");
         add(out, option->getVibrateToggle(), "vibrate");
@@ -148,6 +158,7 @@ std::vector<KeyFocus::Button> KeyFocus::getButtons(const char*& screen) const {
         add(out, option->getShareButton(), "share");
         add(out, option->getRateButton(), "rate");
         add(out, option->getResetButton(), "reset");
+        add(out, option->getAssistButton(), "assist");
         // The back button is in place only during a run.
         if (scene_.isPlaying()) add(out, option->getBackButton(), "back");
         add(out, option->getOptionButton(), "close");

@@ -57,7 +57,8 @@ void GameManager::updateScore(std::int32_t chapter, std::int32_t value) {
         bestRaised_ = true;
     }
     score_ = value;
-    HelperManager::getInstance()->submitScore(getLeaderboardName(chapter), value);
+    if (!runAssists_.keepsOffLeaderboards())
+        HelperManager::getInstance()->submitScore(getLeaderboardName(chapter), value);
     postInteger(kNotifyUpdateScore, value);
 }
 
@@ -169,6 +170,41 @@ void GameManager::setBattery(bool on) {
 bool GameManager::isBattery() const { return store()->getBoolForKey(kKeyEnableBattery, false); }
 
 float GameManager::getAnimationInterval(bool battery) { return battery ? 0.025f : 1.0f / 60.0f; }
+
+AssistSettings GameManager::getAssists() const {
+    AssistSettings settings;
+    for (const AssistSettings::Row& row : AssistSettings::rows()) {
+        const auto index = static_cast<std::size_t>(row.option);
+        if (assistOverrides_[index]) {
+            settings.set(row.option, *assistOverrides_[index]);
+        } else if (row.option == AssistSettings::Option::SPEED) {
+            settings.set(row.option,
+                         store()->getIntegerForKey(row.storeKey, AssistSettings::kSpeedMax));
+        } else {
+            settings.set(row.option, store()->getBoolForKey(row.storeKey, false) ? 1 : 0);
+        }
+    }
+    return settings;
+}
+
+void GameManager::setAssist(AssistSettings::Option option, std::int32_t value) {
+    AssistSettings settings;
+    settings.set(option, value);
+    const auto index = static_cast<std::size_t>(option);
+    assistOverrides_[index].reset();
+    const AssistSettings::Row& row = AssistSettings::rows()[index];
+    if (option == AssistSettings::Option::SPEED) {
+        store()->setIntegerForKey(row.storeKey, settings.get(option));
+    } else {
+        store()->setBoolForKey(row.storeKey, settings.get(option) != 0);
+    }
+}
+
+void GameManager::overrideAssist(AssistSettings::Option option, std::int32_t value) {
+    AssistSettings settings;
+    settings.set(option, value);
+    assistOverrides_[static_cast<std::size_t>(option)] = settings.get(option);
+}
 
 const char* GameManager::getLeaderboardName(std::int32_t chapter) {
     return chapter == 0 ? kLeaderboardInfinite : kLeaderboardBasic;

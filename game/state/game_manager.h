@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "game/common/assist_settings.h"
 #include "game/common/game_constants.h"  // the text constants the whole game shares
 #include "game/common/game_mode.h"
 #include "game/common/settings_keys.h"
@@ -46,7 +48,8 @@ class GameManager {
     /// Score 0, announced with `kNotifyUpdateScore`.
     void resetScore();
     /// A strictly greater value becomes the chapter's best; then the score takes the value, is
-    /// submitted to the chapter's leaderboard (always) and announced with `kNotifyUpdateScore`.
+    /// submitted to the chapter's leaderboard (unless the run is off the leaderboards) and
+    /// announced with `kNotifyUpdateScore`.
     void updateScore(std::int32_t chapter, std::int32_t value);
     /// `updateScore`(chapter, score + delta).
     void increaseScore(std::int32_t chapter, std::int32_t delta);
@@ -105,6 +108,21 @@ class GameManager {
     /// Seconds per frame: 0.025 with battery saving, 1/60 without.
     [[nodiscard]] static float getAnimationInterval(bool battery);
 
+    // ----- assists -----
+    /// The assists as stored ("ASSIST_..." keys, each at its default when missing or out of
+    /// range), with those set for this process by `overrideAssist` in their place.
+    [[nodiscard]] AssistSettings getAssists() const;
+    /// Stores the option at once (a value out of range is brought into it, as
+    /// `AssistSettings::set` does); an override of it ends.
+    void setAssist(AssistSettings::Option option, std::int32_t value);
+    /// Sets the option for this process only (`--assist`), without storing it.
+    void overrideAssist(AssistSettings::Option option, std::int32_t value);
+    /// The assists of the run under way, which the play screen sets when a run (or its
+    /// field) starts. With one that keeps them off, its scores stay off the leaderboards (its
+    /// best is still kept).
+    void setRunAssists(const AssistSettings& assists) { runAssists_ = assists; }
+    [[nodiscard]] const AssistSettings& getRunAssists() const { return runAssists_; }
+
     /// The leaderboard a chapter's scores go to.
     [[nodiscard]] static const char* getLeaderboardName(std::int32_t chapter);
 
@@ -116,4 +134,6 @@ class GameManager {
     bool bestRaised_ = false;
     std::int32_t continueCount_ = 0;
     GAMEMODETYPE gameMode_ = GAMEMODE_NONE;
+    AssistSettings runAssists_;
+    std::array<std::optional<std::int32_t>, AssistSettings::kOptionCount> assistOverrides_{};
 };

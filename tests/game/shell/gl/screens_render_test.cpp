@@ -30,6 +30,7 @@
 #include "game/obstacles/lethal_shape.h"
 #include "game/obstacles/obstacle_base.h"
 #include "game/obstacles/obstacle_deadcount.h"
+#include "game/obstacles/obstacle_piece.h"
 #include "game/screens/game_over_layer.h"
 #include "game/screens/hud_layer.h"
 #include "game/screens/main_menu_layer.h"
@@ -719,3 +720,58 @@ TEST_F(ScreensRenderTest, EveryCueReadsAtThreeToOneAtTheLeast) {
     }
 }
 }  // namespace
+
+// Colour-blind cues: in greyscale alone, a lethal bar (striped) tells itself from a harmless
+// one (plain) along its length; without the cues the two differ only in hue.
+TEST_F(ScreensRenderTest, ColourCuesTellLethalFromHarmlessInGreyscale) {
+    GameManager::getInstance()->setAssist(AssistSettings::Option::COLOUR_CUES, 1);
+    // Level 45: bars around a rhombus and lines whose bars switch.
+    engine::UserDefaults::getInstance()->setIntegerForKey("LEVEL_1", 44);
+    run(3.0);
+    MainMenuLayer* menu = game_->getMainMenuLayer();
+    ASSERT_NE(menu, nullptr);
+    const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
+    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    engine::FrameImage img = run(6.5);
+    GroundNode* ground = game_->getPlayLayer() ? game_->getPlayLayer()->getGroundNode() : nullptr;
+    ASSERT_NE(ground, nullptr);
+    auto luma = [](const Rgb& c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; };
+    int lethal = 0;
+    int harmless = 0;
+    for (int shot = 0; shot < 12 && (lethal < 2 || harmless < 2); ++shot) {
+        if (shot > 0) img = run(0.35);
+        if (shot == 0) save(img, "colour-cues.png");
+        for (const ObstacleBase* obstacle : ground->getObstacleNodes()) {
+            if (!obstacle->isVisible() || obstacle->getLevel() != 45) continue;
+            for (ObstaclePiece* piece : obstacle->getPieceNodes()) {
+                if (!piece->isVisible() || piece->getPieceType() != ObstaclePiece::PIECE_BAR)
+                    continue;
+                const engine::Size size = piece->getContentSize();
+                if (size.width < 4.f * size.height) continue;  // bars only, not stubs
+                // Along the bar's middle line, away from its ends.
+                int low = 255;
+                int high = 0;
+                bool onScreen = true;
+                for (int i = 0; i <= 24; ++i) {
+                    const float u = 0.15f + 0.7f * static_cast<float>(i) / 24.f;
+                    const engine::Vec2 p = piece->convertToWorldSpace(
+                        engine::Vec2(u * size.width, 0.5f * size.height));
+                    if (p.x < 2.f || p.x > 638.f || p.y < 2.f || p.y > 958.f) onScreen = false;
+                    if (!onScreen) break;
+                    const int l = luma(at(img, p.x, p.y));
+                    low = std::min(low, l);
+                    high = std::max(high, l);
+                }
+                if (!onScreen) continue;
+                const bool striped = high - low > 60;
+                EXPECT_EQ(striped, piece->isActive())
+                    << "a " << (piece->isActive() ? "lethal" : "harmless") << " bar of the "
+                    << "obstacle on (" << obstacle->getSlotX() << ", " << obstacle->getSlotY()
+                    << ") ranges " << low << " to " << high << " in greyscale";
+                (piece->isActive() ? lethal : harmless) += 1;
+            }
+        }
+    }
+    EXPECT_GE(lethal, 2);
+    EXPECT_GE(harmless, 2);
+}
