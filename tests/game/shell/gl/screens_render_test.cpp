@@ -135,6 +135,13 @@ class ScreensRenderTest : public gltest::GlFixture {
         return last;
     }
 
+    /// Presses the basic mode's button on the title screen.
+    void startBasicRun() {
+        MainMenuLayer* menu = game_->getMainMenuLayer();
+        ASSERT_NE(menu, nullptr);
+        const engine::Rect button = menu->getBasicButton()->getBoundingBox();
+        tap(engine::Vec2(button.getMidX(), button.getMidY()));
+    }
     /// Presses the infinite mode's button on the title screen.
     void startInfiniteRun() {
         MainMenuLayer* menu = game_->getMainMenuLayer();
@@ -540,8 +547,7 @@ engine::Rect worldBox(const engine::Node* node) {
 // The first-play hint stands beside the piece on level 1 and goes at the first press.
 TEST_F(ScreensRenderTest, TheHintShowsOnLevelOneAndGoesAtThePress) {
     run(3.0);
-    const engine::Rect basic = game_->getMainMenuLayer()->getBasicButton()->getBoundingBox();
-    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    startBasicRun();
     const engine::FrameImage img = run(4.5);
     save(img, "hint.png");
     GroundNode* ground = game_->getPlayLayer()->getGroundNode();
@@ -560,8 +566,7 @@ TEST_F(ScreensRenderTest, TheHintShowsOnLevelOneAndGoesAtThePress) {
 // white, a word says it fell short; a contact outlines what killed.
 TEST_F(ScreensRenderTest, AFailureMarksItsCauseWhereItHappened) {
     run(3.0);
-    const engine::Rect basic = game_->getMainMenuLayer()->getBasicButton()->getBoundingBox();
-    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    startBasicRun();
     run(4.5);
     GroundNode* ground = game_->getPlayLayer()->getGroundNode();
     ASSERT_TRUE(ground->takesPresses());
@@ -644,8 +649,7 @@ TEST_F(ScreensRenderTest, EveryCueReadsAtThreeToOneAtTheLeast) {
     engine::Random::seed(1);
     engine::UserDefaults::getInstance()->setIntegerForKey("LEVEL_1", 13);
     run(3.0);
-    const engine::Rect basic = game_->getMainMenuLayer()->getBasicButton()->getBoundingBox();
-    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    startBasicRun();
     engine::FrameImage img = run(4.5);
     GroundNode* ground = game_->getPlayLayer()->getGroundNode();
     ASSERT_EQ(ground->getCurrentLevel(), 14);
