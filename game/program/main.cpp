@@ -26,6 +26,7 @@
 #include "game/program/link_failures.h"
 #include "game/program/options.h"
 #include "game/program/trace.h"
+#include "game/program/traced_app.h"
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
 #include "game/shell/app_delegate.h"
@@ -45,25 +46,22 @@ constexpr double kBackgroundEndSlack = 1e-6;
 /// is chosen all the same, while a larger screen only costs memory and time.
 constexpr float kMaxHeadlessSide = 8192.f;
 
-/// The game's delegate, with the program's own step before the game starts: once the backend
-/// has installed its services, the audio engine is wrapped for the trace. In a window, F2
-/// turns the play field's debug overlay on and off. Trips to the background are traced. With
-/// an autoplay, its driver joins the running scene once the game has launched.
-class ProgramApp : public AppDelegate {
+/// The game's delegate as every program traces it (`TracedAppDelegate`), with the desktop's own
+/// steps: in a window, F2 turns the play field's debug overlay on and off; with an autoplay,
+/// its driver joins the running scene once the game has launched.
+class ProgramApp : public TracedAppDelegate {
   public:
     /// `launched` runs once the game has started (its texts are loaded by then).
     ProgramApp(Trace* trace, const ProgramOptions& options, std::function<void()> launched,
                bool debugKey = false)
-        : trace_(trace), options_(options), launched_(std::move(launched)), debugKey_(debugKey) {}
+        : TracedAppDelegate(trace),
+          options_(options),
+          launched_(std::move(launched)),
+          debugKey_(debugKey) {}
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
-        if (trace_ && director->getAudioEngine()) {
-            tracingAudio_ =
-                std::make_unique<TracingAudioEngine>(director->getAudioEngine(), trace_);
-            director->setAudioEngine(tracingAudio_.get());
-        }
-        const bool launched = AppDelegate::applicationDidFinishLaunching();
+        const bool launched = TracedAppDelegate::applicationDidFinishLaunching();
         if (launched_) launched_();
         if (debugKey_ && director->getRunningScene()) {
             auto* keys = engine::EventListenerKeyboard::create();
@@ -83,16 +81,6 @@ class ProgramApp : public AppDelegate {
         return launched;
     }
 
-    // Minimising and restoring the window (or a script's background and foreground).
-    void applicationDidEnterBackground() override {
-        if (trace_) trace_->write("app", "background");
-        AppDelegate::applicationDidEnterBackground();
-    }
-    void applicationWillEnterForeground() override {
-        if (trace_) trace_->write("app", "foreground");
-        AppDelegate::applicationWillEnterForeground();
-    }
-
     /// After the run: the autoplay's line on stdout, and the status it gives (1 when a basic
     /// autoplay has not cleared its levels); `status` as it is otherwise.
     int reportAutoplay(int status) const {
@@ -106,23 +94,11 @@ class ProgramApp : public AppDelegate {
         return done ? 0 : 1;
     }
 
-    ~ProgramApp() override {
-        // The delegate's own destructor shuts the audio down through the director; the
-        // wrapper must not be reached after it is gone.
-        engine::Director* director = engine::Director::getInstance();
-        if (tracingAudio_ && director->getAudioEngine() == tracingAudio_.get()) {
-            director->getAudioEngine()->end();
-            director->setAudioEngine(nullptr);
-        }
-    }
-
   private:
-    Trace* trace_;
     const ProgramOptions& options_;
     std::function<void()> launched_;
     bool debugKey_;
     engine::RefPtr<AutoplayDriver> autoplay_;
-    std::unique_ptr<TracingAudioEngine> tracingAudio_;
 };
 
 int fail(const std::string& message) {

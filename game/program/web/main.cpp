@@ -20,6 +20,7 @@
 #include "game/program/desktop_texts.h"
 #include "game/program/options.h"
 #include "game/program/trace.h"
+#include "game/program/traced_app.h"
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
 #include "game/shell/app_delegate.h"
@@ -35,40 +36,24 @@ namespace {
 /// desktop keeps them beside the program (game/program/web/CMakeLists.txt puts them there).
 constexpr const char* kResourceRoot = "/lattice-leap";
 
-/// The game's delegate with the program's own steps, as on the desktop: the audio engine
-/// wrapped for the trace, the trips to the background traced, the stand-ins' texts put into
-/// the game's language once it has started.
-class WebApp : public AppDelegate {
+/// The game's delegate as every program traces it (`TracedAppDelegate`), with the page's own
+/// step: the stand-ins' texts put into the game's language once it has started.
+class WebApp : public TracedAppDelegate {
   public:
-    WebApp(Trace* trace, desktop::GameServicesSubstitute& games) : trace_(trace), games_(games) {}
+    WebApp(Trace* trace, desktop::GameServicesSubstitute& games)
+        : TracedAppDelegate(trace), games_(games) {}
 
     bool applicationDidFinishLaunching() override {
-        engine::Director* director = engine::Director::getInstance();
-        if (trace_ && director->getAudioEngine()) {
-            tracingAudio_ =
-                std::make_unique<TracingAudioEngine>(director->getAudioEngine(), trace_);
-            director->setAudioEngine(tracingAudio_.get());
-        }
-        const bool launched = AppDelegate::applicationDidFinishLaunching();
+        const bool launched = TracedAppDelegate::applicationDidFinishLaunching();
         applyDesktopTexts(games_);
         // A link the browser would not open (a blocked pop-up) shows its address instead.
         HelperManager::setLinkFailureHandler(
             [](const std::string& url) { desktop::LinkNotice::show(url); });
         return launched;
     }
-    void applicationDidEnterBackground() override {
-        if (trace_) trace_->write("app", "background");
-        AppDelegate::applicationDidEnterBackground();
-    }
-    void applicationWillEnterForeground() override {
-        if (trace_) trace_->write("app", "foreground");
-        AppDelegate::applicationWillEnterForeground();
-    }
 
   private:
-    Trace* trace_;
     desktop::GameServicesSubstitute& games_;
-    std::unique_ptr<TracingAudioEngine> tracingAudio_;
 };
 
 /// Everything the running game holds, alive as long as the page (main returns while the
