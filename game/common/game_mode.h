@@ -8,3 +8,6 @@ enum GAMEMODETYPE : std::int32_t {
     GAMEMODE_BASIC = 1,     ///< the fixed levels of the catalogue
     GAMEMODE_INFINITE = 2,  ///< the endless generated path
 };
+
+/// The chapter an infinite run plays and keeps its best score under.
+inline constexpr std::int32_t kInfiniteChapter = 0;

@@ -8,8 +8,10 @@
 #include "engine/core/notification_center.h"
 #include "engine/core/ref.h"
 #include "game/common/game_constants.h"
+#include "game/common/game_mode.h"
 #include "game/common/notification_names.h"
 #include "game/common/palette.h"
+#include "game/screens/hud_layer.h"
 #include "game/services/audio_manager.h"
 #include "game/services/helper_manager.h"
 #include "game/services/string_manager.h"
@@ -29,10 +31,7 @@ constexpr float kScoreTop = 0.8f;
 constexpr float kScoreFontScale = 0.04f;
 constexpr float kBestFontScale = 0.028f;
 constexpr const char* kScoreTextKey = "text_score";
-constexpr const char* kBestTextKey = "text_best";
 constexpr const char* kNewBestTextKey = "text_new_best";
-/// Infinite mode's chapter, whose best the screen shows.
-constexpr std::int32_t kInfiniteChapter = 0;
 }  // namespace
 
 GameOverLayer* GameOverLayer::create() { return engine::makeAutoreleased<GameOverLayer>(); }
@@ -126,8 +125,9 @@ void GameOverLayer::createScoreNodes() {
     };
     scoreLabel =
         make(strings->getString(kScoreTextKey, game->getScore()), kScoreFontScale, kButtonText);
-    bestLabel = make(strings->getString(kBestTextKey, game->getBestScore(kInfiniteChapter)),
-                     kBestFontScale, kButtonText);
+    bestLabel =
+        make(strings->getString(HudLayer::kBestTextKey, game->getBestScore(kInfiniteChapter)),
+             kBestFontScale, kButtonText);
     if (game->isBestRaised())
         newBestLabel = make(strings->getString(kNewBestTextKey), kBestFontScale, kAmber);
 }

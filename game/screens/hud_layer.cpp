@@ -7,16 +7,12 @@
 #include "engine/core/actions_composite.h"
 #include "engine/core/actions_ease.h"
 #include "engine/core/ref.h"
+#include "game/common/game_mode.h"
 #include "game/services/audio_manager.h"
 #include "game/services/string_manager.h"
 #include "game/state/game_manager.h"
 
 using engine::Vec2;
-
-namespace {
-// The best score of the infinite mode is kept under chapter 0.
-constexpr std::int32_t kInfiniteChapter = 0;
-}  // namespace
 
 HudLayer* HudLayer::create() { return engine::makeAutoreleased<HudLayer>(); }
 

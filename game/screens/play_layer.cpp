@@ -19,8 +19,7 @@ void PlayLayer::setRunObserver(RunObserver observer) { runObserver_ = std::move(
 
 namespace {
 
-/// Chapter and first level of an infinite run.
-constexpr std::int32_t kInfiniteChapter = 0;
+/// The first level of an infinite run (its chapter is `kInfiniteChapter`).
 constexpr std::int32_t kInfiniteLevel = 1;
 
 }  // namespace
