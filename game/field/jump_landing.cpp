@@ -71,8 +71,8 @@ std::int32_t GroundNode::passPointsBefore(PointNode* reached) {
     PointNode* current = playerNode ? playerNode->getCurPointNode() : nullptr;
     const PointNode* target = current ? getTargetPointNode(current) : nullptr;
     if (!current || !target || target == reached) return 0;
-    // Held: greying a point touches nothing else, but keep the walk on what was there.
-    const engine::RefVector<PointNode> path = lists_.pointNodes;
+    // Greying a point changes no list: the walk goes over the path as it is.
+    const engine::RefVector<PointNode>& path = lists_.pointNodes;
     const std::ptrdiff_t from = path.indexOf(current);
     const std::ptrdiff_t to = path.indexOf(reached);
     if (from < 0 || to <= from) return 0;
