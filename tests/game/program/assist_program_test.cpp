@@ -47,23 +47,7 @@ class AssistAutoplayTest : public ProgramTest,
 // the last point. The whole catalogue in an optimised build; under the sanitizers its first
 // levels stand for it.
 TEST_P(AssistAutoplayTest, AutoplayClearsEveryLevel) {
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string last = "12";
-#else
-    const std::string last = "90";
-#endif
-    std::vector<std::string> args = {"--headless",      "--autoplay",    "basic",
-                                     "--seed",          GetParam().seed, "--assist",
-                                     GetParam().assist, "--data-dir",    dataDir()};
-    if (last != "90") args.insert(args.end(), {"--autoplay-to", last});
-    const Outcome r = run(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
-    ASSERT_EQ(out.size(), 1u) << r.out;
-    EXPECT_TRUE(std::regex_match(
-        out[0], std::regex("autoplay: cleared levels 1-" + last +
-                           R"( in \d+ attempts \(\d+ failures\), \d+\.\d s of game time)")))
-        << out[0];
+    expectAutoplayClears({"--seed", GetParam().seed, "--assist", GetParam().assist});
 }
 
 INSTANTIATE_TEST_SUITE_P(Assists, AssistAutoplayTest,

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,29 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kProgram)) << kProgram << " is not built";
+    }
+
+    /// A basic autoplay from fresh settings, with `extra` flags, clears the catalogue and says
+    /// so in one line. The whole catalogue takes a few seconds in an optimised build; under the
+    /// sanitizers its first levels (1 to 12) stand for it.
+    void expectAutoplayClears(const std::vector<std::string>& extra) {
+#if defined(__SANITIZE_ADDRESS__)
+        const std::string last = "12";
+#else
+        const std::string last = "90";
+#endif
+        std::vector<std::string> args = {"--headless", "--autoplay", "basic", "--data-dir",
+                                         dataDir()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        if (last != "90") args.insert(args.end(), {"--autoplay-to", last});
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> out = lines(r.out);
+        ASSERT_EQ(out.size(), 1u) << r.out;
+        EXPECT_TRUE(std::regex_match(
+            out[0], std::regex("autoplay: cleared levels 1-" + last +
+                               R"( in \d+ attempts \(\d+ failures\), \d+\.\d s of game time)")))
+            << out[0];
     }
 
     /// Runs the program with `args`; `environment` entries ("NAME=value", or "NAME" to unset)

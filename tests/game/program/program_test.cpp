@@ -555,24 +555,8 @@ TEST_F(ProgramTest, EveryInfiniteRunWaitsForItsFirstJumpAsTheFirstOneDid) {
 }
 
 TEST_F(ProgramTest, AutoplayClearsEveryLevelFromFreshSettings) {
-    // Every level can be passed with the obstacles as built. The whole catalogue takes a few
-    // seconds in an optimised build; under the sanitizers the first levels stand for it.
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string last = "12";
-#else
-    const std::string last = "90";
-#endif
-    std::vector<std::string> args = {"--headless", "--autoplay", "basic",  "--seed",
-                                     "1",          "--data-dir", dataDir()};
-    if (last != "90") args.insert(args.end(), {"--autoplay-to", last});
-    const Outcome r = run(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
-    ASSERT_EQ(out.size(), 1u) << r.out;
-    EXPECT_TRUE(std::regex_match(
-        out[0], std::regex("autoplay: cleared levels 1-" + last +
-                           R"( in \d+ attempts \(\d+ failures\), \d+\.\d s of game time)")))
-        << out[0];
+    // Every level can be passed with the obstacles as built.
+    expectAutoplayClears({"--seed", "1"});
 }
 
 TEST_F(ProgramTest, AutoplayPressesTheModesButtonAndPlaysThroughTouches) {

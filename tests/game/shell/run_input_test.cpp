@@ -21,7 +21,6 @@
 #include "shell_fixture.h"
 
 using engine::Vec2;
-using Kind = engine::InputEvent::Kind;
 using Phase = GroundNode::JumpPhase;
 
 namespace {
@@ -51,21 +50,9 @@ class RunInputTest : public ShellFixture {
         game()->setGameMod(mode);
         engine::NotificationCenter::getInstance()->postNotification("START_GAME");
     }
-    void down(const Vec2& at = kBand) {
-        platform_->inject({0.0, Kind::Down, at});
-        frames(1);
-    }
-    void up(const Vec2& at = kBand) {
-        platform_->inject({0.0, Kind::Up, at});
-        frames(1);
-    }
-    void back() {
-        engine::InputEvent key;
-        key.kind = Kind::Key;
-        key.key = engine::KeyCode::BACK;
-        platform_->inject(key);
-        frames(1);
-    }
+    /// A finger down (or up) in the band, or at `at`.
+    void down(const Vec2& at = kBand) { press(at.x, at.y); }
+    void up(const Vec2& at = kBand) { release(at.x, at.y); }
     [[nodiscard]] GroundNode* field() const {
         PlayLayer* play = scene->getPlayLayer();
         return play ? play->getGroundNode() : nullptr;
@@ -286,7 +273,7 @@ TEST_P(OptionsPauseTest, TheRunStandsStillUnderTheOptions) {
     const int movesBefore = moves();
     const int failuresBefore = failures();
     const bool wasCharging = field()->isTouching();
-    back();
+    backKey();
     ASSERT_TRUE(scene->getPlayLayer()->isRunPaused());
     EXPECT_EQ(runLines, std::vector<std::string>{"paused"});
     EXPECT_FALSE(field()->isTouching()) << "a charge is dropped";
@@ -297,7 +284,7 @@ TEST_P(OptionsPauseTest, TheRunStandsStillUnderTheOptions) {
     EXPECT_EQ(still(), opened) << "nothing moves under the options";
     EXPECT_EQ(moves(), movesBefore);
     EXPECT_EQ(failures(), failuresBefore);
-    back();
+    backKey();
     EXPECT_FALSE(scene->getPlayLayer()->isRunPaused());
     EXPECT_EQ(runLines, (std::vector<std::string>{"paused", "resumed"}));
     seconds(1.5);

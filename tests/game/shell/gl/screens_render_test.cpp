@@ -364,10 +364,7 @@ TEST_F(ScreensRenderTest, StillScreensAreDrawnOnce) {
 
 TEST_F(ScreensRenderTest, PlayScreenOfLevelOneAssembled) {
     run(3.0);
-    MainMenuLayer* menu = game_->getMainMenuLayer();
-    ASSERT_NE(menu, nullptr);
-    const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
-    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    startBasicRun();
     // The button's start animation, the screen's slide, the reveal and the piece's rise.
     const engine::FrameImage img = run(4.5);
     save(img, "play.png");
@@ -430,10 +427,7 @@ TEST_F(ScreensRenderTest, PlayScreenOfALevelWithSeveralObstacleKinds) {
     // Level 45: a sliced line, a half outline, bars around a rhombus, a spike and a count.
     engine::UserDefaults::getInstance()->setIntegerForKey("LEVEL_1", 44);
     run(3.0);
-    MainMenuLayer* menu = game_->getMainMenuLayer();
-    ASSERT_NE(menu, nullptr);
-    const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
-    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    startBasicRun();
     const engine::FrameImage img = run(6.5);
     save(img, "obstacles.png");
     GroundNode* ground = game_->getPlayLayer() ? game_->getPlayLayer()->getGroundNode() : nullptr;
@@ -732,10 +726,7 @@ TEST_F(ScreensRenderTest, ColourCuesTellLethalFromHarmlessInGreyscale) {
     // Level 45: bars around a rhombus and lines whose bars switch.
     engine::UserDefaults::getInstance()->setIntegerForKey("LEVEL_1", 44);
     run(3.0);
-    MainMenuLayer* menu = game_->getMainMenuLayer();
-    ASSERT_NE(menu, nullptr);
-    const engine::Rect basic = menu->getBasicButton()->getBoundingBox();
-    tap(engine::Vec2(basic.getMidX(), basic.getMidY()));
+    startBasicRun();
     engine::FrameImage img = run(6.5);
     GroundNode* ground = game_->getPlayLayer() ? game_->getPlayLayer()->getGroundNode() : nullptr;
     ASSERT_NE(ground, nullptr);
